@@ -1,0 +1,67 @@
+// The QGS model's hadron that splits into valence and sea partons: two parton queues, the
+// flavour splitters, and the diffractive and soft split-ups.
+#ifndef HxQGSMSplitableHadron_hh
+#define HxQGSMSplitableHadron_hh
+
+#include "HxBaryonSplitter.hh"
+#include "HxMesonSplitter.hh"
+#include "HxVSplitableHadron.hh"
+
+#include <CLHEP/Vector/ThreeVector.h>
+
+#include <deque>
+
+class HxNucleon;
+class HxParticleDefinition;
+class HxParton;
+class HxReactionProduct;
+
+class HxQGSMSplitableHadron : public HxVSplitableHadron {
+public:
+  HxQGSMSplitableHadron();
+  HxQGSMSplitableHadron(const HxReactionProduct& primary, bool isForward);
+  explicit HxQGSMSplitableHadron(const HxReactionProduct& primary);
+  HxQGSMSplitableHadron(const HxNucleon& nucleon, bool isForward);
+  explicit HxQGSMSplitableHadron(const HxNucleon& nucleon);
+  // Deletes the partons still queued.
+  ~HxQGSMSplitableHadron() override;
+
+  void SplitUp() override;
+  void SetFirstParton(int) override {}
+  void SetSecondParton(int) override {}
+  // Back of the parton queue (last in, first out); null when empty. The caller owns it.
+  HxParton* GetNextParton() override;
+  // Front of the antiparton queue (first in, first out); null when empty.
+  HxParton* GetNextAntiParton() override;
+
+  bool IsForward() const { return isForward; }
+
+  // Exposed for tests and for callers that sample alone; none changes the hadron.
+  CLHEP::Hep3Vector GaussianPt(double meanPt2, double maxPt2) const;
+  double SampleX(double anXmin, int nSea, int totalSea, double largeXPower) const;
+  // The two valence partons of a hadron of that type; the caller takes both.
+  void GetValenceQuarkFlavors(const HxParticleDefinition* type, HxParton*& parton,
+                              HxParton*& antiParton);
+
+private:
+  void InitParameters();
+  void DiffractiveSplitUp();
+  void SoftSplitUp();
+  HxParton* BuildSeaQuark(bool isAntiQuark, int flavour) const;
+
+  bool isForward = false;
+  std::deque<HxParton*> partonQueue;     // quarks and anti-diquarks
+  std::deque<HxParton*> antiPartonQueue; // antiquarks and diquarks
+  HxMesonSplitter mesonSplitter;
+  HxBaryonSplitter baryonSplitter;
+
+  double smallXExponent;
+  double largeXExponent;
+  double minimumPartonEnergy;      // MeV
+  double lightFlavourProbability;
+  double softPtWidth;
+  double diffractiveMeanPt2;       // MeV^2
+  double minimumPtComponent;       // MeV
+};
+
+#endif

@@ -1,0 +1,97 @@
+// Test helpers: a CLHEP engine that replays a scripted sequence of numbers and fails the
+// test when the script runs out, a fixture that installs it as the static engine, and a
+// capture of what is written to Hxcout.
+#ifndef HxTest_ScriptedEngine_hh
+#define HxTest_ScriptedEngine_hh
+
+#include <CLHEP/Random/RandomEngine.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace hxtest {
+
+class ScriptedEngine : public CLHEP::HepRandomEngine {
+public:
+  ScriptedEngine() = default;
+  explicit ScriptedEngine(std::vector<double> script) : script(std::move(script)) {}
+
+  // Replaces the remaining script and resets the draw count.
+  void SetScript(std::vector<double> numbers);
+  // Appends numbers to the script.
+  void Append(std::initializer_list<double> numbers);
+  // Number of draws since the last SetScript.
+  std::size_t Draws() const { return next; }
+  std::size_t Remaining() const { return script.size() - next; }
+  // After the script is exhausted, every draw adds a test failure and returns this value
+  // (so that a loop fed by it ends). Default 0.5.
+  void SetFallback(double value) { fallback = value; }
+  bool Exhausted() const { return exhausted; }
+
+  double flat() override;
+  void flatArray(const int size, double* vect) override;
+  void setSeed(long, int) override {}
+  void setSeeds(const long*, int) override {}
+  void saveStatus(const char[] = "Config.conf") const override {}
+  void restoreStatus(const char[] = "Config.conf") override {}
+  void showStatus() const override {}
+  std::string name() const override { return "ScriptedEngine"; }
+
+private:
+  std::vector<double> script;
+  std::size_t next = 0;
+  double fallback = 0.5;
+  bool exhausted = false;
+};
+
+// Installs a ScriptedEngine as CLHEP's static engine for the duration of a test and puts
+// the previous engine back afterwards.
+class ScriptedEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Scripts the given numbers (resetting the count).
+  void Script(std::vector<double> numbers) { engine.SetScript(std::move(numbers)); }
+  std::size_t Draws() const { return engine.Draws(); }
+
+  ScriptedEngine engine;
+
+private:
+  CLHEP::HepRandomEngine* previous = nullptr;
+};
+
+// Installs a seeded real engine (MixMax-free: a CLHEP MTwistEngine) as the static engine.
+class SeededEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  virtual long Seed() const { return 12345; }
+
+private:
+  std::unique_ptr<CLHEP::HepRandomEngine> engine;
+  CLHEP::HepRandomEngine* previous = nullptr;
+};
+
+// Redirects Hxcout into a string for its lifetime.
+class HxcoutCapture {
+public:
+  HxcoutCapture();
+  ~HxcoutCapture();
+  HxcoutCapture(const HxcoutCapture&) = delete;
+  HxcoutCapture& operator=(const HxcoutCapture&) = delete;
+  std::string str() const { return buffer.str(); }
+  void clear() { buffer.str(""); }
+
+private:
+  std::ostringstream buffer;
+  std::streambuf* previous;
+};
+
+} // namespace hxtest
+
+#endif

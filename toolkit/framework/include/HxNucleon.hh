@@ -1,0 +1,41 @@
+// A nucleon of a nuclear configuration: type, position (mm), four-momentum and binding
+// energy (MeV), and the splitable hadron made for it when it is wounded.
+#ifndef HxNucleon_hh
+#define HxNucleon_hh
+
+#include <CLHEP/Vector/LorentzVector.h>
+#include <CLHEP/Vector/ThreeVector.h>
+
+class HxParticleDefinition;
+class HxVSplitableHadron;
+
+class HxNucleon {
+public:
+  HxNucleon() = default;
+  HxNucleon(const HxParticleDefinition* type, const CLHEP::Hep3Vector& position,
+            const CLHEP::HepLorentzVector& momentum, double bindingEnergy);
+
+  const HxParticleDefinition* GetDefinition() const { return definition; }
+  void SetDefinition(const HxParticleDefinition* type) { definition = type; }
+  const CLHEP::Hep3Vector& GetPosition() const { return position; }
+  void SetPosition(const CLHEP::Hep3Vector& r) { position = r; }
+  const CLHEP::HepLorentzVector& Get4Momentum() const { return momentum; }
+  void Set4Momentum(const CLHEP::HepLorentzVector& p) { momentum = p; }
+  double GetBindingEnergy() const { return bindingEnergy; } // positive, MeV
+  void SetBindingEnergy(double e) { bindingEnergy = e; }
+
+  // Not owned. Non-null marks the nucleon as wounded; after the collision has been built
+  // the hadron is gone and the pointer must not be followed.
+  HxVSplitableHadron* GetSplitableHadron() const { return hadron; }
+  void Hit(HxVSplitableHadron* h) { hadron = h; }
+  bool AreYouHit() const { return hadron != nullptr; }
+
+private:
+  const HxParticleDefinition* definition = nullptr;
+  CLHEP::Hep3Vector position;
+  CLHEP::HepLorentzVector momentum;
+  double bindingEnergy = 0.0;
+  HxVSplitableHadron* hadron = nullptr;
+};
+
+#endif
