@@ -20,6 +20,9 @@ public:
   // when the code has no table.
   bool SplitBarion(int pdgCode, int* first, int* second) const;
 
+  // The 36 tables in the order in which lookups walk them.
+  const std::vector<HxSPBaryon*>& GetSPBaryons() const { return theBaryons; }
+
 private:
   std::vector<HxSPBaryon*> theBaryons;
 };

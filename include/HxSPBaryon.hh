@@ -54,11 +54,15 @@ public:
   HxSPBaryon& operator=(const HxSPBaryon&) = delete;
 
   const HxParticleDefinition* GetDefinition() const { return theDefinition; }
+  // The entries in sampling order.
+  const std::vector<HxSPPartonInfo*>& GetPartonInfo() const { return thePartonInfo; }
 
   double GetProbability(int diQuark) const;
   int FindQuark(int diQuark) const;
   void FindDiquark(int quark, int& diQuark) const;
-  void SampleQuarkAndDiquark(int& quark, int& diQuark) const;
+  // Baryon: first = quark, second = diquark; antibaryon: first = antidiquark, second =
+  // antiquark. Both unchanged when the list is empty.
+  void SampleQuarkAndDiquark(int& first, int& second) const;
   int MatchDiQuarkAndGetQuark(const HxSPBaryon& other, int& diQuark) const;
 
 private:

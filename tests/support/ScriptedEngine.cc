@@ -22,12 +22,10 @@ double ScriptedEngine::flat() {
     return script[next++];
   }
   ++next;
-  if (!exhausted) {
-    exhausted = true;
-    ADD_FAILURE() << "ScriptedEngine: script of " << script.size()
-                  << " numbers exhausted (one more draw requested)";
-  }
-  return fallback;
+  exhausted = true;
+  ADD_FAILURE() << "ScriptedEngine: script of " << script.size()
+                << " numbers exhausted (one more draw requested)";
+  throw ScriptExhausted("scripted random sequence exhausted");
 }
 
 void ScriptedEngine::flatArray(const int size, double* vect) {
@@ -41,7 +39,9 @@ void ScriptedEngineTest::SetUp() {
   CLHEP::HepRandom::setTheEngine(&engine);
 }
 
-void ScriptedEngineTest::TearDown() { CLHEP::HepRandom::setTheEngine(previous); }
+void ScriptedEngineTest::TearDown() {
+  CLHEP::HepRandom::setTheEngine(previous);
+}
 
 void SeededEngineTest::SetUp() {
   previous = CLHEP::HepRandom::getTheEngine();
@@ -49,10 +49,14 @@ void SeededEngineTest::SetUp() {
   CLHEP::HepRandom::setTheEngine(engine.get());
 }
 
-void SeededEngineTest::TearDown() { CLHEP::HepRandom::setTheEngine(previous); }
+void SeededEngineTest::TearDown() {
+  CLHEP::HepRandom::setTheEngine(previous);
+}
 
 HxcoutCapture::HxcoutCapture() : previous(Hxcout.rdbuf(buffer.rdbuf())) {}
 
-HxcoutCapture::~HxcoutCapture() { Hxcout.rdbuf(previous); }
+HxcoutCapture::~HxcoutCapture() {
+  Hxcout.rdbuf(previous);
+}
 
 } // namespace hxtest

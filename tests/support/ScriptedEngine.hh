@@ -10,11 +10,16 @@
 #include <initializer_list>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 namespace hxtest {
+
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class ScriptedEngine : public CLHEP::HepRandomEngine {
 public:
@@ -27,11 +32,12 @@ public:
   void Append(std::initializer_list<double> numbers);
   // Number of draws since the last SetScript.
   std::size_t Draws() const { return next; }
-  std::size_t Remaining() const { return script.size() - next; }
-  // After the script is exhausted, every draw adds a test failure and returns this value
-  // (so that a loop fed by it ends). Default 0.5.
-  void SetFallback(double value) { fallback = value; }
+  std::size_t Remaining() const { return next < script.size() ? script.size() - next : 0; }
+  // A draw past the end of the script adds a test failure and throws ScriptExhausted, so that
+  // a sampling loop fed by the script cannot spin for ever.
   bool Exhausted() const { return exhausted; }
+  // Superseded by the throw on exhaustion; kept until its last caller is gone.
+  void SetFallback(double) {}
 
   double flat() override;
   void flatArray(const int size, double* vect) override;
@@ -45,7 +51,6 @@ public:
 private:
   std::vector<double> script;
   std::size_t next = 0;
-  double fallback = 0.5;
   bool exhausted = false;
 };
 

@@ -36,7 +36,8 @@ public:
 
   // Makes the parton massless with the light-cone component x * lightConePlus along its
   // hadron's direction (pz > 0 when isForward), keeping its transverse momentum. The second
-  // light-cone component of the hadron is not needed for a massless parton.
+  // light-cone component of the hadron is not needed for a massless parton. Without positive
+  // light-cone momentum (x = 0) it gets pz = 0 and E = |pt| rather than NaN.
   void DefineMomentumInZ(double lightConePlus, double lightConeMinus, bool isForward);
 
 private:

@@ -12,7 +12,7 @@ public:
 
 private:
   friend class HxParticleTable;
-  HxProton();
+  explicit HxProton(const Properties& properties);
 };
 
 #endif

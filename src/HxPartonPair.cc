@@ -1,0 +1,8 @@
+// Two partons that become the ends of one string; the pair does not own them.
+#include "HxPartonPair.hh"
+
+HxPartonPair::HxPartonPair(HxParton* first, HxParton* second, int collisionType, int direction)
+    : parton1(first), parton2(second), collisionType(collisionType), direction(direction) {}
+
+// The partons travel on into a string, which takes them over.
+HxPartonPair::~HxPartonPair() = default;
