@@ -1,0 +1,205 @@
+// Tests of the nuclear density shapes: parameters per nucleus, normalisation, outer radius,
+// the radius sampler and the local Fermi momentum.
+#include "HxNuclearDensity.hh"
+
+#include "ScriptedEngine.hh"
+
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Shape = HxNuclearDensity::Shape;
+const double fm = CLHEP::fermi;
+
+// Integral of 4 pi r^2 f(r) by the midpoint rule, independent of the class's own table.
+template <class F> double RadialIntegral(F f, double rMax, int steps = 200000) {
+  const double h = rMax / steps;
+  double sum = 0.0;
+  for (int i = 0; i < steps; ++i) {
+    const double r = (i + 0.5) * h;
+    sum += 4.0 * CLHEP::pi * r * r * f(r) * h;
+  }
+  return sum;
+}
+
+TEST(HxNuclearDensity, ShapeAndParametersPerNucleus) {
+  struct Case {
+    int A, Z;
+    Shape shape;
+    double radius; // fm: Woods-Saxon R or oscillator a
+    double diffuseness;
+    double alpha;
+  };
+  const double cbrt40 = std::cbrt(40.0);
+  const Case cases[] = {
+      {12, 6, Shape::HarmonicOscillator, 1.687, 0.0, 1.067},
+      {16, 8, Shape::HarmonicOscillator, 1.833, 0.0, 1.544},
+      {27, 13, Shape::WoodsSaxon, 3.07, 0.519, 0.0},
+      {63, 29, Shape::WoodsSaxon, 4.214, 0.586, 0.0},
+      {197, 79, Shape::WoodsSaxon, 6.38, 0.535, 0.0},
+      {208, 82, Shape::WoodsSaxon, 6.62, 0.546, 0.0},
+      // Not tabulated: smooth radius formula, a = 0.54 fm.
+      {40, 20, Shape::WoodsSaxon, 1.12 * cbrt40 - 0.86 / cbrt40, 0.54, 0.0},
+      // Light, not tabulated: shell-model oscillator, alpha = (A - 4) / 6.
+      {9, 4, Shape::HarmonicOscillator, 1.6173, 0.0, 5.0 / 6.0},
+      // He-4: Gaussian with the charge rms radius, a = sqrt(2/3) r_rms.
+      {4, 2, Shape::HarmonicOscillator, 1.6755 * std::sqrt(2.0 / 3.0), 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A=" << c.A << " Z=" << c.Z);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(c.A, c.Z);
+    EXPECT_EQ(d.GetShape(), c.shape);
+    EXPECT_EQ(d.GetMassNumber(), c.A);
+    EXPECT_NEAR(d.GetRadius() / fm, c.radius, 1e-4);
+    EXPECT_NEAR(d.GetDiffuseness() / fm, c.diffuseness, 1e-12);
+    EXPECT_NEAR(d.GetAlpha(), c.alpha, 1e-12);
+  }
+  EXPECT_EQ(HxNuclearDensity::ForNucleus(1, 1).GetShape(), Shape::Point);
+  EXPECT_EQ(HxNuclearDensity::ForNucleus(1, 0).GetShape(), Shape::Point);
+  // The C and O fits are used only for the measured isotopes.
+  EXPECT_NEAR(HxNuclearDensity::ForNucleus(12, 5).GetAlpha(), 8.0 / 6.0, 1e-12);
+}
+
+TEST(HxNuclearDensity, RmsRadiiFollowMeasuredChargeRadii) {
+  // Charge rms radii (Angeli & Marinova 2013); the shapes come from charge-density fits, so
+  // their rms radii agree to a few per cent.
+  struct Case {
+    int A, Z;
+    double rms; // fm
+  };
+  const Case cases[] = {{4, 2, 1.6755},  {12, 6, 2.4702},   {16, 8, 2.6991},  {27, 13, 3.0610},
+                        {63, 29, 3.882}, {197, 79, 5.4371}, {208, 82, 5.5012}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A=" << c.A);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(c.A, c.Z);
+    const double r2 =
+        RadialIntegral([&](double r) { return r * r * d.GetDensity(r); }, d.GetSamplingRadius()) /
+        c.A;
+    EXPECT_NEAR(d.GetMeanSquareRadius() / r2, 1.0, 1e-6);
+    EXPECT_NEAR(std::sqrt(r2) / fm, c.rms, 0.03 * c.rms);
+  }
+}
+
+TEST(HxNuclearDensity, NormalisedToMassNumber) {
+  for (const auto& [A, Z] : std::vector<std::pair<int, int>>{
+           {2, 1}, {4, 2}, {7, 3}, {12, 6}, {16, 8}, {27, 13}, {56, 26}, {208, 82}}) {
+    SCOPED_TRACE(testing::Message() << "A=" << A);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(A, Z);
+    EXPECT_NEAR(RadialIntegral([&](double r) { return d.GetDensity(r); }, d.GetSamplingRadius()), A,
+                1e-6 * A);
+  }
+  // Oscillator: rho(0) = A / (pi^(3/2) a^3 (1 + 3 alpha / 2)).
+  const HxNuclearDensity c = HxNuclearDensity::ForNucleus(12, 6);
+  const double a = 1.687 * fm;
+  EXPECT_NEAR(c.GetCentralDensity() * std::pow(CLHEP::pi, 1.5) * a * a * a * (1 + 1.5 * 1.067),
+              12.0, 1e-12);
+  // Lead's central density, about 0.16 nucleons per fm^3.
+  EXPECT_NEAR(HxNuclearDensity::ForNucleus(208, 82).GetCentralDensity() * fm * fm * fm, 0.1604,
+              0.001);
+}
+
+TEST(HxNuclearDensity, OuterRadiusWhereDensityFallsToOnePerMille) {
+  for (const auto& [A, Z] : std::vector<std::pair<int, int>>{
+           {2, 1}, {4, 2}, {9, 4}, {12, 6}, {16, 8}, {40, 20}, {208, 82}}) {
+    SCOPED_TRACE(testing::Message() << "A=" << A);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(A, Z);
+    const double rOut = d.GetOuterRadius();
+    EXPECT_NEAR(d.GetDensity(rOut) / d.GetCentralDensity(), 1e-3, 1e-9);
+    EXPECT_GT(d.GetRelativeDensity(rOut - 0.01 * fm), 1e-3);
+    EXPECT_LT(d.GetRelativeDensity(rOut + 0.01 * fm), 1e-3);
+    EXPECT_GT(d.GetSamplingRadius(), rOut);
+  }
+  // Woods-Saxon: R + a ln(999 + 1000 exp(-R/a)).
+  const double R = 6.62, a = 0.546;
+  EXPECT_NEAR(HxNuclearDensity::ForNucleus(208, 82).GetOuterRadius() / fm,
+              R + a * std::log(999.0 + 1000.0 * std::exp(-R / a)), 1e-9);
+  // O-16's oscillator peaks off-centre (alpha > 1): the outermost crossing counts.
+  EXPECT_GT(HxNuclearDensity::ForNucleus(16, 8).GetOuterRadius(), 5.0 * fm);
+  EXPECT_NEAR(HxNuclearDensity::ForNucleus(1, 1).GetOuterRadius() / fm, 0.8409, 1e-12);
+}
+
+class HxNuclearDensitySampling : public hxtest::SeededEngineTest {};
+
+TEST_F(HxNuclearDensitySampling, SampledRadiiFollowRSquaredRho) {
+  // One million radii per shape: bins of 1/20 of the outer radius plus an overflow bin, each
+  // within five standard errors of the integral of r^2 rho.
+  const int samples = 1000000;
+  const int bins = 20;
+  for (const auto& [A, Z] : std::vector<std::pair<int, int>>{{4, 2}, {12, 6}, {208, 82}}) {
+    SCOPED_TRACE(testing::Message() << "A=" << A);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(A, Z);
+    const double width = d.GetOuterRadius() / bins;
+    std::vector<double> counts(bins + 1, 0.0);
+    CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
+    for (int i = 0; i < samples; ++i) {
+      const double r = d.SampleRadius(engine.flat());
+      ASSERT_GE(r, 0.0);
+      ASSERT_LE(r, d.GetSamplingRadius());
+      counts[std::min(bins, static_cast<int>(r / width))] += 1.0;
+    }
+    std::vector<double> expected(bins + 1, 0.0);
+    const int steps = 200000;
+    const double h = d.GetSamplingRadius() / steps;
+    double total = 0.0;
+    for (int i = 0; i < steps; ++i) {
+      const double r = (i + 0.5) * h;
+      const double w = r * r * d.GetRelativeDensity(r);
+      expected[std::min(bins, static_cast<int>(r / width))] += w;
+      total += w;
+    }
+    for (int b = 0; b <= bins; ++b) {
+      const double mean = expected[b] / total * samples;
+      EXPECT_NEAR(counts[b], mean, 5.0 * std::sqrt(mean) + 1.0) << "bin " << b;
+    }
+  }
+}
+
+TEST(HxNuclearDensity, SampleRadiusIsTheInverseCdf) {
+  const HxNuclearDensity d = HxNuclearDensity::ForNucleus(208, 82);
+  EXPECT_EQ(d.SampleRadius(0.0), 0.0);
+  EXPECT_EQ(d.SampleRadius(-0.5), 0.0);
+  EXPECT_EQ(d.SampleRadius(1.0), d.GetSamplingRadius());
+  double last = 0.0;
+  for (double u = 0.001; u < 1.0; u += 0.001) {
+    const double r = d.SampleRadius(u);
+    ASSERT_GT(r, last) << "u=" << u;
+    last = r;
+  }
+  EXPECT_LE(d.SampleRadius(std::nextafter(1.0, 0.0)), d.GetSamplingRadius());
+  // The cumulative integral up to the sampled radius is u.
+  for (double u : {0.05, 0.5, 0.9, 0.999}) {
+    const double r = d.SampleRadius(u);
+    const double inside = RadialIntegral([&](double x) { return d.GetDensity(x); }, r) / 208.0;
+    EXPECT_NEAR(inside, u, 1e-5) << "u=" << u;
+  }
+  EXPECT_EQ(HxNuclearDensity::Point().SampleRadius(0.7), 0.0);
+}
+
+TEST(HxNuclearDensity, LocalFermiMomentum) {
+  const HxNuclearDensity d = HxNuclearDensity::ForNucleus(208, 82);
+  // Symmetric matter at lead's central density: hbar c (3 pi^2 rho0 / 2)^(1/3) ~ 263 MeV.
+  EXPECT_NEAR(d.GetFermiMomentum(0.0, 0.5), 263.3 * CLHEP::MeV, 0.5 * CLHEP::MeV);
+  // p_F scales as the cube root of the species' density.
+  EXPECT_NEAR(d.GetFermiMomentum(0.0, 0.5 / 8.0), 0.5 * d.GetFermiMomentum(0.0, 0.5), 1e-9);
+  const double rOut = d.GetOuterRadius();
+  EXPECT_NEAR(d.GetFermiMomentum(rOut, 0.5), 0.1 * d.GetFermiMomentum(0.0, 0.5), 1e-6);
+  EXPECT_EQ(HxNuclearDensity::Point().GetFermiMomentum(0.0, 1.0), 0.0);
+}
+
+TEST(HxNuclearDensity, RejectsBadArguments) {
+  EXPECT_THROW(HxNuclearDensity::ForNucleus(0, 0), std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::ForNucleus(4, -1), std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::ForNucleus(4, 5), std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::HarmonicOscillator(4, 0.0, 0.0), std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::HarmonicOscillator(4, 1.0 * fm, -0.5), std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::WoodsSaxon(208, 6.6 * fm, 0.0), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// Tests of the sampled nucleus: draw order, configuration invariants, radial and momentum
+// distributions, iteration and boost.
+#include "HxSampledNucleus.hh"
+
+#include "HxNeutron.hh"
+#include "HxNuclearBindingEnergy.hh"
+#include "HxNuclearDensity.hh"
+#include "HxProton.hh"
+#include "ScriptedEngine.hh"
+
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const double fm = CLHEP::fermi;
+const double MeV = CLHEP::MeV;
+
+bool IsProton(const HxNucleon& n) {
+  return n.GetDefinition() == HxProton::Proton();
+}
+
+class HxSampledNucleusScripted : public hxtest::ScriptedEngineTest {};
+class HxSampledNucleusSeeded : public hxtest::SeededEngineTest {};
+
+TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
+  // Triton: neutron, neutron, proton. Positions (radius, cos theta, phi) per nucleon, the
+  // second nucleon's first try lands on the first and is drawn again; then momenta.
+  Script({0.5,   0.5,  0.0,       // nucleon 0 at +x
+          0.5,   0.5,  0.0,       // nucleon 1 on top of nucleon 0: rejected
+          0.5,   0.5,  1.0 / 3.0, // nucleon 1 at phi = 120 deg
+          0.25,  0.25, 2.0 / 3.0, // nucleon 2: cos theta = 0.5, phi = 240 deg
+          0.125, 0.0,  0.0,       // momentum 0: |p| = pF / 2 along +z
+          0.5,   0.5,  0.25,      // momentum 1: along +y
+          0.9,   0.75, 0.5});     // momentum 2: cos theta = -0.5, phi = 180 deg
+  HxSampledNucleus nucleus;
+  nucleus.Init(3, 1);
+  EXPECT_EQ(Draws(), 21u);
+
+  const HxNuclearDensity d = HxNuclearDensity::ForNucleus(3, 1);
+  const double s = std::sqrt(1.5);
+  const double r0 = d.SampleRadius(0.5), r2 = d.SampleRadius(0.25);
+  const double sin60 = std::sqrt(0.75);
+  const CLHEP::Hep3Vector raw[3] = {s * r0 * CLHEP::Hep3Vector(1.0, 0.0, 0.0),
+                                    s * r0 * CLHEP::Hep3Vector(-0.5, sin60, 0.0),
+                                    s * r2 * CLHEP::Hep3Vector(sin60 * -0.5, sin60 * -sin60, 0.5)};
+  const double mn = HxNeutron::Neutron()->GetPDGMass(), mp = HxProton::Proton()->GetPDGMass();
+  const CLHEP::Hep3Vector centre = (mn * raw[0] + mn * raw[1] + mp * raw[2]) / (2 * mn + mp);
+
+  const double pn0 = d.GetFermiMomentum(r0, 2.0 / 3.0), pp2 = d.GetFermiMomentum(r2, 1.0 / 3.0);
+  const CLHEP::Hep3Vector p[3] = {0.5 * pn0 * CLHEP::Hep3Vector(0.0, 0.0, 1.0),
+                                  std::cbrt(0.5) * pn0 * CLHEP::Hep3Vector(0.0, 1.0, 0.0),
+                                  std::cbrt(0.9) * pp2 * CLHEP::Hep3Vector(-sin60, 0.0, -0.5)};
+  const CLHEP::Hep3Vector recoil = (p[0] + p[1] + p[2]) / 3.0;
+
+  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
+  ASSERT_EQ(nucleons.size(), 3u);
+  const bool protons[3] = {false, false, true};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(IsProton(nucleons[i]), protons[i]);
+    const CLHEP::Hep3Vector r = raw[i] - centre;
+    EXPECT_NEAR((nucleons[i].GetPosition() - r).mag() / fm, 0.0, 1e-9);
+    const CLHEP::Hep3Vector q = p[i] - recoil;
+    const double m = protons[i] ? mp : mn;
+    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 1e-9 * MeV);
+    EXPECT_NEAR(nucleons[i].Get4Momentum().e(), std::sqrt(q.mag2() + m * m), 1e-9 * MeV);
+    EXPECT_NEAR(nucleons[i].GetBindingEnergy(), 2.827 * MeV, 1e-9 * MeV);
+  }
+}
+
+TEST_F(HxSampledNucleusScripted, SingleNucleonAtRestWithoutDraws) {
+  Script({});
+  HxSampledNucleus nucleus;
+  for (int Z : {1, 0}) {
+    nucleus.Init(1, Z);
+    ASSERT_EQ(nucleus.GetNucleons().size(), 1u);
+    const HxNucleon& n = nucleus.GetNucleons()[0];
+    const HxParticleDefinition* type =
+        Z == 1 ? static_cast<const HxParticleDefinition*>(HxProton::Proton())
+               : static_cast<const HxParticleDefinition*>(HxNeutron::Neutron());
+    EXPECT_EQ(n.GetDefinition(), type);
+    EXPECT_EQ(n.GetPosition(), CLHEP::Hep3Vector());
+    EXPECT_EQ(n.Get4Momentum(), CLHEP::HepLorentzVector(0.0, 0.0, 0.0, type->GetPDGMass()));
+    EXPECT_EQ(n.GetBindingEnergy(), 0.0);
+    EXPECT_NEAR(nucleus.GetOuterRadius() / fm, 0.8409, 1e-12);
+  }
+  EXPECT_EQ(Draws(), 0u);
+}
+
+TEST_F(HxSampledNucleusScripted, FermiMomentumDrawOrder) {
+  // |p| = pF u1^(1/3), cos theta = 1 - 2 u2, phi = 2 pi u3.
+  Script({0.125, 0.25, 0.25});
+  const CLHEP::Hep3Vector p =
+      HxSampledNucleus::SampleFermiMomentum(200.0 * MeV, *CLHEP::HepRandom::getTheEngine());
+  EXPECT_EQ(Draws(), 3u);
+  EXPECT_NEAR(p.x(), 0.0, 1e-9);
+  EXPECT_NEAR(p.y(), 100.0 * MeV * std::sqrt(0.75), 1e-9);
+  EXPECT_NEAR(p.z(), 50.0 * MeV, 1e-9);
+}
+
+TEST_F(HxSampledNucleusSeeded, FermiMomentumFillsTheSphereUniformly) {
+  const double pF = 250.0 * MeV;
+  const int samples = 100000;
+  double sumCube = 0.0;
+  CLHEP::Hep3Vector sum;
+  for (int i = 0; i < samples; ++i) {
+    const CLHEP::Hep3Vector p =
+        HxSampledNucleus::SampleFermiMomentum(pF, *CLHEP::HepRandom::getTheEngine());
+    ASSERT_LE(p.mag(), pF * (1.0 + 1e-12));
+    sumCube += std::pow(p.mag() / pF, 3);
+    sum += p / pF;
+  }
+  // (|p| / pF)^3 is uniform: mean 1/2, sd 1/sqrt(12); each component has sd 1/sqrt(5).
+  EXPECT_NEAR(sumCube / samples, 0.5, 5.0 / std::sqrt(12.0 * samples));
+  EXPECT_NEAR(sum.mag() / samples, 0.0, 5.0 * std::sqrt(3.0 / (5.0 * samples)));
+}
+
+TEST_F(HxSampledNucleusSeeded, ConfigurationInvariants) {
+  const std::pair<int, int> nuclei[] = {{2, 1},    {3, 2},   {4, 2},   {7, 3},   {12, 6},
+                                        {16, 8},   {27, 13}, {40, 20}, {63, 29}, {208, 82},
+                                        {238, 92}, {20, 0},  {20, 20}};
+  HxSampledNucleus nucleus;
+  for (const auto& [A, Z] : nuclei) {
+    SCOPED_TRACE(testing::Message() << "A=" << A << " Z=" << Z);
+    const double binding = HxNuclearBindingEnergy::GetBindingEnergyPerNucleon(A, Z);
+    for (int config = 0; config < 20; ++config) {
+      nucleus.Init(A, Z);
+      EXPECT_EQ(nucleus.GetMassNumber(), A);
+      EXPECT_EQ(nucleus.GetCharge(), Z);
+      EXPECT_EQ(nucleus.GetOuterRadius(), HxNuclearDensity::ForNucleus(A, Z).GetOuterRadius());
+      const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
+      ASSERT_EQ(nucleons.size(), static_cast<std::size_t>(A));
+      int protons = 0;
+      double totalMass = 0.0;
+      CLHEP::Hep3Vector massMoment, momentum;
+      double minDistance2 = 1e300;
+      for (std::size_t i = 0; i < nucleons.size(); ++i) {
+        const HxNucleon& n = nucleons[i];
+        protons += IsProton(n) ? 1 : 0;
+        // Protons are spread evenly: every prefix holds floor(k Z / A) of them.
+        EXPECT_EQ(protons, static_cast<int>((i + 1) * Z / A));
+        const double m = n.GetDefinition()->GetPDGMass();
+        totalMass += m;
+        massMoment += m * n.GetPosition();
+        momentum += n.Get4Momentum().vect();
+        EXPECT_NEAR(n.Get4Momentum().m(), m, 1e-6 * MeV);
+        EXPECT_EQ(n.GetBindingEnergy(), binding);
+        EXPECT_FALSE(n.AreYouHit());
+        for (std::size_t j = 0; j < i; ++j) {
+          minDistance2 =
+              std::min(minDistance2, (n.GetPosition() - nucleons[j].GetPosition()).mag2());
+        }
+      }
+      EXPECT_EQ(protons, Z);
+      EXPECT_NEAR((massMoment / totalMass).mag() / fm, 0.0, 1e-9);
+      EXPECT_NEAR(momentum.mag(), 0.0, 1e-8 * MeV);
+      EXPECT_GE(std::sqrt(minDistance2), 0.4 * fm);
+    }
+  }
+}
+
+TEST_F(HxSampledNucleusSeeded, RadialDistributionFollowsTheDensity) {
+  // Radii of nucleons of many configurations, measured from the centre of mass, against
+  // r^2 rho(r). The hard core and the re-centring distort the shape slightly; the numbers of
+  // configurations keep that well below five standard errors, while for lead a radius off by
+  // 2 % already fails several bins.
+  struct Case {
+    int A, Z, configurations;
+  };
+  const Case cases[] = {{4, 2, 10000}, {12, 6, 2000}, {208, 82, 200}};
+  const int bins = 20;
+  HxSampledNucleus nucleus;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A=" << c.A);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(c.A, c.Z);
+    const double width = d.GetOuterRadius() / bins;
+    std::vector<double> counts(bins + 1, 0.0);
+    for (int k = 0; k < c.configurations; ++k) {
+      nucleus.Init(c.A, c.Z);
+      for (const HxNucleon& n : nucleus.GetNucleons()) {
+        counts[std::min(bins, static_cast<int>(n.GetPosition().mag() / width))] += 1.0;
+      }
+    }
+    std::vector<double> expected(bins + 1, 0.0);
+    const int steps = 100000;
+    const double h = d.GetSamplingRadius() / steps;
+    double total = 0.0;
+    for (int i = 0; i < steps; ++i) {
+      const double r = (i + 0.5) * h;
+      const double w = r * r * d.GetRelativeDensity(r);
+      expected[std::min(bins, static_cast<int>(r / width))] += w;
+      total += w;
+    }
+    const double samples = static_cast<double>(c.A) * c.configurations;
+    for (int b = 0; b <= bins; ++b) {
+      const double mean = expected[b] / total * samples;
+      EXPECT_NEAR(counts[b], mean, 5.0 * std::sqrt(mean) + 1.0) << "bin " << b;
+    }
+  }
+}
+
+TEST_F(HxSampledNucleusSeeded, MomentaFollowTheLocalFermiSphereOfEachSpecies) {
+  // Mean p^2 of each species: 3/5 of the local pF^2 averaged over the density, less the
+  // share removed by balancing the total momentum (a fraction ~1/A).
+  const int A = 208, Z = 82, configurations = 200;
+  const HxNuclearDensity d = HxNuclearDensity::ForNucleus(A, Z);
+  const double fraction[2] = {static_cast<double>(A - Z) / A, static_cast<double>(Z) / A};
+  double expected[2] = {0.0, 0.0};
+  double norm = 0.0;
+  const int steps = 100000;
+  const double h = d.GetSamplingRadius() / steps;
+  for (int i = 0; i < steps; ++i) {
+    const double r = (i + 0.5) * h;
+    const double w = r * r * d.GetDensity(r);
+    norm += w;
+    for (int s = 0; s < 2; ++s) {
+      expected[s] += w * 0.6 * std::pow(d.GetFermiMomentum(r, fraction[s]), 2);
+    }
+  }
+  double sum[2] = {0.0, 0.0}, sum2[2] = {0.0, 0.0};
+  int count[2] = {0, 0};
+  HxSampledNucleus nucleus;
+  for (int k = 0; k < configurations; ++k) {
+    nucleus.Init(A, Z);
+    for (const HxNucleon& n : nucleus.GetNucleons()) {
+      const int s = IsProton(n) ? 1 : 0;
+      const double p2 = n.Get4Momentum().vect().mag2();
+      sum[s] += p2;
+      sum2[s] += p2 * p2;
+      ++count[s];
+    }
+  }
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s == 1 ? "protons" : "neutrons");
+    const double mean = sum[s] / count[s];
+    const double error = std::sqrt((sum2[s] / count[s] - mean * mean) / count[s]);
+    EXPECT_NEAR(mean, expected[s] / norm * (1.0 - 1.0 / A), 5.0 * error);
+  }
+}
+
+TEST_F(HxSampledNucleusSeeded, IterationVisitsEachNucleonOnce) {
+  HxSampledNucleus nucleus;
+  EXPECT_FALSE(nucleus.StartLoop());
+  EXPECT_EQ(nucleus.GetNextNucleon(), nullptr);
+  nucleus.Init(12, 6);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(nucleus.StartLoop());
+    for (HxNucleon& expected : nucleus.GetNucleons()) {
+      EXPECT_EQ(nucleus.GetNextNucleon(), &expected);
+    }
+    EXPECT_EQ(nucleus.GetNextNucleon(), nullptr);
+    EXPECT_EQ(nucleus.GetNextNucleon(), nullptr);
+  }
+  // A new configuration restarts the iteration and forgets the wounded marks.
+  nucleus.StartLoop();
+  HxNucleon* first = nucleus.GetNextNucleon();
+  first->Hit(reinterpret_cast<HxVSplitableHadron*>(first));
+  nucleus.Init(12, 6);
+  int visited = 0;
+  while (HxNucleon* n = nucleus.GetNextNucleon()) {
+    EXPECT_FALSE(n->AreYouHit());
+    ++visited;
+  }
+  EXPECT_EQ(visited, 12);
+}
+
+TEST_F(HxSampledNucleusSeeded, SwitchingNucleiKeepsEachOnesData) {
+  HxSampledNucleus nucleus;
+  for (const auto& [A, Z] : {std::pair{208, 82}, {12, 6}, {208, 82}, {63, 29}, {12, 6}}) {
+    nucleus.Init(A, Z);
+    EXPECT_EQ(nucleus.GetNucleons().size(), static_cast<std::size_t>(A));
+    EXPECT_EQ(nucleus.GetDensity().GetMassNumber(), A);
+    EXPECT_EQ(nucleus.GetOuterRadius(), HxNuclearDensity::ForNucleus(A, Z).GetOuterRadius());
+    EXPECT_EQ(nucleus.GetBindingEnergyPerNucleon(),
+              HxNuclearBindingEnergy::GetBindingEnergyPerNucleon(A, Z));
+  }
+}
+
+TEST_F(HxSampledNucleusSeeded, LorentzBoostChangesMomentaOnly) {
+  HxSampledNucleus nucleus;
+  nucleus.Init(16, 8);
+  const std::vector<HxNucleon> before = nucleus.GetNucleons();
+  const double beta = 0.9;
+  const double gamma = 1.0 / std::sqrt(1.0 - beta * beta);
+  nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, beta));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const CLHEP::HepLorentzVector& p0 = before[i].Get4Momentum();
+    const CLHEP::HepLorentzVector& p = nucleus.GetNucleons()[i].Get4Momentum();
+    EXPECT_NEAR(p.e(), gamma * (p0.e() + beta * p0.pz()), 1e-9 * p.e());
+    EXPECT_NEAR(p.pz(), gamma * (p0.pz() + beta * p0.e()), 1e-9 * p.e());
+    EXPECT_EQ(p.px(), p0.px());
+    EXPECT_EQ(p.py(), p0.py());
+    EXPECT_EQ(nucleus.GetNucleons()[i].GetPosition(), before[i].GetPosition());
+  }
+  // Boosting back by -beta restores the rest-frame momenta; a general boost keeps masses.
+  nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -beta));
+  nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.3, -0.2, 0.5));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(nucleus.GetNucleons()[i].Get4Momentum().m(), before[i].Get4Momentum().m(),
+                1e-6 * MeV);
+  }
+}
+
+TEST(HxSampledNucleus, RejectsBadNuclei) {
+  HxSampledNucleus nucleus;
+  for (const auto& [A, Z] : {std::pair{0, 0}, {-4, -2}, {4, -1}, {4, 5}}) {
+    EXPECT_THROW(nucleus.Init(A, Z), std::invalid_argument) << "A=" << A << " Z=" << Z;
+  }
+}
+
+} // namespace

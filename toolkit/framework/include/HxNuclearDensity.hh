@@ -1,0 +1,83 @@
+// Spherical nucleon number density of a nucleus (normalised to A nucleons) with a fast sampler
+// of the radius of one nucleon and the local Fermi momentum.
+#ifndef HxNuclearDensity_hh
+#define HxNuclearDensity_hh
+
+#include <cstdint>
+#include <vector>
+
+class HxNuclearDensity {
+public:
+  enum class Shape {
+    Point,              // a single nucleon at the centre
+    HarmonicOscillator, // (1 + alpha (r/a)^2) exp(-(r/a)^2); alpha = 0 is a Gaussian
+    WoodsSaxon          // 1 / (1 + exp((r - R) / a))
+  };
+
+  // The shape and parameters the toolkit uses for the nucleus (A, Z). Throws
+  // std::invalid_argument for A < 1, Z < 0 or Z > A.
+  static HxNuclearDensity ForNucleus(int A, int Z);
+
+  static HxNuclearDensity Point();
+  // Gaussian exp(-r^2 / a^2) with the given root-mean-square radius (mm).
+  static HxNuclearDensity Gaussian(int A, double rmsRadius);
+  // Oscillator length a (mm) and dimensionless alpha >= 0.
+  static HxNuclearDensity HarmonicOscillator(int A, double a, double alpha);
+  // Half-density radius R and diffuseness a (mm).
+  static HxNuclearDensity WoodsSaxon(int A, double R, double a);
+
+  Shape GetShape() const { return shape; }
+  int GetMassNumber() const { return massNumber; }
+  // Woods-Saxon R or oscillator length a (mm); 0 for the point.
+  double GetRadius() const { return radius; }
+  // Woods-Saxon diffuseness (mm); 0 for the other shapes.
+  double GetDiffuseness() const { return diffuseness; }
+  // Oscillator alpha; 0 for the other shapes.
+  double GetAlpha() const { return alpha; }
+
+  // Nucleons per mm^3 at radius r (mm); the volume integral is A. Zero for the point.
+  double GetDensity(double r) const { return centralDensity * GetRelativeDensity(r); }
+  // rho(r) / rho(0); 0 for the point at r > 0.
+  double GetRelativeDensity(double r) const;
+  double GetCentralDensity() const { return centralDensity; }
+  // Radius (mm) beyond which rho / rho(0) < 1e-3 (outermost crossing); for the point the
+  // proton charge radius.
+  double GetOuterRadius() const { return outerRadius; }
+  // Radius (mm) up to which SampleRadius draws (rho / rho(0) = 1e-7 there).
+  double GetSamplingRadius() const { return samplingRadius; }
+  // Mean of r^2 over the density (mm^2).
+  double GetMeanSquareRadius() const { return meanSquareRadius; }
+
+  // Radius (mm) of one nucleon drawn from r^2 rho(r), for a flat number u in [0, 1):
+  // inverse of a finely tabulated cumulative distribution.
+  double SampleRadius(double u) const;
+  // Local Fermi momentum (MeV) hbar c (3 pi^2 f rho(r))^(1/3) of a species that makes up the
+  // fraction f of the nucleons (two spin states each).
+  double GetFermiMomentum(double r, double fraction) const;
+
+private:
+  HxNuclearDensity(Shape shape, int A, double radius, double diffuseness, double alpha);
+  // Outermost radius where the relative density equals level (0 < level < 1).
+  double SolveRelativeDensity(double level) const;
+  double VolumeIntegral() const;
+  void BuildTable();
+
+  Shape shape;
+  int massNumber;
+  double radius;
+  double diffuseness;
+  double alpha;
+  double wsNorm = 1.0; // 1 + exp(-R / a), so that the Woods-Saxon relative density is 1 at 0
+  double centralDensity = 0.0;
+  double outerRadius = 0.0;
+  double samplingRadius = 0.0;
+  double meanSquareRadius = 0.0;
+
+  // Cumulative distribution of r on a uniform grid (cellR apart), normalised to 1, and a
+  // guide table: guide[k] is the last cell whose lower edge has cdf <= k / guide.size().
+  double cellR = 0.0;
+  std::vector<double> cdf;
+  std::vector<std::uint32_t> guide;
+};
+
+#endif
