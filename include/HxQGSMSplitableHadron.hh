@@ -38,8 +38,14 @@ public:
 
   // Exposed for tests and for callers that sample alone; none changes the hadron.
   CLHEP::Hep3Vector GaussianPt(double meanPt2, double maxPt2) const;
+  // Raises HxHadronicException ("src/HxQGSMSplitableHadron", 417) after a line of its
+  // arguments on Hxcout when anXmin > 1 - (totalSea + 1) anXmin.
   double SampleX(double anXmin, int nSea, int totalSea, double largeXPower) const;
-  // The two valence partons of a hadron of that type; the caller takes both.
+  // The two valence partons of a hadron of that type; the caller takes both. A type that
+  // neither splitter knows (or none) raises HxHadronicException ("src/HxQGSMSplitableHadron",
+  // 190) before any parton is made. SplitUp raises the same for such a hadron, and
+  // ("src/HxQGSMSplitableHadron", 330) for a soft split-up of a hadron whose energy does not
+  // exceed its mass, in both cases before any number is drawn.
   void GetValenceQuarkFlavors(const HxParticleDefinition* type, HxParton*& parton,
                               HxParton*& antiParton);
 
@@ -48,6 +54,8 @@ private:
   void DiffractiveSplitUp();
   void SoftSplitUp();
   HxParton* BuildSeaQuark(bool isAntiQuark, int flavour) const;
+  // Whether GetValenceQuarkFlavors can split a hadron of this type (draws nothing).
+  bool HasValenceFlavours(const HxParticleDefinition* type) const;
 
   bool isForward = false;
   std::deque<HxParton*> partonQueue;     // quarks and anti-diquarks
@@ -57,11 +65,11 @@ private:
 
   double smallXExponent;
   double largeXExponent;
-  double minimumPartonEnergy;      // MeV
+  double minimumPartonEnergy; // MeV
   double lightFlavourProbability;
-  double softPtWidth;
-  double diffractiveMeanPt2;       // MeV^2
-  double minimumPtComponent;       // MeV
+  double softPtWidth;        // zero: no intrinsic pt in soft split-ups
+  double diffractiveMeanPt2; // MeV^2
+  double minimumPtComponent; // MeV
 };
 
 #endif

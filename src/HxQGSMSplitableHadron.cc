@@ -1,0 +1,393 @@
+// The QGS model's splitable hadron: valence flavours from the splitters, sea pairs, momentum
+// fractions sampled from the QGS structure-function shape, and the two parton queues.
+#include "HxQGSMSplitableHadron.hh"
+
+#include "HxGamma.hh"
+#include "HxHadronicException.hh"
+#include "HxKaonMinus.hh"
+#include "HxKaonPlus.hh"
+#include "HxParticleDefinition.hh"
+#include "HxParton.hh"
+#include "HxPionMinus.hh"
+#include "HxPionPlus.hh"
+#include "HxPionZero.hh"
+#include "Hxcout.hh"
+
+#include <CLHEP/Random/RandFlat.h>
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <CLHEP/Vector/LorentzVector.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* const kSourceFile = "src/HxQGSMSplitableHadron";
+// Reported locations of the raising statements. They are fixed so that the report does not
+// move when this file is edited; 417 is the one the toolkit's users know for SampleX.
+constexpr int kSampleXLine = 417;
+constexpr int kNoFlavoursLine = 190;
+constexpr int kNoEnergyLine = 330;
+
+// Deletes the partons a hadron still holds.
+struct DeleteParton {
+  void operator()(HxParton* parton) const { delete parton; }
+};
+
+std::string Describe(const HxParticleDefinition* type) {
+  std::ostringstream text;
+  if (type == nullptr) {
+    text << "a hadron without particle type";
+  } else {
+    text << type->GetParticleName() << " (PDG code " << type->GetPDGEncoding() << ")";
+  }
+  return text.str();
+}
+
+[[noreturn]] void RaiseNoFlavours(const HxParticleDefinition* type) {
+  throw HxHadronicException(kSourceFile, kNoFlavoursLine,
+                            "HxQGSMSplitableHadron - Fatal: no valence flavours for " +
+                                Describe(type) + ".");
+}
+
+} // namespace
+
+HxQGSMSplitableHadron::HxQGSMSplitableHadron() : HxVSplitableHadron() {
+  InitParameters();
+}
+
+HxQGSMSplitableHadron::HxQGSMSplitableHadron(const HxReactionProduct& primary, bool isForward)
+    : HxVSplitableHadron(primary) {
+  InitParameters();
+  this->isForward = isForward;
+}
+
+HxQGSMSplitableHadron::HxQGSMSplitableHadron(const HxReactionProduct& primary)
+    : HxVSplitableHadron(primary) {
+  InitParameters();
+}
+
+HxQGSMSplitableHadron::HxQGSMSplitableHadron(const HxNucleon& nucleon, bool isForward)
+    : HxVSplitableHadron(nucleon) {
+  InitParameters();
+  this->isForward = isForward;
+}
+
+HxQGSMSplitableHadron::HxQGSMSplitableHadron(const HxNucleon& nucleon)
+    : HxVSplitableHadron(nucleon) {
+  InitParameters();
+}
+
+HxQGSMSplitableHadron::~HxQGSMSplitableHadron() {
+  // Partons that nobody took are still ours.
+  std::for_each(partonQueue.begin(), partonQueue.end(), DeleteParton());
+  std::for_each(antiPartonQueue.begin(), antiPartonQueue.end(), DeleteParton());
+}
+
+void HxQGSMSplitableHadron::InitParameters() {
+  // Exponents of the momentum-fraction shape x^a (1 - x)^b: a = -1/2 is minus the intercept
+  // of the leading Reggeon trajectory (Kaidalov and Ter-Martirosyan, Phys. Lett. 117B (1982)
+  // 247); b is the model's large-x power for baryons and most mesons.
+  smallXExponent = -0.5;
+  largeXExponent = 2.5;
+  // Each parton must carry at least half a pion mass of energy.
+  minimumPartonEnergy = 0.5 * HxPionMinus::PionMinus()->GetPDGMass();
+  lightFlavourProbability = 0.48; // each of d and u; s takes the remaining 0.04
+  softPtWidth = 0.0 * CLHEP::MeV;
+  diffractiveMeanPt2 = 10000.0 * CLHEP::MeV * CLHEP::MeV;
+  minimumPtComponent = 0.001 * CLHEP::MeV;
+  isForward = false;
+}
+
+void HxQGSMSplitableHadron::SplitUp() {
+  if (IsSplit()) {
+    return;
+  }
+  SetStatus(true);
+  if (!partonQueue.empty()) {
+    return;
+  }
+  if (GetSoftCollisionCount() != 0) {
+    SoftSplitUp();
+  } else {
+    DiffractiveSplitUp();
+  }
+}
+
+HxParton* HxQGSMSplitableHadron::GetNextParton() {
+  if (partonQueue.empty()) {
+    return nullptr;
+  }
+  HxParton* parton = partonQueue.back();
+  partonQueue.pop_back();
+  return parton;
+}
+
+HxParton* HxQGSMSplitableHadron::GetNextAntiParton() {
+  if (antiPartonQueue.empty()) {
+    return nullptr;
+  }
+  HxParton* parton = antiPartonQueue.front();
+  antiPartonQueue.pop_front();
+  return parton;
+}
+
+CLHEP::Hep3Vector HxQGSMSplitableHadron::GaussianPt(double meanPt2, double maxPt2) const {
+  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
+  double pt2 = 0.0;
+  do {
+    const double r = engine->flat();
+    // A zero width gives zero, also for r = 0 where 0 * ln(0) would be NaN.
+    pt2 = meanPt2 == 0.0 ? 0.0 : -meanPt2 * std::log(r);
+  } while (pt2 > maxPt2);
+  const double pt = std::sqrt(pt2);
+  const double phi = CLHEP::twopi * engine->flat();
+  return CLHEP::Hep3Vector(pt * std::cos(phi), pt * std::sin(phi), 0.0);
+}
+
+bool HxQGSMSplitableHadron::HasValenceFlavours(const HxParticleDefinition* type) const {
+  if (type == nullptr) {
+    return false;
+  }
+  if (type->GetBaryonNumber() != 0) {
+    return baryonSplitter.GetSPBaryon(type->GetPDGEncoding()) != nullptr;
+  }
+  // The meson splitter reads flavour digits of codes up to 999 only.
+  return std::abs(type->GetPDGEncoding()) <= 999;
+}
+
+void HxQGSMSplitableHadron::GetValenceQuarkFlavors(const HxParticleDefinition* type,
+                                                   HxParton*& parton, HxParton*& antiParton) {
+  if (type == nullptr) {
+    RaiseNoFlavours(type);
+  }
+  int first = 0;
+  int second = 0;
+  const bool split = type->GetBaryonNumber() != 0
+                         ? baryonSplitter.SplitBarion(type->GetPDGEncoding(), &first, &second)
+                         : mesonSplitter.SplitMeson(type->GetPDGEncoding(), &first, &second);
+  // Partons of unset flavours would travel on into strings; stop before any is made.
+  if (!split) {
+    RaiseNoFlavours(type);
+  }
+
+  parton = new HxParton(first);
+  parton->SetPosition(GetPosition());
+  antiParton = new HxParton(second);
+  antiParton->SetPosition(GetPosition());
+  antiParton->SetColour(-parton->GetColour());
+  if (std::fabs(parton->GetSpinZ() + antiParton->GetSpinZ()) > type->GetPDGSpin()) {
+    antiParton->SetSpinZ(-antiParton->GetSpinZ());
+  }
+}
+
+void HxQGSMSplitableHadron::DiffractiveSplitUp() {
+  HxParton* parton = nullptr;
+  HxParton* antiParton = nullptr;
+  GetValenceQuarkFlavors(GetDefinition(), parton, antiParton);
+  // Queued at once so that the hadron owns them whatever follows.
+  partonQueue.push_back(parton);
+  antiPartonQueue.push_back(antiParton);
+
+  const CLHEP::HepLorentzVector& p = Get4Momentum();
+  const double pPlus = p.e() + p.pz();
+  const double pMinus = p.e() - p.pz();
+  const double mT = std::sqrt(pPlus * pMinus);
+  const double ptH = std::sqrt(p.px() * p.px() + p.py() * p.py());
+
+  double t1x = minimumPtComponent;
+  double t1y = minimumPtComponent;
+  const double freePt = mT - ptH;
+  if (freePt * freePt / diffractiveMeanPt2 > 0.01) {
+    const CLHEP::Hep3Vector t1 = GaussianPt(diffractiveMeanPt2, freePt * freePt);
+    t1x = t1.x();
+    t1y = t1.y();
+  }
+  const double t2x = p.px() - t1x;
+  const double t2y = p.py() - t1y;
+
+  // u, the light-cone minus component of antiParton, solves u^2 - L u + s2 P-/P+ = 0 so that
+  // both partons are massless and share the hadron's four-momentum.
+  const double s1 = t1x * t1x + t1y * t1y;
+  const double s2 = t2x * t2x + t2y * t2y;
+  const double l = (s2 - s1) / pPlus + pMinus;
+  const double d = l * l - 4. * s2 * pMinus / pPlus;
+  double root = d > 0.0 ? std::sqrt(d) : 0.0;
+  if (isForward) {
+    root = -root;
+  }
+  const double u = (l + root) / 2.;
+  const double w = s1 / (pMinus - u);
+
+  parton->Set4Momentum(
+      CLHEP::HepLorentzVector(t1x, t1y, (w - (pMinus - u)) / 2., (w + (pMinus - u)) / 2.));
+  antiParton->Set4Momentum(
+      CLHEP::HepLorentzVector(t2x, t2y, ((pPlus - w) - u) / 2., ((pPlus - w) + u) / 2.));
+}
+
+void HxQGSMSplitableHadron::SoftSplitUp() {
+  const HxParticleDefinition* type = GetDefinition();
+  // Checked before anything is drawn or made, so that a failure leaves no partons behind.
+  if (!HasValenceFlavours(type)) {
+    RaiseNoFlavours(type);
+  }
+  const CLHEP::HepLorentzVector& p = Get4Momentum();
+  const double kinetic = p.e() - type->GetPDGMass();
+  const double limit = kinetic > 0.0 ? minimumPartonEnergy / kinetic : 0.0;
+  if (!(limit > 0.0 && std::isfinite(limit))) {
+    std::ostringstream message;
+    message << "HxQGSMSplitableHadron - Fatal: cannot split " << Describe(type)
+            << " softly: its energy " << p.e() << " MeV does not exceed its mass "
+            << type->GetPDGMass() << " MeV.";
+    throw HxHadronicException(kSourceFile, kNoEnergyLine, message.str());
+  }
+
+  const int n = GetSoftCollisionCount();
+  const int totalSea = 2 * (n - 1);
+  double anXmin = limit;
+  while (anXmin >= 1.0 - (2 * n - 1) * anXmin) {
+    anXmin *= 0.95;
+  }
+
+  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
+  double sumX = 0.0;
+  double sumY = 0.0;
+  for (int k = 1; k < n; ++k) {
+    const int flavour = 1 + static_cast<int>(engine->flat() / lightFlavourProbability);
+    HxParton* quark = BuildSeaQuark(false, flavour);
+    partonQueue.push_back(quark);
+    HxParton* antiQuark = BuildSeaQuark(true, flavour);
+    antiQuark->SetColour(-quark->GetColour());
+    antiQuark->SetSpinZ(-quark->GetSpinZ());
+    antiPartonQueue.push_back(antiQuark);
+    sumX += quark->Get4Momentum().px() + antiQuark->Get4Momentum().px();
+    sumY += quark->Get4Momentum().py() + antiQuark->Get4Momentum().py();
+  }
+
+  HxParton* parton = nullptr;
+  HxParton* antiParton = nullptr;
+  GetValenceQuarkFlavors(type, parton, antiParton);
+
+  const double r1 = engine->flat();
+  const double q = softPtWidth == 0.0 ? 0.0 : softPtWidth * std::sqrt(-std::log(r1));
+  const double phi = CLHEP::twopi * engine->flat();
+  const double vx = q * std::cos(phi);
+  const double vy = q * std::sin(phi);
+  const double wx = -(sumX + vx);
+  const double wy = -(sumY + vy);
+  // The quark of a baryon, meson or photon carries the sampled pt, the antiquark of an
+  // antibaryon likewise; the other valence parton takes the balance.
+  if (parton->GetPDGcode() >= 0) {
+    parton->Set4Momentum(CLHEP::HepLorentzVector(vx, vy, 0.0, 0.0));
+    antiParton->Set4Momentum(CLHEP::HepLorentzVector(wx, wy, 0.0, 0.0));
+  } else {
+    parton->Set4Momentum(CLHEP::HepLorentzVector(wx, wy, 0.0, 0.0));
+    antiParton->Set4Momentum(CLHEP::HepLorentzVector(vx, vy, 0.0, 0.0));
+  }
+  partonQueue.push_back(parton);
+  antiPartonQueue.push_back(antiParton);
+
+  // Large-x exponent of the valence shape: pions and the photon (through its vector-meson
+  // component) fall as (1 - x)^1, charged kaons are flat, the rest follow the baryon value.
+  double largeXPower = largeXExponent;
+  if (type == HxPionMinus::PionMinusDefinition() || type == HxGamma::GammaDefinition() ||
+      type == HxPionPlus::PionPlusDefinition() || type == HxPionZero::PionZeroDefinition()) {
+    largeXPower = 1.0;
+  } else if (type == HxKaonPlus::KaonPlusDefinition() ||
+             type == HxKaonMinus::KaonMinusDefinition()) {
+    largeXPower = 0.0;
+  }
+
+  // Every pass draws all fractions anew until the last valence parton is left more than the
+  // minimum.
+  for (;;) {
+    const double x0 = SampleX(anXmin, totalSea, totalSea, largeXPower);
+    partonQueue.back()->SetX(x0);
+    double sum = x0;
+    bool abandoned = false;
+    for (int i = 0; i < n - 1; ++i) {
+      const double xa = SampleX(anXmin, totalSea - 2 * i - 1, totalSea, largeXPower);
+      partonQueue[i]->SetX(xa);
+      const double xb = SampleX(anXmin, totalSea - 2 * i - 2, totalSea, largeXPower);
+      antiPartonQueue[i]->SetX(xb);
+      sum = sum + xa + xb;
+      if (anXmin >= 1.0 - sum) {
+        abandoned = true;
+        break;
+      }
+    }
+    if (abandoned) {
+      continue;
+    }
+    const double rest = 1.0 - sum;
+    if (anXmin >= rest) {
+      continue;
+    }
+    antiPartonQueue.back()->SetX(rest);
+    break;
+  }
+
+  const double ownLightCone = isForward ? p.e() + p.pz() : p.e() - p.pz();
+  const double otherLightCone = isForward ? p.e() - p.pz() : p.e() + p.pz();
+  for (int i = 0; i < n; ++i) {
+    partonQueue[i]->DefineMomentumInZ(ownLightCone, otherLightCone, isForward);
+    antiPartonQueue[i]->DefineMomentumInZ(ownLightCone, otherLightCone, isForward);
+  }
+}
+
+double HxQGSMSplitableHadron::SampleX(double anXmin, int nSea, int totalSea,
+                                      double largeXPower) const {
+  const double a = smallXExponent;
+  const double b = largeXPower;
+  const double minA = std::pow(anXmin, a + 1.0);
+  const double minB = std::pow(anXmin, b + 1.0);
+
+  // Envelope: the largest of 0 and the terms x^a * (bracketed factors at x = anXmin) on the
+  // grid x = 1/i, i = 1 ... 99. x^a is largest at i = 99 for a < 0 and at i = 1 otherwise;
+  // rounded products keep the order of their factors, so when the bracketed product is
+  // positive that term is the largest, and otherwise no term is positive. One term instead
+  // of 99 powers per call.
+  const double room = 1.0 - anXmin - anXmin * totalSea;
+  const double gridXPower = a < 0.0 ? std::pow(1.0 / 99, a) : 1.0;
+  const double envelope =
+      std::max(0.0, gridXPower * std::pow(std::pow(room, a + 1.0) - minA, nSea) *
+                        (std::pow(room, b + 1.0) - minB));
+
+  const double upper = 1.0 - (totalSea + 1) * anXmin;
+  if (anXmin > upper) {
+    Hxcout << "anXmin = " << anXmin << " nSea = " << nSea << " totalSea = " << totalSea
+           << std::endl;
+    throw HxHadronicException(
+        kSourceFile, kSampleXLine,
+        "HxQGSMSplitableHadron - Fatal: Cannot sample parton densities under these constraints.");
+  }
+
+  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
+  for (;;) {
+    const double x = anXmin + CLHEP::RandFlat::shoot() * (upper - anXmin);
+    const double y = 1.0 - x - totalSea * anXmin;
+    const double density = std::pow(x, a) * std::pow(std::pow(y, a + 1.0) - minA, nSea) *
+                           (std::pow(y, b + 1.0) - minB);
+    const bool rejected = engine->flat() * envelope > density;
+    // An empty range has the one value anXmin; rounding could make its density negative and
+    // reject it forever.
+    if (!rejected || !(upper > anXmin)) {
+      return x;
+    }
+  }
+}
+
+HxParton* HxQGSMSplitableHadron::BuildSeaQuark(bool isAntiQuark, int flavour) const {
+  HxParton* parton = new HxParton(isAntiQuark ? -flavour : flavour);
+  parton->SetPosition(GetPosition());
+  const CLHEP::Hep3Vector pt = GaussianPt(softPtWidth, std::numeric_limits<double>::max());
+  parton->Set4Momentum(CLHEP::HepLorentzVector(pt.x(), pt.y(), pt.z(), 0.0));
+  return parton;
+}
