@@ -36,8 +36,6 @@ public:
   // A draw past the end of the script adds a test failure and throws ScriptExhausted, so that
   // a sampling loop fed by the script cannot spin for ever.
   bool Exhausted() const { return exhausted; }
-  // Superseded by the throw on exhaustion; kept until its last caller is gone.
-  void SetFallback(double) {}
 
   double flat() override;
   void flatArray(const int size, double* vect) override;
