@@ -8,14 +8,20 @@
 class HxExcitedString;
 class HxVSplitableHadron;
 
+namespace CLHEP {
+class HepLorentzRotation;
+class HepLorentzVector;
+} // namespace CLHEP
+
 class HxQGSDiffractiveExcitation {
 public:
   HxQGSDiffractiveExcitation() = default;
   virtual ~HxQGSDiffractiveExcitation() = default;
 
-  // true: both four-momenta replaced by the excited ones (lab frame); false: both unchanged.
-  virtual bool ExciteParticipants(HxVSplitableHadron* projectile,
-                                  HxVSplitableHadron* target) const;
+  // true: both four-momenta replaced by the excited ones (lab frame); false: both unchanged,
+  // also when the pair has no rest frame. NaN components pass every test and give NaN
+  // results; a sampling range that they make empty raises HxHadronicException.
+  virtual bool ExciteParticipants(HxVSplitableHadron* projectile, HxVSplitableHadron* target) const;
   // One string from the next two partons of an excited hadron, or null (the caller owns it).
   virtual HxExcitedString* String(HxVSplitableHadron* hadron, bool isProjectile) const;
 
@@ -23,6 +29,14 @@ public:
   CLHEP::Hep3Vector GaussianPt(double averagePt2, double maxPt2) const;
   // Density 1/P on [pMin, pMax] (MeV).
   double ChooseP(double pMin, double pMax) const;
+
+protected:
+  // Sets toCms to the boost into the rest frame of pSum followed by the rotation that puts
+  // the projectile's momentum on +z. false when the pair has no rest frame (its total
+  // four-momentum is not time-like) or the projectile does not move forward in it.
+  static bool BuildCmsFrame(const CLHEP::HepLorentzVector& pSum,
+                            const CLHEP::HepLorentzVector& projectileMomentum,
+                            CLHEP::HepLorentzRotation& toCms);
 };
 
 #endif
