@@ -108,14 +108,29 @@ bool HxSingleDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* proje
   return true;
 }
 
+namespace {
+// Below this acceptance (a million draws per sample on average) the rejection samplers switch
+// to inversion of the same density: only a pair within about an MeV/c of its threshold, or a
+// collision beyond 10^3 TeV, gets there.
+constexpr double kMinimumAcceptance = 1e-6;
+} // namespace
+
 CLHEP::Hep3Vector HxSingleDiffractiveExcitation::GaussianPt(double scale, double maxPt2) const {
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
   // With scale = -2 sigma^2, ln(u) * scale is exponential in pt^2, i.e. each transverse
   // component Gaussian of width sigma; values above the cut are drawn again.
   double pt2;
-  do {
-    pt2 = std::log(engine->flat()) * scale;
-  } while (pt2 > maxPt2);
+  const double acceptance = -std::expm1(maxPt2 / scale);
+  if (scale < 0. && acceptance < kMinimumAcceptance) {
+    // A cut far below the width (a pair at its threshold) would keep the rejection loop
+    // going for ever; the truncated exponential is then sampled by inversion, one draw.
+    const double u = engine->flat();
+    pt2 = acceptance > 0. ? scale * std::log1p(-u * acceptance) : 0.;
+  } else {
+    do {
+      pt2 = std::log(engine->flat()) * scale;
+    } while (pt2 > maxPt2);
+  }
   const double pt = std::sqrt(pt2);
   const double phi = CLHEP::twopi * engine->flat();
   return CLHEP::Hep3Vector(pt * std::cos(phi), pt * std::sin(phi), 0.);
@@ -130,6 +145,11 @@ double HxSingleDiffractiveExcitation::ChooseX(double xMin, double xMax) const {
   }
   // Uniform x accepted with probability xMin / x: density 1/x.
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
+  if (std::isinf(range) || xMin * std::log(xMax / xMin) < kMinimumAcceptance * range) {
+    // Far beyond collider energies the acceptance xMin ln(xMax/xMin) / range vanishes and the
+    // loop would not end in practice: sample 1/x by inversion instead, one draw.
+    return xMin * std::pow(xMax / xMin, engine->flat());
+  }
   double x;
   do {
     x = xMin + engine->flat() * range;

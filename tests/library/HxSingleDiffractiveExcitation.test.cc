@@ -286,6 +286,24 @@ TEST_F(SingleDiffractionSeeded, OneSideExcitedTheOtherOnShellFourMomentumConserv
 // ---------------------------------------------------------------------------------------
 // Samplers
 
+// Where rejection would need millions of draws per sample the samplers invert the same
+// density with one draw, so that a pair at its threshold or an absurd energy cannot hang.
+TEST_F(SingleDiffractionScripted, SamplersInvertWhereRejectionWouldNotEnd) {
+  const double scale = -720000. * MeV * MeV;
+  for (const double cut : {0., 1e-3 * MeV * MeV, -5. * MeV * MeV}) {
+    SCOPED_TRACE(cut);
+    Script({0.999999, 0.25});
+    const Hep3Vector pt = excitation.GaussianPt(scale, cut);
+    EXPECT_EQ(Draws(), 2u);
+    EXPECT_LE(pt.mag2(), std::max(cut, 0.) * (1. + 1e-12));
+    EXPECT_EQ(pt.z(), 0.);
+  }
+  const double xMin = 1e-12;
+  Script({0.5});
+  EXPECT_NEAR(excitation.ChooseX(xMin, 1.), std::sqrt(xMin), 1e-9 * std::sqrt(xMin));
+  EXPECT_EQ(Draws(), 1u);
+}
+
 TEST_F(SingleDiffractionScripted, GaussianPtRedrawsAboveTheCutThenDrawsTheAzimuth) {
   const double scale = -720000. * MeV * MeV;
   const double cut = 1.0e6 * MeV * MeV;
