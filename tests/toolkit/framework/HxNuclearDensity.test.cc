@@ -1,5 +1,6 @@
-// Tests of the nuclear density shapes: parameters per nucleus, normalisation, outer radius,
-// the radius sampler and the local Fermi momentum.
+// Tests of the densities of nucleon centres: parameters per nucleus, unfolding of the proton's
+// size from charge densities, normalisation, outer radius, the radius sampler and the local
+// Fermi momentum.
 #include "HxNuclearDensity.hh"
 
 #include "ScriptedEngine.hh"
@@ -9,6 +10,7 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -29,7 +31,38 @@ template <class F> double RadialIntegral(F f, double rMax, int steps = 200000) {
   return sum;
 }
 
+// Proton charge radius (CODATA 2018), the size unfolded from the charge densities.
+const double rp = 0.8409 * fm;
+
+// Charge-density shapes as published, relative to their centre.
+double ChargeShape(Shape shape, double radius, double diffuseness, double alpha, double r) {
+  if (shape == Shape::WoodsSaxon) {
+    return (1.0 + std::exp(-radius / diffuseness)) / (1.0 + std::exp((r - radius) / diffuseness));
+  }
+  const double x2 = (r / radius) * (r / radius);
+  return (1.0 + alpha * x2) * std::exp(-x2);
+}
+
+// The density d folded with a Gaussian proton of rms radius rp, at r > 0:
+// (1 / (sqrt(pi) s r)) int r' rho(r') [exp(-(r - r')^2 / s^2) - exp(-(r + r')^2 / s^2)] dr',
+// s^2 = 2/3 rp^2.
+double Folded(const HxNuclearDensity& d, double r) {
+  const double s2 = 2.0 / 3.0 * rp * rp;
+  const int steps = 20000;
+  const double rMax = d.GetSamplingRadius() + 6.0 * rp;
+  const double h = rMax / steps;
+  double sum = 0.0;
+  for (int i = 0; i < steps; ++i) {
+    const double x = (i + 0.5) * h;
+    sum += x * d.GetDensity(x) *
+           (std::exp(-(r - x) * (r - x) / s2) - std::exp(-(r + x) * (r + x) / s2)) * h;
+  }
+  return sum / (std::sqrt(CLHEP::pi * s2) * r);
+}
+
 TEST(HxNuclearDensity, ShapeAndParametersPerNucleus) {
+  // Densities of nucleon centres. Where a charge density was measured, these are the values
+  // that fold back into it (worked out independently of the class, to 1e-5).
   struct Case {
     int A, Z;
     Shape shape;
@@ -37,42 +70,89 @@ TEST(HxNuclearDensity, ShapeAndParametersPerNucleus) {
     double diffuseness;
     double alpha;
   };
-  const double cbrt40 = std::cbrt(40.0);
   const Case cases[] = {
-      {12, 6, Shape::HarmonicOscillator, 1.687, 0.0, 1.067},
-      {16, 8, Shape::HarmonicOscillator, 1.833, 0.0, 1.544},
-      {27, 13, Shape::WoodsSaxon, 3.07, 0.519, 0.0},
-      {63, 29, Shape::WoodsSaxon, 4.214, 0.586, 0.0},
-      {197, 79, Shape::WoodsSaxon, 6.38, 0.535, 0.0},
-      {208, 82, Shape::WoodsSaxon, 6.62, 0.546, 0.0},
-      // Not tabulated: smooth radius formula, a = 0.54 fm.
-      {40, 20, Shape::WoodsSaxon, 1.12 * cbrt40 - 0.86 / cbrt40, 0.54, 0.0},
-      // Light, not tabulated: shell-model oscillator, alpha = (A - 4) / 6.
-      {9, 4, Shape::HarmonicOscillator, 1.6173, 0.0, 5.0 / 6.0},
-      // He-4: Gaussian with the charge rms radius, a = sqrt(2/3) r_rms.
-      {4, 2, Shape::HarmonicOscillator, 1.6755 * std::sqrt(2.0 / 3.0), 0.0, 0.0},
+      {12, 6, Shape::HarmonicOscillator, 1.54096, 0.0, 1.87439},
+      {16, 8, Shape::HarmonicOscillator, 1.69955, 0.0, 2.88733},
+      {27, 13, Shape::WoodsSaxon, 3.14576, 0.44465, 0.0},
+      {63, 29, Shape::WoodsSaxon, 4.26955, 0.52130, 0.0},
+      {197, 79, Shape::WoodsSaxon, 6.41684, 0.46323, 0.0},
+      {208, 82, Shape::WoodsSaxon, 6.65551, 0.47589, 0.0},
+      // Not tabulated: smooth radius formula R = 1.12 A^(1/3) - 0.86 A^(-1/3), a = 0.54 fm.
+      {40, 20, Shape::WoodsSaxon, 3.64411, 0.46899, 0.0},
+      // Light, not tabulated: shell-model oscillator, alpha = (A - 4) / 6, nothing unfolded.
+      {9, 4, Shape::HarmonicOscillator, 1.61726, 0.0, 5.0 / 6.0},
+      // He-4: Gaussian, a = sqrt(2/3 (r_ch^2 - rp^2)).
+      {4, 2, Shape::HarmonicOscillator, 1.18327, 0.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "A=" << c.A << " Z=" << c.Z);
     const HxNuclearDensity d = HxNuclearDensity::ForNucleus(c.A, c.Z);
     EXPECT_EQ(d.GetShape(), c.shape);
     EXPECT_EQ(d.GetMassNumber(), c.A);
-    EXPECT_NEAR(d.GetRadius() / fm, c.radius, 1e-4);
-    EXPECT_NEAR(d.GetDiffuseness() / fm, c.diffuseness, 1e-12);
-    EXPECT_NEAR(d.GetAlpha(), c.alpha, 1e-12);
+    EXPECT_NEAR(d.GetRadius() / fm, c.radius, 2e-5);
+    EXPECT_NEAR(d.GetDiffuseness() / fm, c.diffuseness, 2e-5);
+    EXPECT_NEAR(d.GetAlpha(), c.alpha, 2e-5);
   }
   EXPECT_EQ(HxNuclearDensity::ForNucleus(1, 1).GetShape(), Shape::Point);
   EXPECT_EQ(HxNuclearDensity::ForNucleus(1, 0).GetShape(), Shape::Point);
+  EXPECT_EQ(HxNuclearDensity::GetProtonChargeRadius(), rp);
   // The C and O fits are used only for the measured isotopes.
   EXPECT_NEAR(HxNuclearDensity::ForNucleus(12, 5).GetAlpha(), 8.0 / 6.0, 1e-12);
 }
 
-TEST(HxNuclearDensity, RmsRadiiFollowMeasuredChargeRadii) {
-  // Charge rms radii (Angeli & Marinova 2013); the shapes come from charge-density fits, so
-  // their rms radii agree to a few per cent.
+TEST(HxNuclearDensity, CentresFoldedWithTheProtonGiveTheMeasuredChargeDensity) {
+  // The published charge densities: Gaussians (rms radius), oscillators (a, alpha) and
+  // Woods-Saxon (R, a), in fm. The unfolding must take exactly rp^2 off the mean square
+  // radius, and folding back must return the charge density: exactly for the Gaussian and the
+  // oscillator, to 2.5 % of the central density for the Woods-Saxon (keeping its diffuseness
+  // and shrinking R instead misses by 5-16 %).
   struct Case {
     int A, Z;
-    double rms; // fm
+    Shape shape;
+    double radius, diffuseness, alpha;
+    double tolerance; // of the folded density, relative to the charge density at the centre
+  };
+  const double cbrt40 = std::cbrt(40.0);
+  const Case cases[] = {
+      {2, 1, Shape::HarmonicOscillator, 2.1421 * std::sqrt(2.0 / 3.0), 0.0, 0.0, 1e-6},
+      {4, 2, Shape::HarmonicOscillator, 1.6755 * std::sqrt(2.0 / 3.0), 0.0, 0.0, 1e-6},
+      {12, 6, Shape::HarmonicOscillator, 1.687, 0.0, 1.067, 1e-6},
+      {16, 8, Shape::HarmonicOscillator, 1.833, 0.0, 1.544, 1e-6},
+      {27, 13, Shape::WoodsSaxon, 3.07, 0.519, 0.0, 0.025},
+      {63, 29, Shape::WoodsSaxon, 4.214, 0.586, 0.0, 0.025},
+      {197, 79, Shape::WoodsSaxon, 6.38, 0.535, 0.0, 0.025},
+      {208, 82, Shape::WoodsSaxon, 6.62, 0.546, 0.0, 0.025},
+      {40, 20, Shape::WoodsSaxon, 1.12 * cbrt40 - 0.86 / cbrt40, 0.54, 0.0, 0.025},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A=" << c.A << " Z=" << c.Z);
+    const HxNuclearDensity d = HxNuclearDensity::ForNucleus(c.A, c.Z);
+    auto charge = [&](double r) {
+      return ChargeShape(c.shape, c.radius * fm, c.diffuseness * fm, c.alpha, r);
+    };
+    const double rMax = d.GetSamplingRadius() + 6.0 * rp;
+    const double norm = RadialIntegral(charge, rMax);
+    const double chargeMs =
+        RadialIntegral([&](double r) { return r * r * charge(r); }, rMax) / norm;
+    // Both integrals run well past the sampling radius, where the class's own table stops.
+    const double centresMs =
+        RadialIntegral([&](double r) { return r * r * d.GetDensity(r); }, rMax) / c.A;
+    EXPECT_NEAR(centresMs / (chargeMs - rp * rp), 1.0, 1e-7);
+    double worst = 0.0;
+    for (double r = 0.1 * fm; r < d.GetOuterRadius(); r += 0.2 * fm) {
+      worst = std::max(worst, std::abs(Folded(d, r) - c.A * charge(r) / norm));
+    }
+    EXPECT_LT(worst / (c.A * charge(0.0) / norm), c.tolerance);
+  }
+}
+
+TEST(HxNuclearDensity, RmsRadiiFollowMeasuredRadiiOfCentres) {
+  // Charge rms radii (Angeli & Marinova 2013) less the proton's in quadrature, against the rms
+  // radii of the densities of centres; the shapes come from other charge-density fits, so
+  // they agree to a few per cent.
+  struct Case {
+    int A, Z;
+    double chargeRms; // fm
   };
   const Case cases[] = {{4, 2, 1.6755},  {12, 6, 2.4702},   {16, 8, 2.6991},  {27, 13, 3.0610},
                         {63, 29, 3.882}, {197, 79, 5.4371}, {208, 82, 5.5012}};
@@ -83,8 +163,12 @@ TEST(HxNuclearDensity, RmsRadiiFollowMeasuredChargeRadii) {
         RadialIntegral([&](double r) { return r * r * d.GetDensity(r); }, d.GetSamplingRadius()) /
         c.A;
     EXPECT_NEAR(d.GetMeanSquareRadius() / r2, 1.0, 1e-6);
-    EXPECT_NEAR(std::sqrt(r2) / fm, c.rms, 0.03 * c.rms);
+    const double rms = std::sqrt(c.chargeRms * c.chargeRms - rp * rp / (fm * fm));
+    EXPECT_NEAR(std::sqrt(r2) / fm, rms, 0.03 * rms);
   }
+  // The carbon density: rms radius 2.305 fm.
+  EXPECT_NEAR(std::sqrt(HxNuclearDensity::ForNucleus(12, 6).GetMeanSquareRadius()) / fm, 2.30508,
+              1e-4);
 }
 
 TEST(HxNuclearDensity, NormalisedToMassNumber) {
@@ -97,8 +181,9 @@ TEST(HxNuclearDensity, NormalisedToMassNumber) {
   }
   // Oscillator: rho(0) = A / (pi^(3/2) a^3 (1 + 3 alpha / 2)).
   const HxNuclearDensity c = HxNuclearDensity::ForNucleus(12, 6);
-  const double a = 1.687 * fm;
-  EXPECT_NEAR(c.GetCentralDensity() * std::pow(CLHEP::pi, 1.5) * a * a * a * (1 + 1.5 * 1.067),
+  const double a = c.GetRadius();
+  EXPECT_NEAR(c.GetCentralDensity() * std::pow(CLHEP::pi, 1.5) * a * a * a *
+                  (1 + 1.5 * c.GetAlpha()),
               12.0, 1e-12);
   // Lead's central density, about 0.16 nucleons per fm^3.
   EXPECT_NEAR(HxNuclearDensity::ForNucleus(208, 82).GetCentralDensity() * fm * fm * fm, 0.1604,
@@ -117,9 +202,10 @@ TEST(HxNuclearDensity, OuterRadiusWhereDensityFallsToOnePerMille) {
     EXPECT_GT(d.GetSamplingRadius(), rOut);
   }
   // Woods-Saxon: R + a ln(999 + 1000 exp(-R/a)).
-  const double R = 6.62, a = 0.546;
-  EXPECT_NEAR(HxNuclearDensity::ForNucleus(208, 82).GetOuterRadius() / fm,
-              R + a * std::log(999.0 + 1000.0 * std::exp(-R / a)), 1e-9);
+  const HxNuclearDensity lead = HxNuclearDensity::ForNucleus(208, 82);
+  const double R = lead.GetRadius(), a = lead.GetDiffuseness();
+  EXPECT_NEAR(lead.GetOuterRadius(), R + a * std::log(999.0 + 1000.0 * std::exp(-R / a)),
+              1e-9 * fm);
   // O-16's oscillator peaks off-centre (alpha > 1): the outermost crossing counts.
   EXPECT_GT(HxNuclearDensity::ForNucleus(16, 8).GetOuterRadius(), 5.0 * fm);
   EXPECT_NEAR(HxNuclearDensity::ForNucleus(1, 1).GetOuterRadius() / fm, 0.8409, 1e-12);
@@ -200,6 +286,15 @@ TEST(HxNuclearDensity, RejectsBadArguments) {
   EXPECT_THROW(HxNuclearDensity::HarmonicOscillator(4, 0.0, 0.0), std::invalid_argument);
   EXPECT_THROW(HxNuclearDensity::HarmonicOscillator(4, 1.0 * fm, -0.5), std::invalid_argument);
   EXPECT_THROW(HxNuclearDensity::WoodsSaxon(208, 6.6 * fm, 0.0), std::invalid_argument);
+  // Charge densities too compact to hold a proton of radius rp.
+  EXPECT_THROW(HxNuclearDensity::GaussianFromCharge(4, rp), std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::HarmonicOscillatorFromCharge(12, 1.1 * fm, 1.067),
+               std::invalid_argument); // a^2 <= (2/3 + alpha) rp^2
+  EXPECT_THROW(HxNuclearDensity::HarmonicOscillatorFromCharge(12, 1.7 * fm, -0.1),
+               std::invalid_argument);
+  EXPECT_THROW(HxNuclearDensity::WoodsSaxonFromCharge(208, 6.6 * fm, 0.26 * fm),
+               std::invalid_argument); // a <= rp / pi
+  EXPECT_THROW(HxNuclearDensity::WoodsSaxonFromCharge(208, 0.0, 0.5 * fm), std::invalid_argument);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Spherical nucleon number density of a nucleus (normalised to A nucleons) with a fast sampler
-// of the radius of one nucleon and the local Fermi momentum.
+// Spherical number density of nucleon centres in a nucleus (normalised to A nucleons) with a
+// fast sampler of the radius of one nucleon and the local Fermi momentum.
 #ifndef HxNuclearDensity_hh
 #define HxNuclearDensity_hh
 
@@ -14,9 +14,23 @@ public:
     WoodsSaxon          // 1 / (1 + exp((r - R) / a))
   };
 
-  // The shape and parameters the toolkit uses for the nucleus (A, Z). Throws
-  // std::invalid_argument for A < 1, Z < 0 or Z > A.
+  // The density of nucleon centres the toolkit uses for the nucleus (A, Z): measured charge
+  // densities with the proton's own size unfolded (the *FromCharge factories below), or a
+  // shell-model oscillator for light nuclei without a fit. Throws std::invalid_argument for
+  // A < 1, Z < 0 or Z > A.
   static HxNuclearDensity ForNucleus(int A, int Z);
+
+  // Densities of nucleon centres whose folding with the proton's charge distribution (a
+  // Gaussian of rms radius GetProtonChargeRadius()) has the given charge-density shape and
+  // parameters; the mean square radius is the charge one less the proton's. Throw
+  // std::invalid_argument where the charge density is too compact to contain the proton.
+  // Exact for the Gaussian and the oscillator; the Woods-Saxon keeps its mean square radius
+  // exactly and its surface width to first order in a / R.
+  static HxNuclearDensity GaussianFromCharge(int A, double chargeRmsRadius);
+  static HxNuclearDensity HarmonicOscillatorFromCharge(int A, double a, double alpha);
+  static HxNuclearDensity WoodsSaxonFromCharge(int A, double R, double a);
+  // Proton charge radius (mm), CODATA 2018.
+  static double GetProtonChargeRadius();
 
   static HxNuclearDensity Point();
   // Gaussian exp(-r^2 / a^2) with the given root-mean-square radius (mm).

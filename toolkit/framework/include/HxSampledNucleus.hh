@@ -18,11 +18,12 @@ class HepRandomEngine;
 }
 
 // A configuration is built as follows (all numbers from CLHEP's static engine, in this order):
-//  1. positions, nucleon by nucleon: radius from the density (HxNuclearDensity::ForNucleus)
-//     by one flat number, then cos(theta) = 1 - 2u and phi = 2 pi u; the position is scaled by
-//     sqrt(A / (A - 1)) so that after re-centring the mean square radius is the density's
-//     (exact for a Gaussian). A nucleon closer than 0.4 fm to one placed before it is drawn
-//     again (all three numbers).
+//  1. positions, nucleon by nucleon: radius from the density of nucleon centres
+//     (HxNuclearDensity::ForNucleus; the proton's own size is left to the nucleon-nucleon
+//     profile) by one flat number, then cos(theta) = 1 - 2u and phi = 2 pi u; the position is
+//     scaled by sqrt(A / (A - 1)) so that after re-centring the mean square radius is the
+//     density's (exact for a Gaussian). A nucleon closer than 0.4 fm to one placed before it
+//     is drawn again (all three numbers).
 //  2. the configuration is moved so that its centre of mass is at the origin;
 //  3. momenta, nucleon by nucleon: uniform in the local Fermi sphere of the nucleon's species
 //     at the radius it was drawn at (three numbers, see SampleFermiMomentum); the mean
