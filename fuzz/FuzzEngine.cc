@@ -10,7 +10,9 @@
 
 namespace hxfuzz {
 
-std::uint8_t FuzzInput::Byte() { return pos < size ? data[pos++] : 0; }
+std::uint8_t FuzzInput::Byte() {
+  return pos < size ? data[pos++] : 0;
+}
 
 std::uint32_t FuzzInput::U32() {
   std::uint32_t v = 0;
@@ -20,7 +22,9 @@ std::uint32_t FuzzInput::U32() {
   return v;
 }
 
-std::uint64_t FuzzInput::U64() { return (std::uint64_t(U32()) << 32) | U32(); }
+std::uint64_t FuzzInput::U64() {
+  return (std::uint64_t(U32()) << 32) | U32();
+}
 
 int FuzzInput::Int(int lo, int hi) {
   const std::uint64_t span = std::uint64_t(std::int64_t(hi) - lo) + 1;
@@ -75,7 +79,9 @@ EngineGuard::EngineGuard(CLHEP::HepRandomEngine* engine)
   CLHEP::HepRandom::setTheEngine(engine);
 }
 
-EngineGuard::~EngineGuard() { CLHEP::HepRandom::setTheEngine(previous); }
+EngineGuard::~EngineGuard() {
+  CLHEP::HepRandom::setTheEngine(previous);
+}
 
 QuietHxcout::QuietHxcout() : previous(Hxcout.rdbuf(nullptr)) {}
 

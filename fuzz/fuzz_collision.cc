@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hxfuzz::QuietHxcout quiet;
 
   static const int codes[] = {2212, 2112, -2212, -2112, 3122, 3222, 3112, 3312, 3334,
-                              211,  -211, 111,   321,   -321,  311,  -311, 22};
+                              211,  -211, 111,   321,   -321, 311,  -311, 22};
   const HxParticleDefinition* type = HxParticleTable::GetParticleTable()->FindParticle(
       codes[in.Byte() % (sizeof codes / sizeof codes[0])]);
   const int A = in.Int(1, 240);

@@ -16,6 +16,8 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -44,17 +46,25 @@ bool Finite(const CLHEP::HepLorentzVector& p) {
 
 bool Same(const CLHEP::HepLorentzVector& a, const CLHEP::HepLorentzVector& b) {
   auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-  return same(a.px(), b.px()) && same(a.py(), b.py()) && same(a.pz(), b.pz()) &&
-         same(a.e(), b.e());
+  return same(a.px(), b.px()) && same(a.py(), b.py()) && same(a.pz(), b.pz()) && same(a.e(), b.e());
 }
 
 void CheckConserved(const CLHEP::HepLorentzVector& before, const CLHEP::HepLorentzVector& after) {
   if (!Finite(before) || !Finite(after)) {
     return;
   }
+  // Rounding of the pair's invariant mass grows as the square of its Lorentz factor: beyond
+  // 10^4 (10^20 eV on a nucleon at rest) double precision cannot keep 10^-6.
+  const double s = before.m2();
+  if (!(s > 0.) || before.e() * before.e() > 1e8 * s) {
+    return;
+  }
   const double scale = std::abs(before.e()) + before.vect().mag() + 1.0;
   const CLHEP::HepLorentzVector d = after - before;
   if (std::abs(d.e()) > 1e-6 * scale || d.vect().mag() > 1e-6 * scale) {
+    std::fprintf(stderr, "before %.17g %.17g %.17g %.17g\nafter  %.17g %.17g %.17g %.17g\n",
+                 before.px(), before.py(), before.pz(), before.e(), after.px(), after.py(),
+                 after.pz(), after.e());
     hxfuzz::Finding("excitation does not conserve energy-momentum");
   }
 }
@@ -78,6 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   target->Set4Momentum(p2);
 
   const bool single = in.Byte() & 1;
+  if (std::getenv("HXFUZZ_VERBOSE") != nullptr) {
+    std::fprintf(stderr, "%s: %d (%.17g %.17g %.17g %.17g) + %d (%.17g %.17g %.17g %.17g)\n",
+                 single ? "single" : "double", type1->GetPDGEncoding(), p1.px(), p1.py(), p1.pz(),
+                 p1.e(), type2->GetPDGEncoding(), p2.px(), p2.py(), p2.pz(), p2.e());
+  }
   const HxSingleDiffractiveExcitation singleDiff(600 * CLHEP::MeV, 250 * CLHEP::MeV,
                                                  250 * CLHEP::MeV);
   const HxQGSDiffractiveExcitation doubleDiff;
@@ -105,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The string of an excited hadron, projectile or target side.
   HxQGSMSplitableHadron* hadron = (in.Byte() & 1) ? projectile.get() : target.get();
   try {
-    std::unique_ptr<HxExcitedString> string(
-        exciter.String(hadron, hadron == projectile.get()));
+    std::unique_ptr<HxExcitedString> string(exciter.String(hadron, hadron == projectile.get()));
   } catch (const HxHadronicException&) {
   }
   return 0;

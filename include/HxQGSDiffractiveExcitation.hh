@@ -20,7 +20,10 @@ public:
 
   // true: both four-momenta replaced by the excited ones (lab frame); false: both unchanged,
   // also when the pair has no rest frame. NaN components pass every test and give NaN
-  // results; a sampling range that they make empty raises HxHadronicException.
+  // results; a sampling range that they make empty raises HxHadronicException. The pair is
+  // excited in its rest frame: for a Lorentz factor of the pair above about 10^4 (beyond
+  // 10^20 eV on a nucleon at rest) rounding breaks energy-momentum conservation at the 10^-6
+  // level, so such pairs are best given in a frame closer to their rest frame.
   virtual bool ExciteParticipants(HxVSplitableHadron* projectile, HxVSplitableHadron* target) const;
   // One string from the next two partons of an excited hadron, or null (the caller owns it).
   virtual HxExcitedString* String(HxVSplitableHadron* hadron, bool isProjectile) const;

@@ -109,10 +109,12 @@ bool HxSingleDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* proje
 }
 
 namespace {
-// Below this acceptance (a million draws per sample on average) the rejection samplers switch
-// to inversion of the same density: only a pair within about an MeV/c of its threshold, or a
-// collision beyond 10^3 TeV, gets there.
-constexpr double kMinimumAcceptance = 1e-6;
+// Below these acceptances the rejection samplers switch to inversion of the same density, so
+// that up to 1099 attempts of one excitation cannot take millions of draws each. Only a pair
+// within about 30 MeV/c of its threshold reaches the first, only a pair with sqrt(S) above
+// about 25 TeV the second.
+constexpr double kMinimumPtAcceptance = 1e-3;
+constexpr double kMinimumXAcceptance = 1e-4;
 } // namespace
 
 CLHEP::Hep3Vector HxSingleDiffractiveExcitation::GaussianPt(double scale, double maxPt2) const {
@@ -121,7 +123,7 @@ CLHEP::Hep3Vector HxSingleDiffractiveExcitation::GaussianPt(double scale, double
   // component Gaussian of width sigma; values above the cut are drawn again.
   double pt2;
   const double acceptance = -std::expm1(maxPt2 / scale);
-  if (scale < 0. && acceptance < kMinimumAcceptance) {
+  if (scale < 0. && acceptance < kMinimumPtAcceptance) {
     // A cut far below the width (a pair at its threshold) would keep the rejection loop
     // going for ever; the truncated exponential is then sampled by inversion, one draw.
     const double u = engine->flat();
@@ -145,9 +147,9 @@ double HxSingleDiffractiveExcitation::ChooseX(double xMin, double xMax) const {
   }
   // Uniform x accepted with probability xMin / x: density 1/x.
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
-  if (std::isinf(range) || xMin * std::log(xMax / xMin) < kMinimumAcceptance * range) {
-    // Far beyond collider energies the acceptance xMin ln(xMax/xMin) / range vanishes and the
-    // loop would not end in practice: sample 1/x by inversion instead, one draw.
+  if (std::isinf(range) || xMin * std::log(xMax / xMin) < kMinimumXAcceptance * range) {
+    // At the highest energies the acceptance xMin ln(xMax/xMin) / range vanishes and the loop
+    // would take too long: sample 1/x by inversion instead, one draw.
     return xMin * std::pow(xMax / xMin, engine->flat());
   }
   double x;
