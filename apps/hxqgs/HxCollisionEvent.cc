@@ -1,0 +1,76 @@
+// Record of one collision.
+#include "HxCollisionEvent.hh"
+
+#include <cmath>
+
+namespace {
+
+bool Same(const CLHEP::HepLorentzVector& a, const CLHEP::HepLorentzVector& b) {
+  return a.px() == b.px() && a.py() == b.py() && a.pz() == b.pz() && a.e() == b.e();
+}
+
+bool Same(const CLHEP::Hep3Vector& a, const CLHEP::Hep3Vector& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+
+} // namespace
+
+bool HxCollisionEvent::Parton::operator==(const Parton& o) const {
+  return pdg == o.pdg && colour == o.colour && Same(momentum, o.momentum);
+}
+
+bool HxCollisionEvent::String::operator==(const String& o) const {
+  return collisionType == o.collisionType && direction == o.direction && first == o.first &&
+         second == o.second && Same(momentum, o.momentum) &&
+         (mass == o.mass || (std::isnan(mass) && std::isnan(o.mass)));
+}
+
+bool HxCollisionEvent::Nucleon::operator==(const Nucleon& o) const {
+  return pdg == o.pdg && Same(momentum, o.momentum) && Same(position, o.position) &&
+         bindingEnergy == o.bindingEnergy;
+}
+
+double HxCollisionEvent::GetImpactParameter() const {
+  return std::hypot(impactX, impactY);
+}
+
+HxCollisionEvent::Kind HxCollisionEvent::GetKind() const {
+  if (softInteractions > 0 && diffractiveInteractions > 0) {
+    return Kind::Mixed;
+  }
+  if (softInteractions > 0) {
+    return Kind::AllSoft;
+  }
+  if (diffractiveInteractions > 0) {
+    return Kind::AllDiffractive;
+  }
+  return Kind::None;
+}
+
+CLHEP::HepLorentzVector HxCollisionEvent::GetInitialMomentum() const {
+  CLHEP::HepLorentzVector p = projectileMomentum;
+  for (const Nucleon& n : wounded) {
+    p += n.momentum;
+  }
+  return p;
+}
+
+CLHEP::HepLorentzVector HxCollisionEvent::GetStringMomentum() const {
+  CLHEP::HepLorentzVector p;
+  for (const String& s : strings) {
+    p += s.momentum;
+  }
+  return p;
+}
+
+bool HxCollisionEvent::operator==(const HxCollisionEvent& o) const {
+  return index == o.index && boostToLab == o.boostToLab &&
+         Same(projectileMomentum, o.projectileMomentum) && impactX == o.impactX &&
+         impactY == o.impactY && nucleusA == o.nucleusA && nucleusZ == o.nucleusZ &&
+         nucleusMass == o.nucleusMass && wounded == o.wounded && strings == o.strings &&
+         softInteractions == o.softInteractions &&
+         diffractiveInteractions == o.diffractiveInteractions && cutPomerons == o.cutPomerons &&
+         brokenPairs == o.brokenPairs && targetExcited == o.targetExcited &&
+         productionProbability == o.productionProbability && discRadius == o.discRadius &&
+         failed == o.failed && failure == o.failure;
+}

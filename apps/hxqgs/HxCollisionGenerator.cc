@@ -1,0 +1,147 @@
+// One collision at a time, with the driver's bookkeeping of what came out.
+#include "HxCollisionGenerator.hh"
+
+#include "HxGammaParticipants.hh"
+#include "HxHadronicException.hh"
+#include "HxPartonPair.hh"
+#include "HxQGSParticipants.hh"
+
+#include "HxExcitedString.hh"
+#include "HxNucleon.hh"
+#include "HxParticleDefinition.hh"
+#include "HxParton.hh"
+#include "HxPomeronCrossSection.hh"
+#include "HxV3DNucleus.hh"
+
+#include <CLHEP/Random/Random.h>
+
+#include <cmath>
+
+HxCollisionGenerator::HxCollisionGenerator(const HxRunConfiguration& c)
+    : configuration(c), seeder(c.seed) {
+  previousEngine = CLHEP::HepRandom::getTheEngine();
+  CLHEP::HepRandom::setTheEngine(&engine);
+  if (c.IsPhoton()) {
+    participants = std::make_unique<HxGammaParticipants>();
+  } else {
+    participants = std::make_unique<HxQGSParticipants>();
+    crossSection = std::make_unique<HxProductionCrossSection>(c.projectile);
+  }
+  // Velocity of the centre of mass of projectile and a nucleon at rest.
+  boostToLab = c.plab / (c.elab + c.nucleonMass);
+  CLHEP::HepLorentzVector beam(0.0, 0.0, c.plab, c.elab);
+  beam.boostZ(-boostToLab);
+  primary.SetDefinition(c.projectile);
+  primary.SetMomentum(beam.vect());
+  const HxPomeronCrossSection pomeron(c.projectile);
+  inelasticCrossSection = pomeron.GetInelasticCrossSection(c.sqrtSNN * c.sqrtSNN);
+}
+
+HxCollisionGenerator::~HxCollisionGenerator() {
+  participants.reset();
+  CLHEP::HepRandom::setTheEngine(previousEngine);
+}
+
+void HxCollisionGenerator::DrainPartonPairs() {
+  while (HxPartonPair* pair = participants->GetNextPartonPair()) {
+    delete pair->GetParton1();
+    delete pair->GetParton2();
+    delete pair;
+  }
+}
+
+HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
+  HxCollisionEvent ev;
+  ev.index = index;
+  ev.boostToLab = boostToLab;
+  ev.projectileMomentum = CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy());
+  ev.nucleusA = configuration.targetA;
+  ev.nucleusZ = configuration.targetZ;
+
+  seeder.Seed(engine, index, HxEventSeeder::ModelStream);
+  // Pairs left over from an earlier event would otherwise be taken for this one's.
+  DrainPartonPairs();
+
+  participants->Init(configuration.targetA, configuration.targetZ);
+  HxV3DNucleus* nucleus = participants->GetWoundedNucleus();
+  for (const HxNucleon& n : nucleus->GetNucleons()) {
+    ev.nucleusMass += n.GetDefinition()->GetPDGMass() - n.GetBindingEnergy();
+  }
+  participants->DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -boostToLab));
+  if (crossSection) {
+    // On its own stream and before the selection touches the nucleons.
+    HxEventSeeder::Uniform u = seeder.MakeUniform(index, HxEventSeeder::CrossSectionStream);
+    const HxProductionCrossSection::Sample s =
+        crossSection->Draw(*nucleus, ev.projectileMomentum, u);
+    ev.productionProbability = s.probability;
+    ev.discRadius = s.discRadius;
+  }
+
+  try {
+    participants->BuildInteractions(primary);
+  } catch (const HxHadronicException& e) {
+    ev.failed = true;
+    ev.failure = e.GetMessage();
+  } catch (const std::exception& e) {
+    ev.failed = true;
+    ev.failure = e.what();
+  }
+  if (ev.failed) {
+    DrainPartonPairs();
+    return ev;
+  }
+
+  ev.impactX = nucleus->GetImpactParameterX();
+  ev.impactY = nucleus->GetImpactParameterY();
+  for (const HxNucleon& n : nucleus->GetNucleons()) {
+    if (n.AreYouHit()) {
+      HxCollisionEvent::Nucleon w;
+      w.pdg = n.GetDefinition()->GetPDGEncoding();
+      w.momentum = n.Get4Momentum();
+      w.position = n.GetPosition();
+      w.bindingEnergy = n.GetBindingEnergy();
+      ev.wounded.push_back(w);
+    }
+  }
+  if (configuration.IsPhoton() && !ev.wounded.empty()) {
+    // The photon's selection samples no impact parameter; it passes the struck nucleon.
+    ev.impactX = ev.wounded.front().position.x();
+    ev.impactY = ev.wounded.front().position.y();
+  }
+
+  int softPairs = 0;
+  while (HxPartonPair* taken = participants->GetNextPartonPair()) {
+    const std::unique_ptr<HxPartonPair> pair(taken);
+    HxParton* first = pair->GetParton1();
+    HxParton* second = pair->GetParton2();
+    if (first == nullptr || second == nullptr) {
+      delete first;
+      delete second;
+      ++ev.brokenPairs;
+      continue;
+    }
+    const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
+    const std::unique_ptr<HxExcitedString> string(
+        soft ? softBuilder.BuildString(pair.get()) : diffractiveBuilder.BuildString(pair.get()));
+    HxCollisionEvent::String s;
+    s.collisionType = pair->GetCollisionType();
+    s.direction = pair->GetDirection();
+    s.first = {first->GetPDGcode(), first->GetColour(), first->Get4Momentum()};
+    s.second = {second->GetPDGcode(), second->GetColour(), second->Get4Momentum()};
+    s.momentum = string->Get4Momentum();
+    s.mass = string->GetMass();
+    ev.strings.push_back(s);
+    if (soft) {
+      ++softPairs;
+    } else if (s.direction == HxPartonPair::TARGET) {
+      ++ev.diffractiveInteractions;
+      if (s.mass > configuration.nucleonMass + ExcitedMassMargin) {
+        ++ev.targetExcited;
+      }
+    }
+  }
+  // Every soft collision gives two pairs; every wounded nucleon had one interaction.
+  ev.cutPomerons = softPairs / 2;
+  ev.softInteractions = static_cast<int>(ev.wounded.size()) - ev.diffractiveInteractions;
+  return ev;
+}

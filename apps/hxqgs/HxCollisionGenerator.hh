@@ -1,0 +1,74 @@
+// Runs single collisions of the configured projectile on the target with the QGS library:
+// per event a fresh nucleus boosted into the nucleon-nucleon centre-of-mass frame,
+// BuildInteractions, every parton pair turned into a string by the builder of its collision
+// type, and everything deleted again. The model runs in that frame because its soft split-up
+// needs every hadron's energy above its mass, which a bound nucleon at rest (energy lowered by
+// its binding energy) never has. CLHEP's static engine is this object's Mersenne Twister,
+// reseeded for every event from (seed, event index), so an event depends on nothing but the
+// seed and its index.
+#ifndef HxCollisionGenerator_hh
+#define HxCollisionGenerator_hh
+
+#include "HxCollisionEvent.hh"
+#include "HxEventSeeder.hh"
+#include "HxProductionCrossSection.hh"
+#include "HxRunConfiguration.hh"
+
+#include "HxDiffractiveStringBuilder.hh"
+#include "HxReactionProduct.hh"
+#include "HxSoftStringBuilder.hh"
+
+#include <CLHEP/Random/MTwistEngine.h>
+
+#include <memory>
+
+namespace CLHEP {
+class HepRandomEngine;
+}
+class HxQGSParticipants;
+
+class HxCollisionGenerator {
+public:
+  // Installs its engine as CLHEP's static engine until destroyed.
+  explicit HxCollisionGenerator(const HxRunConfiguration& configuration);
+  ~HxCollisionGenerator();
+  HxCollisionGenerator(const HxCollisionGenerator&) = delete;
+  HxCollisionGenerator& operator=(const HxCollisionGenerator&) = delete;
+
+  // The collision of that index. A model exception is caught: the event comes back marked
+  // failed, and the model's lists are emptied so that the next event starts clean.
+  HxCollisionEvent Generate(std::uint64_t index);
+
+  // Projectile-nucleon inelastic cross section of the pomeron model at the beam energy
+  // (mm^2), for a free nucleon of the target's mean mass at rest.
+  double GetInelasticCrossSection() const { return inelasticCrossSection; }
+  // False for a photon: the driver's production cross section is a hadronic Glauber
+  // estimate, meaningless for the photon's one-nucleon model.
+  bool HasProductionCrossSection() const { return crossSection != nullptr; }
+  // The projectile in the centre-of-mass frame, and that frame's velocity in the lab (+z).
+  const HxReactionProduct& GetPrimary() const { return primary; }
+  double GetBoostToLab() const { return boostToLab; }
+  HxQGSParticipants& GetParticipants() { return *participants; }
+  const HxRunConfiguration& GetConfiguration() const { return configuration; }
+
+  // Half the excitation mass gap (250 MeV) of the selection's single-diffractive member: a
+  // diffractive target string heavier than a nucleon by more than this was excited.
+  static inline const double ExcitedMassMargin = 125.0 * CLHEP::MeV;
+
+private:
+  void DrainPartonPairs();
+
+  HxRunConfiguration configuration;
+  HxEventSeeder seeder;
+  CLHEP::MTwistEngine engine;
+  CLHEP::HepRandomEngine* previousEngine = nullptr;
+  std::unique_ptr<HxQGSParticipants> participants;
+  HxReactionProduct primary;
+  double boostToLab = 0.0;
+  std::unique_ptr<HxProductionCrossSection> crossSection;
+  double inelasticCrossSection = 0.0;
+  HxSoftStringBuilder softBuilder;
+  HxDiffractiveStringBuilder diffractiveBuilder;
+};
+
+#endif

@@ -1,0 +1,157 @@
+// The driver's run: parse, generate, summarise, write.
+#include "HxDriver.hh"
+
+#include "HxAtomicFile.hh"
+#include "HxCollisionGenerator.hh"
+#include "HxHepMCWriter.hh"
+#include "HxInterruptFlag.hh"
+#include "HxOptionParser.hh"
+#include "HxPlotRunner.hh"
+#include "HxProgressMeter.hh"
+#include "HxRunStatistics.hh"
+#include "HxRunSummary.hh"
+#include "HxYodaWriter.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FormatMomentum(double p) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%.6g", p / CLHEP::GeV);
+  return buffer;
+}
+
+} // namespace
+
+HxDriver::HxDriver(std::ostream& o, std::ostream& e, bool terminal)
+    : out(o), err(e), errIsTerminal(terminal) {}
+
+int HxDriver::Run(int argc, const char* const* argv) {
+  HxOptionParser::Result parsed = HxOptionParser::Parse(argc, argv, out, err);
+  if (!parsed.run) {
+    return parsed.exitCode;
+  }
+  const HxRunConfiguration& c = parsed.configuration;
+  for (const std::string& w : parsed.warnings) {
+    err << "hxqgs: warning: " << w << "\n";
+  }
+
+  std::error_code ec;
+  fs::create_directories(c.outputDirectory, ec);
+  if (ec) {
+    err << "hxqgs: error: --output: cannot create " << c.outputDirectory << ": " << ec.message()
+        << "\n";
+    return BadInput;
+  }
+  const std::string histogramPath = (fs::path(c.outputDirectory) / HistogramFile).string();
+  const std::string summaryPath = (fs::path(c.outputDirectory) / SummaryFile).string();
+
+  std::unique_ptr<HxCollisionGenerator> generator;
+  std::unique_ptr<HxHepMCWriter> hepmc;
+  try {
+    generator = std::make_unique<HxCollisionGenerator>(c);
+    if (!c.hepmcPath.empty()) {
+      const double sigma = generator->HasProductionCrossSection()
+                               ? generator->GetInelasticCrossSection() / CLHEP::millibarn
+                               : -1.0;
+      hepmc = std::make_unique<HxHepMCWriter>(c.hepmcPath, c, sigma);
+    }
+  } catch (const std::exception& e) {
+    err << "hxqgs: error: " << e.what() << "\n";
+    return ModelFailure;
+  }
+
+  HxRunStatistics statistics(c);
+  HxProgressMeter progress(err, errIsTerminal, !c.quiet, c.events);
+  const HxProgressMeter::Clock clock = HxProgressMeter::SteadyClock();
+  bool interrupted = false;
+  // Held to the end, so that a Ctrl-C while the outputs are written does not cut them short
+  // (a second one still ends the process).
+  const HxInterruptFlag interrupt;
+  const double start = clock();
+  for (std::uint64_t i = 0; i < c.events; ++i) {
+    if (interrupt.IsRaised()) {
+      interrupted = true;
+      break;
+    }
+    const HxCollisionEvent event = generator->Generate(c.firstEvent + i);
+    statistics.Add(event);
+    if (hepmc) {
+      hepmc->Write(event);
+    }
+    progress.Update(i + 1);
+    if (eventObserver) {
+      eventObserver(i + 1);
+    }
+  }
+  const double seconds = clock() - start;
+  progress.Finish(statistics.GetEvents());
+  if (interrupted) {
+    err << "hxqgs: interrupted after " << statistics.GetEvents()
+        << " events; writing the summary of those\n";
+  }
+  if (statistics.GetFailedEvents() > 0) {
+    err << "hxqgs: warning: " << statistics.GetFailedEvents()
+        << " events failed in the model (first: " << statistics.GetFirstFailure() << ")\n";
+  }
+
+  HxRunSummary::Run run;
+  run.complete = !interrupted;
+  run.seconds = seconds;
+  run.inelasticCrossSection =
+      generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
+  run.warnings = parsed.warnings;
+  generator.reset(); // puts the previous static engine back
+
+  try {
+    HxAtomicFile yoda(histogramPath);
+    const std::string description =
+        c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c";
+    HxYodaWriter::Write(yoda.Stream(), statistics.GetHistograms(),
+                        static_cast<double>(statistics.GetEvents() - statistics.GetFailedEvents()),
+                        description);
+    yoda.Commit();
+    run.histograms = HistogramFile;
+    if (hepmc) {
+      hepmc->Commit();
+      run.hepmc = c.hepmcPath;
+    }
+  } catch (const std::exception& e) {
+    err << "hxqgs: error: " << e.what() << "\n";
+    return ModelFailure;
+  }
+
+  if (c.plots) {
+    const HxPlotRunner::Result plots =
+        HxPlotRunner::Run(HxPlotRunner::FindScript(), histogramPath, c.outputDirectory);
+    run.plots = plots.plots;
+    if (!plots.error.empty()) {
+      err << "hxqgs: warning: no plots: " << plots.error << "\n";
+      run.warnings.push_back("no plots: " + plots.error);
+    }
+  }
+
+  const nlohmann::json summary = HxRunSummary::ToJson(c, statistics, run);
+  try {
+    HxAtomicFile file(summaryPath);
+    file.Stream() << summary.dump(2) << '\n';
+    file.Commit();
+  } catch (const std::exception& e) {
+    err << "hxqgs: error: " << e.what() << "\n";
+    return ModelFailure;
+  }
+  if (!c.quiet) {
+    HxRunSummary::PrintTable(out, summary);
+  }
+  return interrupted ? Interrupted : Success;
+}

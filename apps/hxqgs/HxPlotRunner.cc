@@ -1,0 +1,117 @@
+// Plot script launcher.
+#include "HxPlotRunner.hh"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#ifndef HXQGS_SOURCE_PLOT_SCRIPT
+#define HXQGS_SOURCE_PLOT_SCRIPT ""
+#endif
+
+namespace fs = std::filesystem;
+
+std::string HxPlotRunner::FindScript() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path beside = self.parent_path() / "plot_hxqgs.py";
+    if (fs::is_regular_file(beside, ec)) {
+      return beside.string();
+    }
+  }
+  const fs::path source(HXQGS_SOURCE_PLOT_SCRIPT);
+  if (!source.empty() && fs::is_regular_file(source, ec)) {
+    return source.string();
+  }
+  return {};
+}
+
+std::string HxPlotRunner::Interpreter() {
+  return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+HxPlotRunner::Result HxPlotRunner::Run(const std::string& script, const std::string& histograms,
+                                       const std::string& directory) {
+  return Run(script, {histograms, "--output-dir", directory});
+}
+
+HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
+                                       const std::vector<std::string>& arguments) {
+  Result result;
+  if (script.empty()) {
+    result.error = "plot script plot_hxqgs.py not found";
+    return result;
+  }
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    result.error = std::string("pipe: ") + std::strerror(errno);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+
+  const std::string interpreter = Interpreter();
+  std::vector<std::string> words = {interpreter, script};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc =
+      interpreter.find('/') != std::string::npos
+          ? posix_spawn(&pid, interpreter.c_str(), &actions, nullptr, argv.data(), environ)
+          : posix_spawnp(&pid, interpreter.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (rc != 0) {
+    ::close(pipeFds[0]);
+    result.error = "cannot start " + interpreter + ": " + std::strerror(rc);
+    return result;
+  }
+  result.ran = true;
+
+  std::string output;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof(buffer));
+    if (n > 0) {
+      output.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(pipeFds[0]);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      result.error = std::string("waitpid: ") + std::strerror(errno);
+      return result;
+    }
+  }
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) {
+      result.plots.push_back(line);
+    }
+  }
+  if (result.exitStatus != 0) {
+    result.error = "plot script ended with status " + std::to_string(result.exitStatus);
+  }
+  return result;
+}

@@ -1,0 +1,70 @@
+// Progress line of the driver.
+#include "HxProgressMeter.hh"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+HxProgressMeter::Clock HxProgressMeter::SteadyClock() {
+  return [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+}
+
+HxProgressMeter::HxProgressMeter(std::ostream& o, bool terminal, bool on, std::uint64_t n, Clock c)
+    : out(o), isTerminal(terminal), enabled(on), total(n), clock(std::move(c)), start(clock()),
+      lastPrint(start) {}
+
+std::string HxProgressMeter::Format(std::uint64_t done, std::uint64_t total, double elapsed) {
+  char buffer[160];
+  const double rate = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
+  if (rate > 0.0 && done < total) {
+    const long long left = std::llround(static_cast<double>(total - done) / rate);
+    std::snprintf(buffer, sizeof(buffer),
+                  "%llu/%llu events  %.1f events/s  %02lld:%02lld:%02lld left",
+                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
+                  rate, left / 3600, (left / 60) % 60, left % 60);
+  } else {
+    std::snprintf(buffer, sizeof(buffer), "%llu/%llu events  %.1f events/s",
+                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
+                  rate);
+  }
+  return buffer;
+}
+
+void HxProgressMeter::Print(std::uint64_t done, double now, bool last) {
+  const std::string line = Format(done, total, now - start);
+  if (isTerminal) {
+    // Rewrite the line in place, blanking what a longer previous line left.
+    out << '\r' << line;
+    if (line.size() < lastLength) {
+      out << std::string(lastLength - line.size(), ' ');
+    }
+    lastLength = line.size();
+    if (last) {
+      out << '\n';
+    }
+  } else {
+    out << "hxqgs: " << line << '\n';
+  }
+  out.flush();
+  lastPrint = now;
+}
+
+void HxProgressMeter::Update(std::uint64_t done) {
+  if (!enabled) {
+    return;
+  }
+  const double now = clock();
+  if (now - lastPrint >= (isTerminal ? TerminalInterval : LogInterval)) {
+    Print(done, now, false);
+  }
+}
+
+void HxProgressMeter::Finish(std::uint64_t done) {
+  if (!enabled) {
+    return;
+  }
+  Print(done, clock(), true);
+}

@@ -1,0 +1,240 @@
+// Run statistics and their histograms.
+#include "HxRunStatistics.hh"
+
+#include "HxRunConfiguration.hh"
+
+#include <CLHEP/Units/PhysicalConstants.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr const char* kStringKinds[] = {"soft", "diffractive_projectile", "diffractive_target"};
+constexpr const char* kStringKindTitles[] = {"soft", "diffractive, projectile side",
+                                             "diffractive, target side"};
+constexpr const char* kEventKinds[] = {"all_soft", "all_diffractive", "mixed"};
+constexpr const char* kEventKindTitles[] = {"all soft", "all diffractive", "mixed"};
+
+int KindIndex(HxCollisionEvent::Kind k) {
+  switch (k) {
+  case HxCollisionEvent::Kind::AllSoft:
+    return 0;
+  case HxCollisionEvent::Kind::AllDiffractive:
+    return 1;
+  case HxCollisionEvent::Kind::Mixed:
+    return 2;
+  case HxCollisionEvent::Kind::None:
+    break;
+  }
+  return -1;
+}
+
+// Largest number of interactions of one collision: one per nucleon, and the selection stops
+// after 1.5 interactions per GeV of the projectile's kinetic energy in the centre-of-mass
+// frame.
+int MaximumInteractions(const HxRunConfiguration& c) {
+  if (c.IsPhoton()) {
+    return 1;
+  }
+  const double s = c.sqrtSNN * c.sqrtSNN;
+  const double m2 = c.projectileMass * c.projectileMass;
+  const double energy = (s + m2 - c.nucleonMass * c.nucleonMass) / (2.0 * c.sqrtSNN);
+  const double cap = std::floor(1.5 * (energy - c.projectileMass) / CLHEP::GeV) + 1.0;
+  return static_cast<int>(std::min<double>(c.targetA, cap));
+}
+
+HxHistogram1D Labelled(HxHistogram1D h, const char* x, const char* y) {
+  h.SetAxisLabels(x, y);
+  return h;
+}
+
+// Bins of 0.2 fm up to beyond the disc of the selection (outer radius + 1.5 fm).
+HxHistogram1D ImpactParameterHistogram(const HxRunConfiguration& c) {
+  const int bins =
+      static_cast<int>(std::ceil((1.2 * std::cbrt(static_cast<double>(c.targetA)) + 6.0) / 0.2));
+  return Labelled(HxHistogram1D::Uniform("/hxqgs/impact_parameter",
+                                         "Impact parameter of the selection", bins, 0.0,
+                                         0.2 * bins),
+                  "b [fm]", "events");
+}
+
+double Log10OrMinusInfinity(double v) {
+  return v > 0.0 ? std::log10(v) : -std::numeric_limits<double>::infinity();
+}
+
+} // namespace
+
+const char* HxRunStatistics::StringKindName(int kind) {
+  return kStringKinds[kind];
+}
+const char* HxRunStatistics::EventKindName(int kind) {
+  return kEventKinds[kind];
+}
+
+HxRunStatistics::HxRunStatistics(const HxRunConfiguration& c)
+    : wounded(Labelled(HxHistogram1D::Integers("/hxqgs/wounded_nucleons", "Wounded nucleons",
+                                               MaximumInteractions(c)),
+                       "wounded nucleons", "events")),
+      softInteractions(
+          Labelled(HxHistogram1D::Integers("/hxqgs/soft_interactions", "Soft interactions",
+                                           MaximumInteractions(c)),
+                   "soft interactions", "events")),
+      diffractiveInteractions(
+          Labelled(HxHistogram1D::Integers("/hxqgs/diffractive_interactions",
+                                           "Diffractive interactions", MaximumInteractions(c)),
+                   "diffractive interactions", "events")),
+      cutPomerons(Labelled(HxHistogram1D::Integers("/hxqgs/cut_pomerons", "Cut pomerons",
+                                                   std::min(7 * MaximumInteractions(c), 400)),
+                           "cut pomerons", "events")),
+      totalStrings(Labelled(HxHistogram1D::Integers("/hxqgs/strings_per_event/total",
+                                                    "Strings per event, all kinds",
+                                                    std::min(14 * MaximumInteractions(c) + 1, 800)),
+                            "strings", "events")),
+      impactParameter(ImpactParameterHistogram(c)) {
+  const int maxInteractions = MaximumInteractions(c);
+  const int maxStrings[NumberOfStringKinds] = {std::min(14 * maxInteractions, 800), 1,
+                                               maxInteractions};
+  // Masses from 10 MeV to twice sqrt(s_NN), twelve bins per decade.
+  const double massLow = 0.01;
+  const double massHigh = std::max(2.0, 2.0 * c.sqrtSNN / CLHEP::GeV);
+  const int massBins = static_cast<int>(std::ceil(12.0 * std::log10(massHigh / massLow)));
+  // Rapidities in the nucleon-nucleon centre-of-mass frame, bins of 0.2: the beams sit near
+  // +-ln(sqrt(s_NN) / m_N).
+  const double yHalf = 0.1 * std::ceil((std::log(c.sqrtSNN / c.nucleonMass) + 2.0) / 0.1);
+  const int yBins = static_cast<int>(std::lround(2.0 * yHalf / 0.2));
+  for (int k = 0; k < NumberOfStringKinds; ++k) {
+    const std::string kind = kStringKinds[k];
+    const std::string title = kStringKindTitles[k];
+    stringsPerEvent.push_back(
+        Labelled(HxHistogram1D::Integers("/hxqgs/strings_per_event/" + kind,
+                                         "Strings per event, " + title, maxStrings[k]),
+                 "strings", "events"));
+    stringMass.push_back(
+        Labelled(HxHistogram1D::Logarithmic("/hxqgs/string_mass/" + kind, "String mass, " + title,
+                                            massBins, massLow, massHigh),
+                 "m [GeV]", "strings"));
+    stringRapidity.push_back(Labelled(
+        HxHistogram1D::Uniform("/hxqgs/string_rapidity/" + kind,
+                               "String rapidity (NN c.m. frame), " + title, yBins, -yHalf, yHalf),
+        "y", "strings"));
+  }
+  for (int k = 0; k < NumberOfEventKinds; ++k) {
+    const std::string kind = kEventKinds[k];
+    const std::string title = kEventKindTitles[k];
+    energyBalance.push_back(
+        Labelled(HxHistogram1D::Uniform("/hxqgs/balance/energy/" + kind,
+                                        "Energy balance of the strings, " + title + " events", 80,
+                                        -18.0, 2.0),
+                 "log10 |dE| / E", "events"));
+    momentumBalance.push_back(
+        Labelled(HxHistogram1D::Uniform("/hxqgs/balance/momentum/" + kind,
+                                        "Momentum balance of the strings, " + title + " events", 80,
+                                        -18.0, 2.0),
+                 "log10 |dp| / |p|", "events"));
+  }
+}
+
+void HxRunStatistics::Add(const HxCollisionEvent& ev) {
+  ++events;
+  if (ev.productionProbability >= 0.0) {
+    const double x = CLHEP::pi * ev.discRadius * ev.discRadius * ev.productionProbability;
+    ++xsSamples;
+    xsSum += x;
+    xsSum2 += x * x;
+  }
+  if (ev.failed) {
+    ++failedEvents;
+    if (failedIndices.size() < 100) {
+      failedIndices.push_back(ev.index);
+    }
+    if (firstFailure.empty()) {
+      firstFailure = ev.failure;
+    }
+    return;
+  }
+  brokenPairs += static_cast<std::uint64_t>(ev.brokenPairs);
+  wounded.Fill(static_cast<double>(ev.wounded.size()));
+  softInteractions.Fill(ev.softInteractions);
+  diffractiveInteractions.Fill(ev.diffractiveInteractions);
+  cutPomerons.Fill(ev.cutPomerons);
+  impactParameter.Fill(ev.GetImpactParameter() / CLHEP::fermi);
+
+  int counts[NumberOfStringKinds] = {0, 0, 0};
+  for (const HxCollisionEvent::String& s : ev.strings) {
+    const int kind =
+        s.IsSoft() ? Soft : (s.direction > 0 ? DiffractiveProjectile : DiffractiveTarget);
+    ++counts[kind];
+    stringMass[kind].Fill(s.mass / CLHEP::GeV);
+    const double plus = s.momentum.e() + s.momentum.pz();
+    const double minus = s.momentum.e() - s.momentum.pz();
+    if (plus > 0.0 && minus > 0.0) {
+      stringRapidity[kind].Fill(0.5 * std::log(plus / minus));
+    } else {
+      ++spaceLikeStrings; // no rapidity
+    }
+  }
+  for (int k = 0; k < NumberOfStringKinds; ++k) {
+    stringsPerEvent[k].Fill(counts[k]);
+  }
+  totalStrings.Fill(static_cast<double>(ev.strings.size()));
+
+  const int kind = KindIndex(ev.GetKind());
+  if (kind < 0) {
+    return;
+  }
+  ++kindCounts[kind];
+  // In the frame of the model, relative to the total energy there.
+  const CLHEP::HepLorentzVector in = ev.GetInitialMomentum();
+  const CLHEP::HepLorentzVector out = ev.GetStringMomentum();
+  const double dE = std::abs(out.e() - in.e());
+  const double relE = dE / in.e();
+  const double relP = (out.vect() - in.vect()).mag() / in.e();
+  Balance& b = balance[kind];
+  ++b.events;
+  b.sumEnergy += relE;
+  b.maxEnergy = std::max(b.maxEnergy, relE);
+  b.sumMomentum += relP;
+  b.maxMomentum = std::max(b.maxMomentum, relP);
+  b.sumAbsEnergy += dE;
+  energyBalance[kind].Fill(Log10OrMinusInfinity(relE));
+  momentumBalance[kind].Fill(Log10OrMinusInfinity(relP));
+}
+
+double HxRunStatistics::GetProductionCrossSection() const {
+  return xsSamples > 0 ? xsSum / static_cast<double>(xsSamples)
+                       : std::numeric_limits<double>::quiet_NaN();
+}
+
+double HxRunStatistics::GetProductionCrossSectionError() const {
+  if (xsSamples < 2) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const double n = static_cast<double>(xsSamples);
+  const double mean = xsSum / n;
+  const double variance = std::max(0.0, (xsSum2 - n * mean * mean) / (n - 1.0));
+  return std::sqrt(variance / n);
+}
+
+std::vector<const HxHistogram1D*> HxRunStatistics::GetHistograms() const {
+  std::vector<const HxHistogram1D*> all = {&wounded, &softInteractions, &diffractiveInteractions,
+                                           &cutPomerons, &totalStrings};
+  for (const HxHistogram1D& h : stringsPerEvent) {
+    all.push_back(&h);
+  }
+  for (const HxHistogram1D& h : stringMass) {
+    all.push_back(&h);
+  }
+  for (const HxHistogram1D& h : stringRapidity) {
+    all.push_back(&h);
+  }
+  all.push_back(&impactParameter);
+  for (const HxHistogram1D& h : energyBalance) {
+    all.push_back(&h);
+  }
+  for (const HxHistogram1D& h : momentumBalance) {
+    all.push_back(&h);
+  }
+  return all;
+}

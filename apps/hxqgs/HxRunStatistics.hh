@@ -1,0 +1,94 @@
+// Accumulates the events of a run: distributions of wounded nucleons, interactions by kind
+// and cut pomerons, strings per event, string mass and rapidity spectra by kind, the impact
+// parameter, the production cross-section sample and the energy-momentum balance of the
+// strings against the projectile and the wounded nucleons, by kind of event.
+#ifndef HxRunStatistics_hh
+#define HxRunStatistics_hh
+
+#include "HxCollisionEvent.hh"
+#include "HxHistogram1D.hh"
+
+#include <cstdint>
+#include <vector>
+
+class HxRunConfiguration;
+
+class HxRunStatistics {
+public:
+  // String kinds, in the order used by the histograms.
+  enum StringKind { Soft = 0, DiffractiveProjectile = 1, DiffractiveTarget = 2 };
+  static constexpr int NumberOfStringKinds = 3;
+  static const char* StringKindName(int kind); // "soft", "diffractive_projectile", ...
+  // Event kinds with interactions.
+  static constexpr int NumberOfEventKinds = 3;
+  static const char* EventKindName(int kind); // "all_soft", "all_diffractive", "mixed"
+
+  struct Balance {
+    std::uint64_t events = 0;
+    double sumEnergy = 0.0; // of |sum E_strings - E_in| / E_in
+    double maxEnergy = 0.0;
+    double sumMomentum = 0.0; // of |sum p_strings - p_in| / |p_in|
+    double maxMomentum = 0.0;
+    double sumAbsEnergy = 0.0; // of |dE| (MeV)
+  };
+
+  explicit HxRunStatistics(const HxRunConfiguration& configuration);
+
+  void Add(const HxCollisionEvent& event);
+
+  std::uint64_t GetEvents() const { return events; }
+  std::uint64_t GetFailedEvents() const { return failedEvents; }
+  // The indices of the first failed events (at most 100), and the first failure message.
+  const std::vector<std::uint64_t>& GetFailedIndices() const { return failedIndices; }
+  const std::string& GetFirstFailure() const { return firstFailure; }
+  std::uint64_t GetEventsOfKind(int kind) const { return kindCounts[kind]; }
+  const Balance& GetBalance(int kind) const { return balance[kind]; }
+  std::uint64_t GetBrokenPairs() const { return brokenPairs; }
+  std::uint64_t GetSpaceLikeStrings() const { return spaceLikeStrings; }
+
+  // Production cross section (mm^2) and its standard error; NaN when no sample was taken.
+  double GetProductionCrossSection() const;
+  double GetProductionCrossSectionError() const;
+  std::uint64_t GetCrossSectionSamples() const { return xsSamples; }
+
+  const HxHistogram1D& WoundedNucleons() const { return wounded; }
+  const HxHistogram1D& SoftInteractions() const { return softInteractions; }
+  const HxHistogram1D& DiffractiveInteractions() const { return diffractiveInteractions; }
+  const HxHistogram1D& CutPomerons() const { return cutPomerons; }
+  const HxHistogram1D& StringsPerEvent(int kind) const { return stringsPerEvent[kind]; }
+  const HxHistogram1D& TotalStringsPerEvent() const { return totalStrings; }
+  const HxHistogram1D& StringMass(int kind) const { return stringMass[kind]; }
+  const HxHistogram1D& StringRapidity(int kind) const { return stringRapidity[kind]; }
+  const HxHistogram1D& ImpactParameter() const { return impactParameter; }
+  const HxHistogram1D& EnergyBalance(int kind) const { return energyBalance[kind]; }
+  const HxHistogram1D& MomentumBalance(int kind) const { return momentumBalance[kind]; }
+  // Every histogram, in a fixed order.
+  std::vector<const HxHistogram1D*> GetHistograms() const;
+
+private:
+  std::uint64_t events = 0;
+  std::uint64_t failedEvents = 0;
+  std::vector<std::uint64_t> failedIndices;
+  std::string firstFailure;
+  std::uint64_t kindCounts[NumberOfEventKinds] = {0, 0, 0};
+  Balance balance[NumberOfEventKinds];
+  std::uint64_t brokenPairs = 0;
+  std::uint64_t spaceLikeStrings = 0;
+  std::uint64_t xsSamples = 0;
+  double xsSum = 0.0;  // of pi R^2 P, mm^2
+  double xsSum2 = 0.0; // of its square
+
+  HxHistogram1D wounded;
+  HxHistogram1D softInteractions;
+  HxHistogram1D diffractiveInteractions;
+  HxHistogram1D cutPomerons;
+  std::vector<HxHistogram1D> stringsPerEvent;
+  HxHistogram1D totalStrings;
+  std::vector<HxHistogram1D> stringMass;
+  std::vector<HxHistogram1D> stringRapidity;
+  HxHistogram1D impactParameter;
+  std::vector<HxHistogram1D> energyBalance;
+  std::vector<HxHistogram1D> momentumBalance;
+};
+
+#endif

@@ -1,0 +1,32 @@
+// The summary of a run: a JSON document (summary.json) and the same content as a readable
+// table. Every key is documented in docs/driver.md.
+#ifndef HxRunSummary_hh
+#define HxRunSummary_hh
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class HxRunConfiguration;
+class HxRunStatistics;
+
+class HxRunSummary {
+public:
+  struct Run {
+    bool complete = true;               // false after Ctrl-C
+    double seconds = 0.0;               // wall time of the event loop
+    double inelasticCrossSection = 0.0; // hN of the pomeron model, mm^2; NaN if not given
+    std::string histograms;             // file names as written, empty when not
+    std::string hepmc;
+    std::vector<std::string> plots;
+    std::vector<std::string> warnings;
+  };
+
+  static nlohmann::json ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
+                               const Run& run);
+  static void PrintTable(std::ostream& out, const nlohmann::json& summary);
+};
+
+#endif

@@ -1,0 +1,88 @@
+// YODA text output of raw-sum histograms.
+#include "HxYodaWriter.hh"
+
+#include "HxHistogram1D.hh"
+
+#include <charconv>
+#include <cmath>
+
+std::string HxYodaWriter::FormatNumber(double value) {
+  if (std::isnan(value)) {
+    return "nan";
+  }
+  if (std::isinf(value)) {
+    return value > 0 ? "inf" : "-inf";
+  }
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+void WriteSums(std::ostream& out, const HxHistogram1D::Bin& b) {
+  out << HxYodaWriter::FormatNumber(b.sumW) << '\t' << HxYodaWriter::FormatNumber(b.sumW2) << '\t'
+      << HxYodaWriter::FormatNumber(b.sumWX) << '\t' << HxYodaWriter::FormatNumber(b.sumWX2) << '\t'
+      << HxYodaWriter::FormatNumber(b.entries) << '\n';
+}
+
+} // namespace
+
+void HxYodaWriter::WriteHistogram(std::ostream& out, const HxHistogram1D& h,
+                                  const std::string& run) {
+  const HxHistogram1D::Bin total = h.GetTotal();
+  double area = 0.0;
+  for (std::size_t i = 0; i < h.GetNumberOfBins(); ++i) {
+    area += h.GetBin(i).sumW;
+  }
+  out << "BEGIN YODA_HISTO1D_V2 " << h.GetPath() << '\n';
+  out << "Path: " << h.GetPath() << '\n';
+  out << "Title: " << h.GetTitle() << '\n';
+  out << "Type: Histo1D\n";
+  if (!run.empty()) {
+    out << "Run: " << run << '\n';
+  }
+  if (!h.GetXLabel().empty()) {
+    out << "XLabel: " << h.GetXLabel() << '\n';
+  }
+  if (!h.GetYLabel().empty()) {
+    out << "YLabel: " << h.GetYLabel() << '\n';
+  }
+  out << "---\n";
+  out << "# Mean: " << FormatNumber(total.sumW != 0.0 ? total.sumWX / total.sumW : 0.0) << '\n';
+  out << "# Area: " << FormatNumber(area) << '\n';
+  out << "# ID\t ID\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n";
+  out << "Total   \tTotal   \t";
+  WriteSums(out, total);
+  out << "Underflow\tUnderflow\t";
+  WriteSums(out, h.GetUnderflow());
+  out << "Overflow\tOverflow\t";
+  WriteSums(out, h.GetOverflow());
+  out << "# xlow\t xhigh\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n";
+  const std::vector<double>& edges = h.GetEdges();
+  for (std::size_t i = 0; i < h.GetNumberOfBins(); ++i) {
+    out << FormatNumber(edges[i]) << '\t' << FormatNumber(edges[i + 1]) << '\t';
+    WriteSums(out, h.GetBin(i));
+  }
+  out << "END YODA_HISTO1D_V2\n\n";
+}
+
+void HxYodaWriter::WriteEventCounter(std::ostream& out, double events) {
+  out << "BEGIN YODA_COUNTER_V2 " << EventCounterPath << '\n';
+  out << "Path: " << EventCounterPath << '\n';
+  out << "Title: Events\n";
+  out << "Type: Counter\n";
+  out << "---\n";
+  out << "# sumW\t sumW2\t numEntries\n";
+  out << FormatNumber(events) << '\t' << FormatNumber(events) << '\t' << FormatNumber(events)
+      << '\n';
+  out << "END YODA_COUNTER_V2\n\n";
+}
+
+void HxYodaWriter::Write(std::ostream& out, const std::vector<const HxHistogram1D*>& histograms,
+                         double events, const std::string& run) {
+  WriteEventCounter(out, events);
+  for (const HxHistogram1D* h : histograms) {
+    WriteHistogram(out, *h, run);
+  }
+}

@@ -1,0 +1,29 @@
+// Writes histograms and the event counter in the YODA text format (Histo1D and Counter
+// blocks, version-2 layout) with raw sums, so that files of separate runs can be merged.
+#ifndef HxYodaWriter_hh
+#define HxYodaWriter_hh
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class HxHistogram1D;
+
+class HxYodaWriter {
+public:
+  // Path of the event counter block.
+  static constexpr const char* EventCounterPath = "/_EVTCOUNT";
+
+  // Numbers are written in their shortest form that reads back to the same double.
+  static std::string FormatNumber(double value);
+
+  // run: a one-line description of the run, written as the annotation "Run" (none if empty).
+  static void WriteHistogram(std::ostream& out, const HxHistogram1D& histogram,
+                             const std::string& run = "");
+  // Events counted with unit weights: sumW = sumW2 = entries = events.
+  static void WriteEventCounter(std::ostream& out, double events);
+  static void Write(std::ostream& out, const std::vector<const HxHistogram1D*>& histograms,
+                    double events, const std::string& run = "");
+};
+
+#endif

@@ -1,0 +1,11 @@
+// hxqgs: simulates collisions of a hadron or a photon with a nucleus in the QGS model.
+#include "HxDriver.hh"
+
+#include <iostream>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  HxDriver driver(std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  return driver.Run(argc, argv);
+}

@@ -1,0 +1,343 @@
+#!/usr/bin/python3
+"""Plots of an hxqgs run from its histograms (YODA text files with raw sums).
+
+Usage: plot_hxqgs.py INPUT... [--output-dir DIR] [--merged FILE]
+
+INPUT is a histograms.yoda file or a run directory holding one. Several inputs (runs of the
+same configuration with different seeds or event ranges) are merged by adding their raw sums;
+--merged writes the merged histograms. The PNG files go to DIR (default: the directory of the
+first input); the name of every plot written is printed on standard output, one per line.
+Each PNG is written to a temporary file and renamed, so no half-written plot is left behind.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402  (the backend must be chosen first)
+
+EVENT_COUNTER = "/_EVTCOUNT"
+STRING_KINDS = [
+    ("soft", "soft"),
+    ("diffractive_projectile", "diffractive, projectile side"),
+    ("diffractive_target", "diffractive, target side"),
+]
+EVENT_KINDS = [("all_soft", "all soft"), ("all_diffractive", "all diffractive"),
+               ("mixed", "mixed")]
+
+
+class Histogram:
+    """Raw sums of a Histo1D block: per bin [sumw, sumw2, sumwx, sumwx2, entries]."""
+
+    def __init__(self, path):
+        self.path = path
+        self.annotations = {}
+        self.edges = []
+        self.bins = []
+        self.underflow = [0.0] * 5
+        self.overflow = [0.0] * 5
+
+    def add(self, other):
+        if other.edges != self.edges:
+            raise ValueError(f"{self.path}: bin edges differ between inputs")
+        self.bins = [[a + b for a, b in zip(x, y)] for x, y in zip(self.bins, other.bins)]
+        self.underflow = [a + b for a, b in zip(self.underflow, other.underflow)]
+        self.overflow = [a + b for a, b in zip(self.overflow, other.overflow)]
+
+    def sumw(self):
+        return [b[0] for b in self.bins]
+
+    def errors(self):
+        return [math.sqrt(b[1]) for b in self.bins]
+
+    def centres(self):
+        return [0.5 * (lo + hi) for lo, hi in zip(self.edges[:-1], self.edges[1:])]
+
+    def widths(self):
+        return [hi - lo for lo, hi in zip(self.edges[:-1], self.edges[1:])]
+
+
+def read_yoda(filename):
+    """The histograms of a file by path, and the event count."""
+    histograms = {}
+    events = 0.0
+    block = None
+    kind = None
+    in_data = False
+    with open(filename, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if line.startswith("BEGIN YODA_"):
+                words = line.split()
+                kind = words[1]
+                block = Histogram(words[2]) if kind.startswith("YODA_HISTO1D") else None
+                in_data = False
+                continue
+            if line.startswith("END YODA_"):
+                if block is not None:
+                    histograms[block.path] = block
+                block = None
+                kind = None
+                continue
+            if kind is None:
+                continue
+            if line == "---":
+                in_data = True
+                continue
+            if not in_data:
+                if block is not None and ": " in line:
+                    key, value = line.split(": ", 1)
+                    block.annotations[key] = value
+                continue
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split()
+            if kind.startswith("YODA_COUNTER"):
+                events += float(fields[0])
+            elif block is not None:
+                if fields[0] in ("Total", "Underflow", "Overflow"):
+                    sums = [float(v) for v in fields[2:7]]
+                    if fields[0] == "Underflow":
+                        block.underflow = sums
+                    elif fields[0] == "Overflow":
+                        block.overflow = sums
+                else:
+                    lo, hi = float(fields[0]), float(fields[1])
+                    if not block.edges:
+                        block.edges.append(lo)
+                    block.edges.append(hi)
+                    block.bins.append([float(v) for v in fields[2:7]])
+    return histograms, events
+
+
+def format_number(v):
+    text = repr(float(v))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def write_yoda(filename, histograms, events):
+    """Writes merged histograms in the layout the driver writes."""
+    tmp = f"{filename}.tmp-{os.getpid()}"
+    with open(tmp, "w", encoding="utf-8") as f:
+        n = format_number(events)
+        f.write(f"BEGIN YODA_COUNTER_V2 {EVENT_COUNTER}\nPath: {EVENT_COUNTER}\nTitle: Events\n"
+                f"Type: Counter\n---\n# sumW\t sumW2\t numEntries\n{n}\t{n}\t{n}\n"
+                "END YODA_COUNTER_V2\n\n")
+        for h in histograms.values():
+            total = [sum(col) for col in zip(h.underflow, *h.bins, h.overflow)]
+            area = sum(h.sumw())
+            mean = total[2] / total[0] if total[0] else 0.0
+            f.write(f"BEGIN YODA_HISTO1D_V2 {h.path}\n")
+            for key, value in h.annotations.items():
+                f.write(f"{key}: {value}\n")
+            f.write("---\n")
+            f.write(f"# Mean: {format_number(mean)}\n# Area: {format_number(area)}\n")
+            f.write("# ID\t ID\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n")
+            for label, sums in (("Total   ", total), ("Underflow", h.underflow),
+                                ("Overflow", h.overflow)):
+                f.write(f"{label}\t{label}\t" + "\t".join(format_number(v) for v in sums) + "\n")
+            f.write("# xlow\t xhigh\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n")
+            for lo, hi, sums in zip(h.edges[:-1], h.edges[1:], h.bins):
+                f.write(f"{format_number(lo)}\t{format_number(hi)}\t"
+                        + "\t".join(format_number(v) for v in sums) + "\n")
+            f.write("END YODA_HISTO1D_V2\n\n")
+    os.replace(tmp, filename)
+
+
+def merge(inputs):
+    merged = None
+    events = 0.0
+    for name in inputs:
+        histograms, n = read_yoda(name)
+        events += n
+        if merged is None:
+            merged = histograms
+        else:
+            if set(histograms) != set(merged):
+                raise ValueError(f"{name}: not the same histograms as {inputs[0]}")
+            for path, h in histograms.items():
+                merged[path].add(h)
+    return merged, events
+
+
+def step(ax, h, scale, label, density=False):
+    """A histogram as a step line of sumw * scale (divided by the bin width if density)."""
+    values = h.sumw()
+    errors = h.errors()
+    if density:
+        values = [v / w for v, w in zip(values, h.widths())]
+        errors = [e / w for e, w in zip(errors, h.widths())]
+    values = [v * scale for v in values]
+    errors = [e * scale for e in errors]
+    ax.stairs(values, h.edges, label=label)
+    ax.errorbar(h.centres(), values, yerr=errors, fmt="none", ecolor="gray", elinewidth=0.6)
+
+
+def points(ax, h, scale, label):
+    """An integer-valued distribution: markers at the filled values, with error bars."""
+    xs, ys, es = [], [], []
+    for x, b in zip(h.centres(), h.bins):
+        if b[0] > 0:
+            xs.append(x)
+            ys.append(b[0] * scale)
+            es.append(math.sqrt(b[1]) * scale)
+    ax.errorbar(xs, ys, yerr=es, fmt="o-", markersize=3.5, linewidth=0.8, label=label)
+
+
+def last_filled_edge(hs):
+    last = 1
+    for h in hs:
+        for i, b in enumerate(h.bins):
+            if b[4] > 0:
+                last = max(last, i + 1)
+    return hs[0].edges[min(last + 1, len(hs[0].edges) - 1)]
+
+
+def save(fig, directory, name, written):
+    path = os.path.join(directory, name)
+    tmp = os.path.join(directory, f".{name}.tmp-{os.getpid()}.png")
+    fig.savefig(tmp, dpi=110)
+    plt.close(fig)
+    os.replace(tmp, path)
+    written.append(name)
+
+
+def title_of(histograms):
+    """The run description the driver puts on every histogram."""
+    for h in histograms.values():
+        if "Run" in h.annotations:
+            return h.annotations["Run"]
+    return ""
+
+
+def plot_all(histograms, events, directory, caption):
+    written = []
+    per_event = 1.0 / events if events > 0 else 0.0
+
+    def get(path):
+        return histograms[path]
+
+    # Multiplicities per event.
+    fig, axes = plt.subplots(2, 2, figsize=(10, 7.5))
+    for ax, (path, label) in zip(axes.flat, [
+            ("/hxqgs/wounded_nucleons", "wounded nucleons"),
+            ("/hxqgs/soft_interactions", "soft interactions"),
+            ("/hxqgs/diffractive_interactions", "diffractive interactions"),
+            ("/hxqgs/cut_pomerons", "cut pomerons")]):
+        h = get(path)
+        points(ax, h, per_event, label)
+        ax.set_xlim(h.edges[0], last_filled_edge([h]))
+        ax.set_yscale("log")
+        ax.set_xlabel(label)
+        ax.set_ylabel("probability per event")
+        mean = sum(b[2] for b in h.bins) / max(sum(b[0] for b in h.bins), 1e-300)
+        ax.set_title(f"{label}: mean {mean:.2f}")
+    fig.suptitle(caption)
+    fig.tight_layout()
+    save(fig, directory, "multiplicities.png", written)
+
+    # Strings per event by kind.
+    fig, ax = plt.subplots(figsize=(7.5, 5))
+    hs = []
+    for kind, label in STRING_KINDS + [("total", "all strings")]:
+        h = get(f"/hxqgs/strings_per_event/{kind}")
+        hs.append(h)
+        points(ax, h, per_event, label)
+    ax.set_xlim(-0.5, max(last_filled_edge([h]) for h in hs))
+    ax.set_yscale("log")
+    ax.set_xlabel("strings per event")
+    ax.set_ylabel("probability per event")
+    ax.legend()
+    ax.set_title(caption)
+    fig.tight_layout()
+    save(fig, directory, "strings_per_event.png", written)
+
+    # String mass spectra.
+    fig, ax = plt.subplots(figsize=(7.5, 5))
+    for kind, label in STRING_KINDS:
+        step(ax, get(f"/hxqgs/string_mass/{kind}"), per_event, label, density=True)
+    ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlabel("string mass m [GeV]")
+    ax.set_ylabel("dN/dm per event [1/GeV]")
+    ax.legend()
+    ax.set_title(caption)
+    fig.tight_layout()
+    save(fig, directory, "string_mass.png", written)
+
+    # String rapidity spectra, nucleon-nucleon centre-of-mass frame; linear and logarithmic.
+    fig, axes = plt.subplots(1, 2, figsize=(12, 4.8))
+    for ax, scale in zip(axes, ["linear", "log"]):
+        for kind, label in STRING_KINDS:
+            step(ax, get(f"/hxqgs/string_rapidity/{kind}"), per_event, label, density=True)
+        ax.set_yscale(scale)
+        ax.set_xlabel("string rapidity y (nucleon-nucleon c.m. frame)")
+        ax.set_ylabel("dN/dy per event")
+        ax.legend(fontsize="small")
+    fig.suptitle(caption)
+    fig.tight_layout()
+    save(fig, directory, "string_rapidity.png", written)
+
+    # Impact parameter.
+    fig, ax = plt.subplots(figsize=(7.5, 5))
+    step(ax, get("/hxqgs/impact_parameter"), per_event, "events", density=True)
+    ax.set_xlabel("impact parameter b [fm]")
+    ax.set_ylabel("dP/db [1/fm]")
+    ax.set_title(caption)
+    fig.tight_layout()
+    save(fig, directory, "impact_parameter.png", written)
+
+    # Energy-momentum balance of the strings against projectile + wounded nucleons.
+    fig, axes = plt.subplots(1, 2, figsize=(11, 4.5))
+    for ax, (quantity, xlabel) in zip(axes, [("energy", "log10 |dE| / E"),
+                                             ("momentum", "log10 |dp| / |p|")]):
+        exact = []
+        for kind, label in EVENT_KINDS:
+            h = get(f"/hxqgs/balance/{quantity}/{kind}")
+            step(ax, h, 1.0, label)
+            exact.append(f"{label}: {int(h.underflow[4])}")
+        ax.set_xlabel(xlabel)
+        ax.set_ylabel("events")
+        ax.set_yscale("log")
+        ax.legend(title="below 1e-18: " + ", ".join(exact), fontsize="small",
+                  title_fontsize="small", loc="upper left")
+    fig.suptitle(caption + ": strings vs projectile + wounded nucleons")
+    fig.tight_layout()
+    save(fig, directory, "balance.png", written)
+    return written
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("inputs", nargs="+", help="histograms.yoda files or run directories")
+    parser.add_argument("--output-dir", help="where to write the PNG files")
+    parser.add_argument("--merged", help="write the merged histograms to this file")
+    args = parser.parse_args(argv)
+
+    inputs = [os.path.join(p, "histograms.yoda") if os.path.isdir(p) else p for p in args.inputs]
+    try:
+        histograms, events = merge(inputs)
+    except (OSError, ValueError) as e:
+        print(f"plot_hxqgs.py: {e}", file=sys.stderr)
+        return 1
+    if args.merged:
+        write_yoda(args.merged, histograms, events)
+    directory = args.output_dir or os.path.dirname(os.path.abspath(inputs[0]))
+    run = title_of(histograms)
+    caption = f"{run}, {int(events)} events" if run else f"{int(events)} events"
+    try:
+        written = plot_all(histograms, events, directory, caption)
+    except KeyError as e:
+        print(f"plot_hxqgs.py: histogram {e} missing from the input", file=sys.stderr)
+        return 1
+    for name in written:
+        print(name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

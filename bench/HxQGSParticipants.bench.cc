@@ -1,0 +1,139 @@
+// Cost of one p+Pb collision at 100 GeV/c: the nucleus configuration, the selection of the
+// participants alone, and the whole interaction building with every pair taken and freed.
+#include "HxQGSParticipants.hh"
+#include "HxHadronicException.hh"
+#include "HxParton.hh"
+#include "HxPartonPair.hh"
+#include "HxProton.hh"
+#include "HxReactionProduct.hh"
+#include "HxVSplitableHadron.hh"
+#include "Hxcout.hh"
+
+#include <CLHEP/Random/MTwistEngine.h>
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <CLHEP/Vector/LorentzVector.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// The static engine and a silenced Hxcout for one benchmark run.
+class Setting {
+public:
+  Setting() : previousEngine(CLHEP::HepRandom::getTheEngine()), engine(4711) {
+    CLHEP::HepRandom::setTheEngine(&engine);
+    previousBuffer = Hxcout.rdbuf(sink.rdbuf());
+  }
+  ~Setting() {
+    Hxcout.rdbuf(previousBuffer);
+    CLHEP::HepRandom::setTheEngine(previousEngine);
+  }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+private:
+  CLHEP::HepRandomEngine* previousEngine;
+  CLHEP::MTwistEngine engine;
+  std::ostringstream sink;
+  std::streambuf* previousBuffer;
+};
+
+HxReactionProduct Proton100() {
+  HxReactionProduct primary(HxProton::Proton());
+  primary.SetMomentum(CLHEP::Hep3Vector(0., 0., 100. * CLHEP::GeV));
+  return primary;
+}
+
+// Velocity that takes the laboratory to the nucleon-nucleon centre-of-mass frame.
+CLHEP::Hep3Vector ToCentreOfMass(const HxReactionProduct& primary) {
+  const CLHEP::HepLorentzVector p(primary.GetMomentum(), primary.GetTotalEnergy());
+  return -(p + CLHEP::HepLorentzVector(0., 0., 0., HxProton::Proton()->GetPDGMass())).boostVector();
+}
+
+void TakeAllPairs(HxQGSParticipants& participants) {
+  while (HxPartonPair* pair = participants.GetNextPartonPair()) {
+    delete pair->GetParton1();
+    delete pair->GetParton2();
+    delete pair;
+  }
+}
+
+void BM_NucleusInit(benchmark::State& state) {
+  Setting setting;
+  HxQGSParticipants participants;
+  for (auto _ : state) {
+    participants.Init(208, 82);
+    benchmark::DoNotOptimize(participants.GetWoundedNucleus());
+  }
+}
+BENCHMARK(BM_NucleusInit)->Unit(benchmark::kMicrosecond);
+
+// Selection alone; arg: cut-pomeron limit.
+void BM_Selection(benchmark::State& state) {
+  Setting setting;
+  const HxReactionProduct primary = Proton100();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto participants = std::make_unique<HxQGSParticipants>(static_cast<int>(state.range(0)));
+    participants->Init(208, 82);
+    state.ResumeTiming();
+    std::unique_ptr<HxVSplitableHadron> projectile(participants->SelectInteractions(primary));
+    benchmark::DoNotOptimize(projectile.get());
+    state.PauseTiming();
+    projectile.reset();
+    participants.reset(); // frees the target hadrons
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Selection)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+// BuildInteractions in the nucleon-nucleon centre-of-mass frame, pairs taken and freed;
+// arg: cut-pomeron limit. The nucleus is made and boosted outside the timing.
+void BM_BuildInteractions(benchmark::State& state) {
+  Setting setting;
+  HxReactionProduct primary = Proton100();
+  const CLHEP::Hep3Vector beta = ToCentreOfMass(primary);
+  CLHEP::HepLorentzVector p(primary.GetMomentum(), primary.GetTotalEnergy());
+  p.boost(beta);
+  primary.SetMomentum(p.vect());
+  HxQGSParticipants participants(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    participants.Init(208, 82);
+    participants.DoLorentzBoost(beta);
+    state.ResumeTiming();
+    participants.BuildInteractions(primary);
+    TakeAllPairs(participants);
+  }
+}
+BENCHMARK(BM_BuildInteractions)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+// The same in the laboratory frame, where a soft split-up of a nucleon whose binding energy
+// exceeds its kinetic energy raises; the exceptions are part of the cost.
+void BM_BuildInteractionsLaboratory(benchmark::State& state) {
+  Setting setting;
+  const HxReactionProduct primary = Proton100();
+  HxQGSParticipants participants;
+  std::int64_t raised = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    participants.Init(208, 82);
+    state.ResumeTiming();
+    try {
+      participants.BuildInteractions(primary);
+    } catch (const HxHadronicException&) {
+      ++raised;
+    }
+    TakeAllPairs(participants);
+  }
+  state.counters["raised"] =
+      benchmark::Counter(static_cast<double>(raised), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BuildInteractionsLaboratory)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,177 @@
+// Events per second of the hxqgs driver's collisions, and the split of an event's time
+// between nucleus building, selection, split-up (with pairing) and string building.
+#include "HxCollisionGenerator.hh"
+#include "HxEventSeeder.hh"
+#include "HxOptionParser.hh"
+
+#include "HxDiffractiveStringBuilder.hh"
+#include "HxExcitedString.hh"
+#include "HxGammaParticipants.hh"
+#include "HxHadronicException.hh"
+#include "HxInteractionContent.hh"
+#include "HxParton.hh"
+#include "HxPartonPair.hh"
+#include "HxQGSParticipants.hh"
+#include "HxSoftStringBuilder.hh"
+#include "HxVSplitableHadron.hh"
+
+#include <CLHEP/Random/MTwistEngine.h>
+#include <CLHEP/Random/Random.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+HxRunConfiguration Configure(std::vector<const char*> args) {
+  args.insert(args.begin(), "hxqgs");
+  std::ostringstream out, err;
+  const HxOptionParser::Result r =
+      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+  if (!r.run) {
+    throw std::runtime_error(err.str());
+  }
+  return r.configuration;
+}
+
+// The driver's whole event, as the driver runs it.
+void Events(benchmark::State& state, std::vector<const char*> args) {
+  HxCollisionGenerator generator(Configure(args));
+  std::uint64_t index = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(generator.Generate(index++));
+  }
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// The steps of BuildInteractions one by one, each timed.
+template <class Base> class StagedParticipants : public Base {
+public:
+  struct Times {
+    double nucleus = 0.0, selection = 0.0, splitUp = 0.0, strings = 0.0;
+  };
+
+  void Collide(const HxRunConfiguration& c, const HxReactionProduct& primary, double beta,
+               Times& t) {
+    const Clock::time_point t0 = Clock::now();
+    this->Init(c.targetA, c.targetZ);
+    this->DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -beta));
+    const Clock::time_point t1 = Clock::now();
+    HxVSplitableHadron* projectile = nullptr;
+    try {
+      projectile = this->SelectInteractions(primary);
+      const Clock::time_point t2 = Clock::now();
+      for (HxInteractionContent* record : this->theInteractions) {
+        if (record->GetProjectile() != nullptr) {
+          record->GetProjectile()->SplitUp();
+        }
+        if (record->GetTarget() != nullptr) {
+          record->GetTarget()->SplitUp();
+        }
+      }
+      this->PerformSoftCollisions();
+      this->PerformDiffractiveCollisions();
+      Clear(projectile);
+      const Clock::time_point t3 = Clock::now();
+      TakeStrings();
+      const Clock::time_point t4 = Clock::now();
+      t.nucleus += Seconds(t0, t1);
+      t.selection += Seconds(t1, t2);
+      t.splitUp += Seconds(t2, t3);
+      t.strings += Seconds(t3, t4);
+    } catch (const HxHadronicException&) {
+      Clear(projectile);
+      TakeStrings();
+    }
+  }
+
+private:
+  void Clear(HxVSplitableHadron* projectile) {
+    std::for_each(this->theInteractions.begin(), this->theInteractions.end(),
+                  HxQGSParticipants::DeleteInteractionContent());
+    this->theInteractions.clear();
+    std::for_each(this->theTargets.begin(), this->theTargets.end(),
+                  HxQGSParticipants::DeleteSplitableHadron());
+    this->theTargets.clear();
+    delete projectile;
+  }
+  void TakeStrings() {
+    HxSoftStringBuilder soft;
+    HxDiffractiveStringBuilder diffractive;
+    while (HxPartonPair* pair = this->GetNextPartonPair()) {
+      if (pair->GetParton1() != nullptr && pair->GetParton2() != nullptr) {
+        HxExcitedString* s = pair->GetCollisionType() == HxPartonPair::SOFT
+                                 ? soft.BuildString(pair)
+                                 : diffractive.BuildString(pair);
+        benchmark::DoNotOptimize(s->Get4Momentum());
+        delete s;
+      } else {
+        delete pair->GetParton1();
+        delete pair->GetParton2();
+      }
+      delete pair;
+    }
+  }
+};
+
+template <class Base> void Stages(benchmark::State& state, std::vector<const char*> args) {
+  const HxRunConfiguration c = Configure(args);
+  // The generator installs the engine and gives the primary in the centre-of-mass frame.
+  HxCollisionGenerator generator(c);
+  CLHEP::MTwistEngine& engine =
+      dynamic_cast<CLHEP::MTwistEngine&>(*CLHEP::HepRandom::getTheEngine());
+  const HxEventSeeder seeder(c.seed);
+  StagedParticipants<Base> participants;
+  typename StagedParticipants<Base>::Times t;
+  std::uint64_t index = 0;
+  for (auto _ : state) {
+    seeder.Seed(engine, index++, HxEventSeeder::ModelStream);
+    participants.Collide(c, generator.GetPrimary(), generator.GetBoostToLab(), t);
+  }
+  const double total = t.nucleus + t.selection + t.splitUp + t.strings;
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["nucleus_%"] = 100.0 * t.nucleus / total;
+  state.counters["selection_%"] = 100.0 * t.selection / total;
+  state.counters["splitup_%"] = 100.0 * t.splitUp / total;
+  state.counters["strings_%"] = 100.0 * t.strings / total;
+}
+
+void StagesHadron(benchmark::State& state, std::vector<const char*> args) {
+  Stages<HxQGSParticipants>(state, std::move(args));
+}
+void StagesPhoton(benchmark::State& state, std::vector<const char*> args) {
+  Stages<HxGammaParticipants>(state, std::move(args));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Events, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, piminus_Pb_100GeV, {"--projectile", "pi-"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, gamma_Pb_100GeV, {"--projectile", "gamma"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(StagesHadron, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StagesHadron, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StagesHadron, piminus_Pb_100GeV, {"--projectile", "pi-"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StagesPhoton, gamma_Pb_100GeV, {"--projectile", "gamma"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StagesHadron, p_Pb_5020GeV, {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,132 @@
+// Collisions that depend on the seed and the event index only, and what the driver records.
+#include "HxCollisionGenerator.hh"
+
+#include "HxOptionParser.hh"
+
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+HxRunConfiguration Configure(std::vector<const char*> args) {
+  args.insert(args.begin(), "hxqgs");
+  std::ostringstream out, err;
+  const HxOptionParser::Result r =
+      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+  EXPECT_TRUE(r.run) << err.str();
+  return r.configuration;
+}
+
+bool Triplet(int pdg) {
+  return (pdg > 0 && pdg < 10) || pdg < -1000;
+}
+
+TEST(HxCollisionGenerator, AnEventRegeneratedAloneEqualsTheSameEventOfAFullRun) {
+  const HxRunConfiguration c = Configure({"--target", "Cu", "--seed", "2024"});
+  std::vector<HxCollisionEvent> run;
+  {
+    HxCollisionGenerator g(c);
+    for (std::uint64_t i = 0; i < 12; ++i) {
+      run.push_back(g.Generate(i));
+    }
+  }
+  HxCollisionGenerator alone(c);
+  // In any order, after other events or none.
+  for (std::uint64_t i : {9, 3, 9, 0, 11}) {
+    EXPECT_EQ(alone.Generate(i), run[i]) << "event " << i;
+  }
+  EXPECT_NE(run[0], run[1]);
+}
+
+TEST(HxCollisionGenerator, DifferentSeedsGiveDifferentEvents) {
+  HxCollisionGenerator a(Configure({"--target", "C", "--seed", "1"}));
+  HxCollisionGenerator b(Configure({"--target", "C", "--seed", "2"}));
+  int same = 0;
+  for (std::uint64_t i = 0; i < 10; ++i) {
+    same += a.Generate(i) == b.Generate(i) ? 1 : 0;
+  }
+  EXPECT_EQ(same, 0);
+}
+
+TEST(HxCollisionGenerator, PutsThePreviousStaticEngineBack) {
+  CLHEP::HepRandomEngine* before = CLHEP::HepRandom::getTheEngine();
+  {
+    HxCollisionGenerator g(Configure({"--target", "C"}));
+    EXPECT_NE(CLHEP::HepRandom::getTheEngine(), before);
+    g.Generate(0);
+  }
+  EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
+}
+
+// The bookkeeping of an event against the parton pairs it came from.
+void CheckEvent(const HxCollisionEvent& ev, const HxRunConfiguration& c) {
+  ASSERT_FALSE(ev.failed) << ev.failure;
+  EXPECT_GE(ev.wounded.size(), 1u);
+  EXPECT_EQ(ev.GetInteractions(), static_cast<int>(ev.wounded.size()));
+  int soft = 0, projectileSide = 0, targetSide = 0;
+  for (const HxCollisionEvent::String& s : ev.strings) {
+    (s.IsSoft() ? soft : (s.direction > 0 ? projectileSide : targetSide)) += 1;
+    // A colour triplet at one end and an anti-triplet at the other.
+    EXPECT_NE(Triplet(s.first.pdg), Triplet(s.second.pdg));
+    const CLHEP::HepLorentzVector sum = s.first.momentum + s.second.momentum;
+    EXPECT_NEAR((sum - s.momentum).e(), 0.0, 1e-9 * s.momentum.e());
+  }
+  EXPECT_EQ(soft, 2 * ev.cutPomerons);
+  EXPECT_EQ(targetSide, ev.diffractiveInteractions);
+  EXPECT_LE(projectileSide, 1);
+  EXPECT_GE(ev.cutPomerons, ev.softInteractions);
+  EXPECT_LE(ev.targetExcited, ev.diffractiveInteractions);
+  EXPECT_EQ(ev.nucleusA, c.targetA);
+  // The projectile moves forward in the centre-of-mass frame, the lab boost is along +z.
+  EXPECT_GT(ev.projectileMomentum.pz(), 0.0);
+  EXPECT_NEAR(ev.boostToLab, c.plab / (c.elab + c.nucleonMass), 1e-15);
+  EXPECT_GE(ev.productionProbability, c.IsPhoton() ? -1.0 : 0.0);
+  EXPECT_LE(ev.productionProbability, 1.0);
+}
+
+TEST(HxCollisionGenerator, EventsAgreeWithTheirPartonPairs) {
+  for (auto args : {std::vector<const char*>{"--target", "C"},
+                    std::vector<const char*>{"--projectile", "pi-", "--target", "Al"},
+                    std::vector<const char*>{"--projectile", "pbar", "--target", "He"}}) {
+    const HxRunConfiguration c = Configure(args);
+    HxCollisionGenerator g(c);
+    for (std::uint64_t i = 0; i < 30; ++i) {
+      SCOPED_TRACE(c.projectileName + " + " + c.targetName + " event " + std::to_string(i));
+      CheckEvent(g.Generate(i), c);
+    }
+  }
+}
+
+TEST(HxCollisionGenerator, PhotonHitsOneNucleonAndHasNoHadronicCrossSection) {
+  const HxRunConfiguration c = Configure({"--projectile", "gamma", "--target", "Pb"});
+  HxCollisionGenerator g(c);
+  EXPECT_FALSE(g.HasProductionCrossSection());
+  for (std::uint64_t i = 0; i < 20; ++i) {
+    const HxCollisionEvent ev = g.Generate(i);
+    CheckEvent(ev, c);
+    ASSERT_EQ(ev.wounded.size(), 1u);
+    // The impact parameter of a photon event is where the struck nucleon sits.
+    EXPECT_EQ(ev.impactX, ev.wounded[0].position.x());
+    EXPECT_EQ(ev.productionProbability, -1.0);
+  }
+}
+
+TEST(HxCollisionGenerator, ProtonOnHydrogenWoundsItsOneNucleon) {
+  const HxRunConfiguration c = Configure({"--target", "H", "--plab", "200"});
+  HxCollisionGenerator g(c);
+  for (std::uint64_t i = 0; i < 20; ++i) {
+    const HxCollisionEvent ev = g.Generate(i);
+    CheckEvent(ev, c);
+    EXPECT_EQ(ev.wounded.size(), 1u);
+  }
+  // sigma_inel(pp) of the pomeron model near 32 mb at 200 GeV/c.
+  EXPECT_NEAR(g.GetInelasticCrossSection() / CLHEP::millibarn, 32.0, 2.5);
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// The driver end to end: bad input, reproducible outputs, split runs, Ctrl-C, the p+C
+// production cross section against NA61, and the default outputs with plots.
+#include "HxDriver.hh"
+
+#include "HxPlotRunner.hh"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class HxDriverTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hxqgs-driver-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int Run(std::vector<std::string> args, HxDriver* driver = nullptr) {
+    args.insert(args.begin(), "hxqgs");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+      argv.push_back(a.c_str());
+    }
+    out.str("");
+    err.str("");
+    HxDriver local(out, err, false);
+    return (driver != nullptr ? *driver : local).Run(static_cast<int>(argv.size()), argv.data());
+  }
+
+  // Every file below the test directory with its contents.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? Read(e.path()) : "/";
+    }
+    return files;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static json Summary(const fs::path& run) { return json::parse(Read(run / "summary.json")); }
+  std::string Out(const char* name) const { return (dir / name).string(); }
+
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
+  fs::create_directories(dir / "full");
+  std::ofstream(dir / "full" / "old.txt") << "keep";
+  std::ofstream(dir / "plain-file") << "keep";
+  std::ofstream(dir / "old.hepmc3") << "keep";
+  std::ofstream(dir / "bad.toml") << "bogus_key = 1\n";
+  std::ofstream(dir / "badvalue.toml") << "plab = \"fast\"\n";
+  const std::string o = Out("new");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--projectile", "electron"}, "--projectile: unknown or unsupported particle 'electron'"},
+      {{"--projectile", "2214"}, "--projectile"},
+      {{"--target", "Xx"}, "--target: unknown element 'Xx'; accepts an element symbol"},
+      {{"--target", "208,"}, "--target: '208,' is not of the form A,Z"},
+      {{"--target", "4,5"}, "--target: charge Z = 5 exceeds mass number A = 4"},
+      {{"--target", "0,0"}, "--target: mass number A = 0 out of range 1 to 300"},
+      {{"--target", "-208,82"}, "--target"},
+      {{"--plab", "-5"}, "--plab: accepts beam momenta from 3 to 1000000000 GeV/c"},
+      {{"--plab", "abc"}, "--plab: expected the beam momentum per nucleon in GeV/c, a number"},
+      {{"--plab", "2.5"}, "--plab: accepts beam momenta from 3"},
+      {{"--plab", "nan"}, "--plab: expected"},
+      {{"--plab", "inf"}, "--plab: expected"},
+      {{"--plab", "1e10"}, "--plab: accepts"},
+      {{"--sqrt-snn", "1.5"}, "--sqrt-snn: accepts"},
+      {{"--sqrt-snn", "high"}, "--sqrt-snn: expected"},
+      {{"--plab", "100", "--sqrt-snn", "20"}, "--plab excludes --sqrt-snn"},
+      {{"-n", "-5"}, "--events: expected a whole number of events, at least 1, got '-5'"},
+      {{"--events", "abc"}, "--events: expected a whole number"},
+      {{"--events", "0"}, "--events"},
+      {{"--events", "2.5"}, "--events"},
+      {{"--events"}, "--events"},
+      {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", "one"}, "--seed"},
+      {{"--first-event", "x"}, "--first-event"},
+      {{"--first-event", "18446744073709551615", "-n", "2"}, "--first-event"},
+      {{"--hepmc", Out("missing/events.hepmc3")}, "--hepmc: directory"},
+      {{"--hepmc", Out("old.hepmc3")}, "--hepmc: file"},
+      {{"--hepmc", ""}, "--hepmc: expected a file name"},
+      {{"--unknown-option"}, "--unknown-option"},
+      {{"--config", Out("nonexistent.toml")}, "--config:"},
+      {{"--config", Out("bad.toml")}, "--config:"},
+      {{"--config", Out("badvalue.toml")}, "--plab: expected"},
+  };
+  const auto before = Snapshot();
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--output", o, "--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), HxDriver::BadInput) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos)
+        << "expected '" << c.message << "' in: " << err.str();
+    EXPECT_EQ(err.str().rfind("hxqgs: error: ", 0), 0u) << err.str();
+    EXPECT_EQ(Snapshot(), before) << c.message;
+  }
+  // Output directories that cannot be used.
+  for (const auto& [output, message] : std::vector<std::pair<std::string, std::string>>{
+           {Out("full"), "--output: directory '" + Out("full") + "' exists and is not empty"},
+           {Out("plain-file"), "--output: '" + Out("plain-file") + "' exists and is not a"},
+           {Out("plain-file/sub"), "--output: cannot create"}}) {
+    EXPECT_EQ(Run({"--output", output, "-n", "1"}), HxDriver::BadInput) << output;
+    EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+    EXPECT_EQ(Snapshot(), before) << output;
+  }
+}
+
+TEST_F(HxDriverTest, SameSeedSameOutputsDifferentSeedDifferentOutputs) {
+  auto job = [&](const char* seed) {
+    return std::vector<std::string>{
+        "--target", "C",         "-n",       "60",      "--seed",
+        seed,       "-o",        Out("run"), "--hepmc", Out("run/ev.hepmc3"),
+        "--quiet",  "--no-plots"};
+  };
+  ASSERT_EQ(Run(job("11")), HxDriver::Success) << err.str();
+  fs::rename(dir / "run", dir / "first");
+  ASSERT_EQ(Run(job("11")), HxDriver::Success) << err.str();
+  fs::rename(dir / "run", dir / "second");
+  ASSERT_EQ(Run(job("12")), HxDriver::Success) << err.str();
+  fs::rename(dir / "run", dir / "other");
+
+  for (const char* file : {"histograms.yoda", "ev.hepmc3"}) {
+    EXPECT_EQ(Read(dir / "first" / file), Read(dir / "second" / file)) << file;
+    EXPECT_NE(Read(dir / "first" / file), Read(dir / "other" / file)) << file;
+  }
+  json a = Summary(dir / "first");
+  json b = Summary(dir / "second");
+  json c = Summary(dir / "other");
+  for (json* s : {&a, &b, &c}) {
+    s->erase("timing");
+  }
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a["wounded_nucleons"], c["wounded_nucleons"]);
+  EXPECT_EQ(a["seed"], 11);
+  EXPECT_EQ(a["events"], 60);
+  EXPECT_TRUE(a["complete"].get<bool>());
+}
+
+// The lines of event n of a HepMC3 ASCII file, from its "E n " line to the next event or the
+// end of the listing.
+std::string EventBlock(const std::string& file, int n) {
+  const std::string start = "\nE " + std::to_string(n) + " ";
+  const std::size_t begin = file.find(start);
+  if (begin == std::string::npos) {
+    return {};
+  }
+  std::size_t end = file.find("\nE ", begin + 1);
+  if (end == std::string::npos) {
+    end = file.find("\nHepMC::Asciiv3-END_EVENT_LISTING", begin);
+  }
+  return file.substr(begin, end - begin);
+}
+
+TEST_F(HxDriverTest, AnEventRunAloneIsWrittenAsInTheFullRun) {
+  ASSERT_EQ(Run({"--target", "Cu", "-n", "10", "--seed", "5", "-o", Out("full"), "--hepmc",
+                 Out("full.hepmc3"), "--quiet", "--no-plots"}),
+            HxDriver::Success);
+  ASSERT_EQ(Run({"--target", "Cu", "-n", "1", "--first-event", "7", "--seed", "5", "-o",
+                 Out("alone"), "--hepmc", Out("alone.hepmc3"), "--quiet", "--no-plots"}),
+            HxDriver::Success);
+  const std::string full = Read(dir / "full.hepmc3");
+  const std::string alone = Read(dir / "alone.hepmc3");
+  const std::string block = EventBlock(full, 7);
+  ASSERT_FALSE(block.empty());
+  EXPECT_EQ(EventBlock(alone, 7), block);
+  EXPECT_EQ(EventBlock(alone, 6), "");
+  EXPECT_NE(EventBlock(full, 6), block);
+}
+
+// Sums of the bins of every histogram, by path, read back from the YODA text.
+std::map<std::string, std::vector<double>> Entries(const std::string& yoda) {
+  std::map<std::string, std::vector<double>> h;
+  std::istringstream in(yoda);
+  std::string path;
+  bool data = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("BEGIN ", 0) == 0) {
+      path = line.substr(line.rfind(' ') + 1);
+      data = false;
+    } else if (line == "---") {
+      data = true;
+    } else if (data && !line.empty() && line[0] != '#' && line.rfind("END", 0) != 0) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string x; fields >> x;) {
+        f.push_back(x);
+      }
+      // numEntries is the last field; sumW the first of a counter, the third of a bin row.
+      h[path].push_back(std::stod(f.back()));
+      h[path].push_back(std::stod(f.size() == 3 ? f[0] : f[2]));
+    }
+  }
+  return h;
+}
+
+TEST_F(HxDriverTest, RunSplitInTwoAddsUpToTheWholeRun) {
+  ASSERT_EQ(Run({"--target", "C", "-n", "50", "-o", Out("whole"), "--quiet", "--no-plots"}),
+            HxDriver::Success);
+  ASSERT_EQ(Run({"--target", "C", "-n", "20", "-o", Out("a"), "--quiet", "--no-plots"}),
+            HxDriver::Success);
+  ASSERT_EQ(Run({"--target", "C", "-n", "30", "--first-event", "20", "-o", Out("b"), "--quiet",
+                 "--no-plots"}),
+            HxDriver::Success);
+  const auto whole = Entries(Read(dir / "whole" / "histograms.yoda"));
+  const auto a = Entries(Read(dir / "a" / "histograms.yoda"));
+  const auto b = Entries(Read(dir / "b" / "histograms.yoda"));
+  ASSERT_EQ(whole.size(), a.size());
+  for (const auto& [path, values] : whole) {
+    ASSERT_EQ(values.size(), a.at(path).size()) << path;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      // Entries and sums of unit weights are whole numbers: exactly additive.
+      EXPECT_EQ(values[i], a.at(path)[i] + b.at(path)[i]) << path << " row " << i / 2;
+    }
+  }
+  EXPECT_EQ(whole.at("/_EVTCOUNT")[0], 50.0);
+}
+
+TEST_F(HxDriverTest, CtrlCStopsAfterTheCurrentEventAndWritesAnIncompleteSummary) {
+  HxDriver driver(out, err, false);
+  driver.SetEventObserver([](std::uint64_t done) {
+    if (done == 5) {
+      std::raise(SIGINT);
+    }
+  });
+  const int code = Run(
+      {"--target", "C", "-n", "100", "-o", Out("cut"), "--hepmc", Out("cut.hepmc3"), "--no-plots"},
+      &driver);
+  EXPECT_EQ(code, HxDriver::Interrupted);
+  const json s = Summary(dir / "cut");
+  EXPECT_FALSE(s["complete"].get<bool>());
+  EXPECT_EQ(s["events"], 5);
+  EXPECT_EQ(s["events_requested"], 100);
+  EXPECT_NE(out.str().find("(INCOMPLETE)"), std::string::npos);
+  EXPECT_NE(err.str().find("interrupted after 5 events"), std::string::npos);
+  EXPECT_EQ(Entries(Read(dir / "cut" / "histograms.yoda")).at("/_EVTCOUNT")[0], 5.0);
+  // The HepMC3 file is complete for the events done and no temporary file is left.
+  const std::string hepmc = Read(dir / "cut.hepmc3");
+  EXPECT_NE(hepmc.find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  }
+  // The handler was put back: a later run is not marked interrupted.
+  EXPECT_EQ(Run({"--target", "C", "-n", "3", "-o", Out("after"), "--quiet", "--no-plots"}),
+            HxDriver::Success);
+}
+
+TEST_F(HxDriverTest, ProtonCarbonProductionCrossSectionAgreesWithNA61) {
+  // data/reference/proton-carbon.csv: reaction,p_lab_GeV,sigma_prod_mb,sigma_prod_err_mb,...
+  std::ifstream csv(std::string(HX_REFERENCE_DIR) + "/proton-carbon.csv");
+  ASSERT_TRUE(csv) << HX_REFERENCE_DIR;
+  double pLab = 0.0, value = 0.0, error = 0.0;
+  for (std::string line; std::getline(csv, line);) {
+    if (line.rfind("p+C,", 0) == 0) {
+      std::istringstream f(line.substr(4));
+      char comma;
+      f >> pLab >> comma >> value >> comma >> error;
+    }
+  }
+  ASSERT_GT(error, 0.0);
+  ASSERT_EQ(Run({"--target", "C", "--plab", std::to_string(pLab), "-n", "600", "-o", Out("pC"),
+                 "--quiet", "--no-plots"}),
+            HxDriver::Success)
+      << err.str();
+  const json xs = Summary(dir / "pC")["cross_sections_mb"];
+  const double sigma = xs["production"].get<double>();
+  const double stat = xs["production_error"].get<double>();
+  RecordProperty("sigma_prod_mb", std::to_string(sigma));
+  EXPECT_LT(stat, 0.35 * error);
+  EXPECT_LT(std::abs(sigma - value), 2.0 * std::hypot(error, stat))
+      << "driver " << sigma << " +- " << stat << " mb, NA61 " << value << " +- " << error;
+  // The pomeron model's hadron-nucleon inelastic cross section is the pp one there.
+  EXPECT_NEAR(xs["inelastic_hadron_nucleon"].get<double>(), 31.5, 2.0);
+}
+
+TEST_F(HxDriverTest, DefaultOutputsWithPlots) {
+  if (HxPlotRunner::FindScript().empty() ||
+      std::system("/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  ASSERT_EQ(Run({"--target", "C", "-n", "40", "-o", Out("plots")}), HxDriver::Success) << err.str();
+  const json s = Summary(dir / "plots");
+  EXPECT_EQ(s["outputs"]["histograms"], "histograms.yoda");
+  const std::set<std::string> plots(s["outputs"]["plots"].begin(), s["outputs"]["plots"].end());
+  EXPECT_EQ(plots,
+            (std::set<std::string>{"multiplicities.png", "strings_per_event.png", "string_mass.png",
+                                   "string_rapidity.png", "impact_parameter.png", "balance.png"}));
+  for (const std::string& p : plots) {
+    const std::string png = Read(dir / "plots" / p);
+    EXPECT_GT(png.size(), 1000u) << p;
+    EXPECT_EQ(png.substr(1, 3), "PNG") << p;
+  }
+  // The table names what was written.
+  EXPECT_NE(out.str().find("production cross section [mb]"), std::string::npos);
+  EXPECT_NE(out.str().find("balance.png"), std::string::npos);
+}
+
+} // namespace

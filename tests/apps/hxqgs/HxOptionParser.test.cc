@@ -1,0 +1,176 @@
+// Options of the driver: defaults, targets, beam kinematics, configuration files.
+#include "HxOptionParser.hh"
+
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HxOptionParserTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hxqgs-options-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  HxOptionParser::Result Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "hxqgs");
+    args.push_back("--output");
+    args.push_back((dir / "out").string());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+      argv.push_back(a.c_str());
+    }
+    out.str("");
+    err.str("");
+    return HxOptionParser::Parse(static_cast<int>(argv.size()), argv.data(), out, err);
+  }
+
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(HxOptionParserTest, DefaultsAreProtonOnLeadAt100GeVTenThousandEventsSeedOne) {
+  std::vector<const char*> argv = {"hxqgs"};
+  const HxOptionParser::Result r = HxOptionParser::Parse(1, argv.data(), out, err, false);
+  ASSERT_TRUE(r.run) << err.str();
+  const HxRunConfiguration& c = r.configuration;
+  EXPECT_EQ(c.projectilePdg, 2212);
+  EXPECT_EQ(c.targetName, "Pb-208");
+  EXPECT_EQ(c.targetA, 208);
+  EXPECT_EQ(c.targetZ, 82);
+  EXPECT_DOUBLE_EQ(c.plab, 100.0 * CLHEP::GeV);
+  EXPECT_EQ(c.events, 10000u);
+  EXPECT_EQ(c.firstEvent, 0u);
+  EXPECT_EQ(c.seed, 1u);
+  EXPECT_EQ(c.outputDirectory, "hxqgs-out");
+  EXPECT_TRUE(c.hepmcPath.empty());
+  EXPECT_TRUE(c.plots);
+  EXPECT_TRUE(r.warnings.empty());
+  // sqrt(s_NN) of 100 GeV/c protons on the mean nucleon of lead.
+  EXPECT_NEAR(c.sqrtSNN / CLHEP::GeV, 13.769, 0.001);
+}
+
+TEST_F(HxOptionParserTest, TargetsBySymbolAndByMassAndCharge) {
+  const struct {
+    const char* text;
+    int A, Z;
+    const char* name;
+    int pdg;
+  } cases[] = {{"C", 12, 6, "C-12", 1000060120},
+               {"au", 197, 79, "Au-197", 1000791970},
+               {"208,82", 208, 82, "Pb-208", 1000822080},
+               {"40,20", 40, 20, "Ca-40", 1000200400},
+               {"1,1", 1, 1, "H-1", 2212},
+               {"H", 1, 1, "H-1", 2212},
+               {"1,0", 1, 0, "A1Z0", 2112}};
+  for (const auto& c : cases) {
+    const HxOptionParser::Result r = Parse({"--target", c.text});
+    ASSERT_TRUE(r.run) << c.text << ": " << err.str();
+    EXPECT_EQ(r.configuration.targetA, c.A) << c.text;
+    EXPECT_EQ(r.configuration.targetZ, c.Z) << c.text;
+    EXPECT_EQ(r.configuration.targetName, c.name) << c.text;
+    EXPECT_EQ(r.configuration.TargetPdg(), c.pdg) << c.text;
+  }
+}
+
+TEST_F(HxOptionParserTest, CentreOfMassEnergyGivesTheEquivalentBeamMomentum) {
+  const HxOptionParser::Result r = Parse({"--sqrt-snn", "5020"});
+  ASSERT_TRUE(r.run) << err.str();
+  const HxRunConfiguration& c = r.configuration;
+  EXPECT_EQ(c.energyOption, "sqrt-snn");
+  EXPECT_NEAR(c.sqrtSNN / CLHEP::GeV, 5020.0, 1e-6);
+  // s = m^2 + M^2 + 2 M E: E = s / 2M for m, M << sqrt(s).
+  EXPECT_NEAR(c.plab / CLHEP::GeV, 5020.0 * 5020.0 / (2.0 * c.nucleonMass / CLHEP::GeV),
+              0.001 * c.plab / CLHEP::GeV);
+  // ... and back.
+  EXPECT_NEAR(HxRunConfiguration::SqrtSFromMomentum(c.plab, c.projectileMass, c.nucleonMass) /
+                  CLHEP::GeV,
+              5020.0, 1e-6);
+  EXPECT_NEAR(c.rapidityNN, std::log(5020.0 / (c.nucleonMass / CLHEP::GeV)), 1e-6);
+}
+
+TEST_F(HxOptionParserTest, PhotonBeamEnergyEqualsItsMomentum) {
+  const HxOptionParser::Result r = Parse({"--projectile", "gamma", "--plab", "50"});
+  ASSERT_TRUE(r.run) << err.str();
+  EXPECT_TRUE(r.configuration.IsPhoton());
+  EXPECT_DOUBLE_EQ(r.configuration.elab, 50.0 * CLHEP::GeV);
+}
+
+TEST_F(HxOptionParserTest, WarnsBetweenThreeAndTenGeVButAcceptsTheLimit) {
+  for (const char* p : {"3", "9.99"}) {
+    const HxOptionParser::Result r = Parse({"--plab", p});
+    ASSERT_TRUE(r.run) << p << ": " << err.str();
+    ASSERT_EQ(r.warnings.size(), 1u) << p;
+    EXPECT_NE(r.warnings[0].find("below the 10 GeV/c"), std::string::npos);
+  }
+  EXPECT_TRUE(Parse({"--plab", "10"}).warnings.empty());
+}
+
+TEST_F(HxOptionParserTest, ConfigurationFileGivesTheSameKeys) {
+  const fs::path cfg = dir / "run.toml";
+  std::ofstream(cfg) << "projectile = \"pi-\"\ntarget = \"Cu\"\nplab = 50\nevents = 7\n"
+                        "seed = 99\nquiet = true\n";
+  const HxOptionParser::Result r = Parse({"--config", cfg.string(), "--seed", "5"});
+  ASSERT_TRUE(r.run) << err.str();
+  EXPECT_EQ(r.configuration.projectilePdg, -211);
+  EXPECT_EQ(r.configuration.targetName, "Cu-63");
+  EXPECT_DOUBLE_EQ(r.configuration.plab, 50.0 * CLHEP::GeV);
+  EXPECT_EQ(r.configuration.events, 7u);
+  EXPECT_EQ(r.configuration.seed, 5u); // the command line wins
+  EXPECT_TRUE(r.configuration.quiet);
+}
+
+TEST_F(HxOptionParserTest, HelpAndVersionExitWithZero) {
+  HxOptionParser::Result r = Parse({"--help"});
+  EXPECT_FALSE(r.run);
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option :
+       {"--projectile", "--target", "--plab", "--sqrt-snn", "--events", "--seed", "--output",
+        "--hepmc", "--quiet", "--force", "--version", "--config"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  r = Parse({"--version"});
+  EXPECT_FALSE(r.run);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(out.str().rfind("hxqgs ", 0), 0u);
+  EXPECT_TRUE(err.str().empty());
+}
+
+TEST_F(HxOptionParserTest, EffectiveOptionsAreRecorded) {
+  const HxOptionParser::Result r = Parse({"--projectile", "K+", "--target", "12,6", "-n", "3"});
+  ASSERT_TRUE(r.run);
+  const auto& o = r.configuration.options;
+  auto value = [&](const std::string& key) {
+    for (const auto& [k, v] : o) {
+      if (k == key) {
+        return v;
+      }
+    }
+    return std::string("<missing>");
+  };
+  EXPECT_EQ(value("projectile"), "K+");
+  EXPECT_EQ(value("target"), "12,6");
+  EXPECT_EQ(value("plab"), "100");
+  EXPECT_EQ(value("events"), "3");
+  EXPECT_NE(r.configuration.commandLine.find("--projectile K+ --target 12,6"), std::string::npos);
+}
+
+} // namespace

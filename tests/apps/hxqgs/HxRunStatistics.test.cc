@@ -1,0 +1,122 @@
+// Run statistics from events made by hand: kinds, balance, cross section, failures.
+#include "HxRunStatistics.hh"
+
+#include "HxOptionParser.hh"
+
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace {
+
+HxRunConfiguration Configuration() {
+  const char* argv[] = {"hxqgs", "--target", "C"};
+  std::ostringstream out, err;
+  return HxOptionParser::Parse(3, argv, out, err, false).configuration;
+}
+
+HxCollisionEvent::String MakeString(int type, int direction, double e, double pz) {
+  HxCollisionEvent::String s;
+  s.collisionType = type;
+  s.direction = direction;
+  s.momentum = CLHEP::HepLorentzVector(0.0, 0.0, pz, e);
+  s.mass = s.momentum.m();
+  return s;
+}
+
+// One wounded nucleon at rest and a projectile of 10 GeV along z; strings as given.
+HxCollisionEvent MakeEvent(int soft, int diffractive, std::vector<HxCollisionEvent::String> s) {
+  HxCollisionEvent ev;
+  ev.projectileMomentum = CLHEP::HepLorentzVector(0.0, 0.0, 9.0 * CLHEP::GeV, 10.0 * CLHEP::GeV);
+  for (int i = 0; i < soft + diffractive; ++i) {
+    HxCollisionEvent::Nucleon n;
+    n.momentum = CLHEP::HepLorentzVector(0.0, 0.0, 0.0, 1.0 * CLHEP::GeV);
+    ev.wounded.push_back(n);
+  }
+  ev.softInteractions = soft;
+  ev.diffractiveInteractions = diffractive;
+  ev.strings = std::move(s);
+  ev.discRadius = 5.0 * CLHEP::fermi;
+  ev.productionProbability = 0.5;
+  return ev;
+}
+
+TEST(HxRunStatistics, BalanceIsRecordedByKindOfEvent) {
+  HxRunStatistics st(Configuration());
+  const double GeV = CLHEP::GeV;
+  // All soft: strings carry 10.8 of 11 GeV and 8.8 of 9 GeV/c.
+  st.Add(MakeEvent(
+      1, 0, {MakeString(2, -1, 5.4 * GeV, 4.4 * GeV), MakeString(2, 1, 5.4 * GeV, 4.4 * GeV)}));
+  // All diffractive, exact.
+  st.Add(MakeEvent(
+      0, 1, {MakeString(1, 1, 9.0 * GeV, 8.0 * GeV), MakeString(1, -1, 2.0 * GeV, 1.0 * GeV)}));
+  // Mixed: 12.1 of 12 GeV.
+  st.Add(MakeEvent(1, 1,
+                   {MakeString(2, -1, 6.05 * GeV, 4.5 * GeV),
+                    MakeString(2, 1, 6.05 * GeV, 4.5 * GeV), MakeString(1, -1, 0.0, 0.0)}));
+  EXPECT_EQ(st.GetEvents(), 3u);
+  for (int k = 0; k < HxRunStatistics::NumberOfEventKinds; ++k) {
+    EXPECT_EQ(st.GetEventsOfKind(k), 1u) << HxRunStatistics::EventKindName(k);
+  }
+  EXPECT_NEAR(st.GetBalance(0).maxEnergy, 0.2 / 11.0, 1e-12);
+  EXPECT_NEAR(st.GetBalance(0).maxMomentum, 0.2 / 11.0, 1e-12); // relative to the energy
+  EXPECT_NEAR(st.GetBalance(0).sumAbsEnergy, 0.2 * GeV, 1e-9);
+  EXPECT_EQ(st.GetBalance(1).maxEnergy, 0.0);
+  EXPECT_EQ(st.EnergyBalance(1).GetUnderflow().entries, 1.0); // exact: log10 0
+  EXPECT_NEAR(st.GetBalance(2).maxEnergy, 0.1 / 12.0, 1e-12);
+  EXPECT_NEAR(st.EnergyBalance(2).GetMean(), std::log10(0.1 / 12.0), 1e-12);
+
+  EXPECT_EQ(st.StringsPerEvent(HxRunStatistics::Soft).GetTotal().sumWX, 4.0);
+  EXPECT_EQ(st.StringsPerEvent(HxRunStatistics::DiffractiveProjectile).GetTotal().sumWX, 1.0);
+  EXPECT_EQ(st.StringsPerEvent(HxRunStatistics::DiffractiveTarget).GetTotal().sumWX, 2.0);
+  EXPECT_EQ(st.GetSpaceLikeStrings(), 1u); // the empty string has no rapidity
+  EXPECT_NEAR(st.StringRapidity(HxRunStatistics::DiffractiveProjectile).GetMean(),
+              0.5 * std::log(17.0 / 1.0), 1e-12);
+}
+
+TEST(HxRunStatistics, ProductionCrossSectionIsTheDiscTimesTheMeanProbability) {
+  HxRunStatistics st(Configuration());
+  const double probabilities[] = {0.2, 0.4, 0.6, 0.8};
+  for (double p : probabilities) {
+    HxCollisionEvent ev = MakeEvent(1, 0, {});
+    ev.productionProbability = p;
+    st.Add(ev);
+  }
+  const double area = CLHEP::pi * std::pow(5.0 * CLHEP::fermi, 2);
+  EXPECT_NEAR(st.GetProductionCrossSection() / area, 0.5, 1e-12);
+  // Sample standard deviation of 0.2 .. 0.8 over sqrt(4).
+  EXPECT_NEAR(st.GetProductionCrossSectionError() / area, std::sqrt(0.2 / 3.0) / 2.0, 1e-12);
+}
+
+TEST(HxRunStatistics, FailedEventsCountForTheCrossSectionButFillNoHistogram) {
+  HxRunStatistics st(Configuration());
+  HxCollisionEvent bad = MakeEvent(1, 0, {});
+  bad.index = 42;
+  bad.failed = true;
+  bad.failure = "cannot split";
+  st.Add(bad);
+  EXPECT_EQ(st.GetEvents(), 1u);
+  EXPECT_EQ(st.GetFailedEvents(), 1u);
+  EXPECT_EQ(st.GetFailedIndices(), std::vector<std::uint64_t>{42});
+  EXPECT_EQ(st.GetFirstFailure(), "cannot split");
+  EXPECT_EQ(st.GetCrossSectionSamples(), 1u);
+  for (const HxHistogram1D* h : st.GetHistograms()) {
+    EXPECT_EQ(h->GetTotal().entries, 0.0) << h->GetPath();
+  }
+}
+
+TEST(HxRunStatistics, HistogramPathsAreUnique) {
+  HxRunStatistics st(Configuration());
+  std::set<std::string> paths;
+  for (const HxHistogram1D* h : st.GetHistograms()) {
+    EXPECT_TRUE(paths.insert(h->GetPath()).second) << h->GetPath();
+    EXPECT_EQ(h->GetPath().rfind("/hxqgs/", 0), 0u);
+  }
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// YODA text blocks with raw sums, and numbers that read back exactly.
+#include "HxYodaWriter.hh"
+
+#include "HxHistogram1D.hh"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+TEST(HxYodaWriter, HistogramBlockHoldsEveryRawSum) {
+  HxHistogram1D h("/hxqgs/x", "An x", {0.0, 1.0, 3.0});
+  h.SetAxisLabels("x [GeV]", "events");
+  h.Fill(0.5, 2.0);
+  h.Fill(2.0);
+  h.Fill(5.0);
+  std::ostringstream out;
+  HxYodaWriter::WriteHistogram(out, h, "p + C-12");
+  EXPECT_EQ(out.str(), "BEGIN YODA_HISTO1D_V2 /hxqgs/x\n"
+                       "Path: /hxqgs/x\n"
+                       "Title: An x\n"
+                       "Type: Histo1D\n"
+                       "Run: p + C-12\n"
+                       "XLabel: x [GeV]\n"
+                       "YLabel: events\n"
+                       "---\n"
+                       "# Mean: 2\n"
+                       "# Area: 3\n"
+                       "# ID\t ID\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n"
+                       "Total   \tTotal   \t4\t6\t8\t29.5\t3\n"
+                       "Underflow\tUnderflow\t0\t0\t0\t0\t0\n"
+                       "Overflow\tOverflow\t1\t1\t5\t25\t1\n"
+                       "# xlow\t xhigh\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n"
+                       "0\t1\t2\t4\t1\t0.5\t1\n"
+                       "1\t3\t1\t1\t2\t4\t1\n"
+                       "END YODA_HISTO1D_V2\n\n");
+}
+
+TEST(HxYodaWriter, EventCounterComesFirst) {
+  std::ostringstream out;
+  HxYodaWriter::Write(out, {}, 250.0);
+  EXPECT_EQ(out.str(), "BEGIN YODA_COUNTER_V2 /_EVTCOUNT\n"
+                       "Path: /_EVTCOUNT\n"
+                       "Title: Events\n"
+                       "Type: Counter\n"
+                       "---\n"
+                       "# sumW\t sumW2\t numEntries\n"
+                       "250\t250\t250\n"
+                       "END YODA_COUNTER_V2\n\n");
+}
+
+TEST(HxYodaWriter, NumbersReadBackToTheSameDouble) {
+  for (double v : {0.1, 1.0 / 3.0, 6.02214076e23, -2.5e-300, 123456789.0, 0.0}) {
+    const std::string text = HxYodaWriter::FormatNumber(v);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+  }
+  EXPECT_EQ(HxYodaWriter::FormatNumber(std::nan("")), "nan");
+}
+
+} // namespace

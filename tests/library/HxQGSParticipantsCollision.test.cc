@@ -1,0 +1,155 @@
+// Whole p+Pb collisions at 100 GeV/c on the toolkit's sampled nucleus: every pair taken and
+// turned into a string, everything deleted, and the strings' four-momentum compared with the
+// projectile's and the wounded nucleons'.
+#include "HxQGSParticipants.hh"
+
+#include "HxDiffractiveStringBuilder.hh"
+#include "HxExcitedString.hh"
+#include "HxHadronicException.hh"
+#include "HxNucleon.hh"
+#include "HxParton.hh"
+#include "HxPartonPair.hh"
+#include "HxProton.hh"
+#include "HxReactionProduct.hh"
+#include "HxSoftStringBuilder.hh"
+#include "HxV3DNucleus.hh"
+#include "ScriptedEngine.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using CLHEP::GeV;
+using CLHEP::Hep3Vector;
+using CLHEP::HepLorentzVector;
+using CLHEP::MeV;
+
+class ProtonLead : public hxtest::SeededEngineTest {};
+
+// Sums over the collisions of one frame.
+struct Tally {
+  int collisions = 0;
+  int raised = 0;
+  double wounded = 0.;
+  HepLorentzVector mismatch;    // strings - (projectile + wounded nucleons), summed
+  double transverseLoss = 0.;   // |pt| of the mismatch, summed
+  double worstDiffractive = 0.; // largest |mismatch| of a collision without soft pairs
+};
+
+// In the laboratory the nucleons are at rest up to their Fermi motion; in the nucleon-nucleon
+// centre-of-mass frame (nucleus and projectile boosted with DoLorentzBoost) they move fast.
+Tally Collide(int collisions, bool centreOfMass) {
+  HxReactionProduct primary(HxProton::Proton());
+  primary.SetMomentum(Hep3Vector(0., 0., 100. * GeV));
+  HepLorentzVector projectile(primary.GetMomentum(), primary.GetTotalEnergy());
+  const Hep3Vector toCentreOfMass =
+      -(projectile + HepLorentzVector(0., 0., 0., HxProton::Proton()->GetPDGMass())).boostVector();
+  if (centreOfMass) {
+    projectile.boost(toCentreOfMass);
+    primary.SetMomentum(projectile.vect());
+  }
+
+  HxQGSParticipants participants;
+  HxSoftStringBuilder softBuilder;
+  HxDiffractiveStringBuilder diffractiveBuilder;
+  hxtest::HxcoutCapture quiet;
+  Tally t;
+  for (int i = 0; i < collisions; ++i) {
+    participants.Init(208, 82);
+    if (centreOfMass) {
+      participants.DoLorentzBoost(toCentreOfMass);
+    }
+    ++t.collisions;
+    try {
+      participants.BuildInteractions(primary);
+    } catch (const HxHadronicException& e) {
+      // A soft split-up of a nucleon left without kinetic energy by its binding energy.
+      EXPECT_NE(e.GetMessage().find("softly"), std::string::npos) << e.GetMessage();
+      ++t.raised;
+      while (HxPartonPair* pair = participants.GetNextPartonPair()) {
+        delete pair->GetParton1();
+        delete pair->GetParton2();
+        delete pair;
+      }
+      continue;
+    }
+    HepLorentzVector before = projectile;
+    int wounded = 0;
+    for (const HxNucleon& n : participants.GetWoundedNucleus()->GetNucleons()) {
+      if (n.AreYouHit()) {
+        before += n.Get4Momentum();
+        ++wounded;
+      }
+    }
+    EXPECT_EQ(wounded, HxQGSParticipants_NPart);
+    t.wounded += wounded;
+
+    HepLorentzVector after;
+    bool anySoft = false;
+    int pairs = 0;
+    while (HxPartonPair* taken = participants.GetNextPartonPair()) {
+      const std::unique_ptr<HxPartonPair> pair(taken);
+      ++pairs;
+      EXPECT_NE(pair->GetParton1(), nullptr);
+      EXPECT_NE(pair->GetParton2(), nullptr);
+      if (pair->GetParton1() == nullptr || pair->GetParton2() == nullptr) {
+        continue;
+      }
+      const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
+      anySoft = anySoft || soft;
+      const std::unique_ptr<HxExcitedString> string(
+          soft ? softBuilder.BuildString(pair.get()) : diffractiveBuilder.BuildString(pair.get()));
+      EXPECT_EQ(string->GetDirection(), pair->GetDirection());
+      after += string->Get4Momentum();
+    }
+    // Two pairs per soft collision, one per diffractive target and at most one for the
+    // projectile: at least one pair per wounded nucleon, plus one.
+    EXPECT_GE(pairs, wounded + 1);
+    const HepLorentzVector d = after - before;
+    if (!anySoft) {
+      t.worstDiffractive = std::max(t.worstDiffractive, d.vect().mag() + std::fabs(d.e()));
+    }
+    t.mismatch += d;
+    t.transverseLoss += d.perp();
+  }
+  return t;
+}
+
+void Report(const char* frame, const Tally& t) {
+  const double n = t.collisions - t.raised;
+  std::printf("p+Pb 100 GeV/c, %s: %d collisions, %d raised, %.2f wounded per collision\n", frame,
+              t.collisions, t.raised, t.wounded / n);
+  std::printf("  strings - initial, mean per collision: E %.1f MeV, pz %.1f MeV, |pt| %.1f "
+              "MeV, E+pz %.1f MeV, E-pz %.1f MeV; all-diffractive worst %.2g MeV\n",
+              t.mismatch.e() / n, t.mismatch.pz() / n, t.transverseLoss / n, t.mismatch.plus() / n,
+              t.mismatch.minus() / n, t.worstDiffractive);
+}
+
+// What the soft split-up does not carry over: the light-cone component of each softly split
+// hadron against its own direction (partons are massless and collinear with their x) and
+// its transverse momentum (the partons' transverse momenta add up to zero). Excitations
+// and diffractive split-ups conserve four-momentum exactly.
+TEST_F(ProtonLead, StringsCarryTheFourMomentumUpToWhatSoftSplitUpsDrop) {
+  const Tally centre = Collide(2000, true);
+  Report("nucleon-nucleon centre of mass", centre);
+  EXPECT_EQ(centre.raised, 0);
+  EXPECT_LT(centre.worstDiffractive, 1e-6 * 100. * GeV);
+  const double n = centre.collisions;
+  // Per collision: about 3.5 wounded nucleons of m^2 / P- ~ 64 MeV each against their
+  // direction, the projectile's as much, and Fermi momenta of ~200 MeV across.
+  EXPECT_LT(std::fabs(centre.mismatch.e() / n), 500. * MeV);
+  EXPECT_LT(std::fabs(centre.mismatch.pz() / n), 500. * MeV);
+  EXPECT_LT(centre.transverseLoss / n, 1500. * MeV);
+
+  const Tally lab = Collide(1000, false);
+  Report("laboratory", lab);
+  EXPECT_LT(lab.worstDiffractive, 1e-6 * 100. * GeV);
+}
+
+} // namespace
