@@ -1,0 +1,77 @@
+// Fuzzes the driver's option parsing: arbitrary command lines, and arbitrary configuration
+// files read through --config. Any outcome with an exit status is valid; a crash, a leak, an
+// escaping exception or a "run" verdict with an unchecked value is a finding.
+#include "FuzzEngine.hh"
+
+#include "HxOptionParser.hh"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// The configuration file of this process; written anew for every input.
+struct ConfigFile {
+  std::string path = "/tmp/hxqgs-fuzz-" + std::to_string(::getpid()) + ".toml";
+  ~ConfigFile() { std::remove(path.c_str()); }
+};
+
+const std::string& ConfigPath() {
+  static const ConfigFile file;
+  return file.path;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first byte chooses the mode; the rest is split at NUL bytes into arguments, or is the
+  // body of a configuration file.
+  if (size == 0) {
+    return 0;
+  }
+  const bool asConfig = data[0] & 1;
+  const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<std::string> args = {"hxqgs"};
+  if (asConfig) {
+    std::ofstream(ConfigPath(), std::ios::binary | std::ios::trunc) << body;
+    args.push_back("--config");
+    args.push_back(ConfigPath());
+  } else {
+    std::string current;
+    for (const char ch : body) {
+      if (ch == '\0') {
+        args.push_back(current);
+        current.clear();
+      } else {
+        current.push_back(ch);
+      }
+    }
+    args.push_back(current);
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) {
+    argv.push_back(a.c_str());
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  const HxOptionParser::Result result =
+      HxOptionParser::Parse(int(argv.size()), argv.data(), out, err, false);
+  if (result.run) {
+    const HxRunConfiguration& c = result.configuration;
+    if (result.exitCode != 0) {
+      hxfuzz::Finding("a run verdict with a non-zero exit status");
+    }
+    if (c.targetA < 1 || c.targetZ < 0 || c.targetZ > c.targetA) {
+      hxfuzz::Finding("an unchecked nucleus reached the run configuration");
+    }
+    if (!(std::isfinite(c.plab) && c.plab > 0.)) {
+      hxfuzz::Finding("an unchecked momentum reached the run configuration");
+    }
+  } else if (result.exitCode != 0 && result.exitCode != HxOptionParser::BadInput) {
+    hxfuzz::Finding("an exit status other than 0 or 2");
+  }
+  return 0;
+}
