@@ -1,5 +1,5 @@
 // The summary of a run: a JSON document (summary.json) and the same content as a readable
-// table. Every key is documented in docs/driver.md.
+// table. Every key is documented in the README.
 #ifndef HxRunSummary_hh
 #define HxRunSummary_hh
 
