@@ -12,7 +12,8 @@ public:
 
   // The pair in either order, each code exactly (with its sign).
   bool InCharge(int code1, int code2) const override;
-  // A pow(x, epsilon) + B pow(x, -eta), without a guard on x.
+  // A pow(x, epsilon) + B pow(x, -eta), without a guard on x: NaN for a NaN x, +inf for
+  // x = +-inf (positive coefficients and exponents).
   double GetXsec(double x) const override;
 
   int GetFirstCode() const { return theCode1; }

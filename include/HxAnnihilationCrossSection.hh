@@ -14,7 +14,8 @@ public:
   HxAnnihilationCrossSection(const HxAnnihilationCrossSection&) = delete;
   HxAnnihilationCrossSection& operator=(const HxAnnihilationCrossSection&) = delete;
 
-  // The cross section at x of the first channel in charge of (code1, code2); 0 when none is.
+  // The cross section at x of the first channel in charge of (code1, code2); 0 when none is,
+  // whatever x. A channel gives NaN for a NaN x and +inf for x = +-inf.
   double GetXsec(int code1, int code2, double x) const;
 
   // The channels in lookup order (owned by this object).

@@ -14,7 +14,8 @@ public:
 
   // True when either code is the photon's, whatever the other one is.
   bool InCharge(int code1, int code2) const override;
-  // Sum of the rho0, omega and phi channels at x, divided by 0.78.
+  // Sum of the rho0, omega and phi channels at x, divided by 0.78: NaN for a NaN x, +inf for
+  // x = +-inf.
   double GetXsec(double x) const override;
   ~HxGammaAnnCrossSection() override;
 

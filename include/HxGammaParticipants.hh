@@ -10,6 +10,10 @@ public:
   using HxQGSParticipants::HxQGSParticipants;
   ~HxGammaParticipants() override;
 
+  // A NaN total energy raises HxHadronicException ("src/HxGammaParticipants", 49) before any
+  // draw, lists unchanged; any other energy passes, infinite ones included: BuildInteractions
+  // then raises from the projectile's soft split-up or, for a diffractive interaction (whose
+  // excitation returns false), gives the projectile's partons momenta that are not finite.
   HxVSplitableHadron* SelectInteractions(const HxReactionProduct& primary) override;
 };
 

@@ -24,19 +24,28 @@ public:
   // excited in its rest frame: for a Lorentz factor of the pair above about 10^4 (beyond
   // 10^20 eV on a nucleon at rest) rounding breaks energy-momentum conservation at the 10^-6
   // level, so such pairs are best given in a frame closer to their rest frame.
+  // Non-finite inputs: a NaN component of either four-momentum (or of their sum, inf - inf)
+  // gives true with all eight components NaN; an infinite one leaves the pair without rest
+  // frame: false, both unchanged.
   virtual bool ExciteParticipants(HxVSplitableHadron* projectile, HxVSplitableHadron* target) const;
   // One string from the next two partons of an excited hadron, or null (the caller owns it).
+  // A NaN or infinite component of the hadron's four-momentum still gives a string, whose
+  // two partons then have four-momenta that are not finite.
   virtual HxExcitedString* String(HxVSplitableHadron* hadron, bool isProjectile) const;
 
   // Exponential pt^2 of scale averagePt2 cut at maxPt2 (MeV^2), uniform azimuth, z = 0.
+  // A NaN or infinite averagePt2, or a NaN or -inf maxPt2, gives NaN x and y; +inf cuts nothing.
   CLHEP::Hep3Vector GaussianPt(double averagePt2, double maxPt2) const;
-  // Density 1/P on [pMin, pMax] (MeV).
+  // Density 1/P on [pMin, pMax] (MeV). pMin = +-inf or pMax = -inf raises HxHadronicException
+  // (" Pmin, range : " line first); a NaN bound returns NaN; pMax = +inf returns +inf (pMin for
+  // a draw of 0).
   double ChooseP(double pMin, double pMax) const;
 
 protected:
   // Sets toCms to the boost into the rest frame of pSum followed by the rotation that puts
   // the projectile's momentum on +z. false when the pair has no rest frame (its total
-  // four-momentum is not time-like) or the projectile does not move forward in it.
+  // four-momentum is not time-like, or its energy is infinite) or the projectile does not move
+  // forward in it.
   static bool BuildCmsFrame(const CLHEP::HepLorentzVector& pSum,
                             const CLHEP::HepLorentzVector& projectileMomentum,
                             CLHEP::HepLorentzRotation& toCms);

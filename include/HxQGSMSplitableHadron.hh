@@ -26,6 +26,8 @@ public:
   // Deletes the partons still queued.
   ~HxQGSMSplitableHadron() override;
 
+  // Non-finite four-momentum: a soft split-up raises (line 330 below) when E or pz is NaN or
+  // infinite (px and py are not read); the diffractive one gives both partons non-finite momenta.
   void SplitUp() override;
   void SetFirstParton(int) override {}
   void SetSecondParton(int) override {}
@@ -37,9 +39,15 @@ public:
   bool IsForward() const { return isForward; }
 
   // Exposed for tests and for callers that sample alone; none changes the hadron.
+  // Raises HxHadronicException ("src/HxQGSMSplitableHadron", 150) after a line of its
+  // arguments on Hxcout, before any draw, when no draw could pass the cut: maxPt2 < 0 (-inf
+  // included), maxPt2 = 0 with meanPt2 > 0, or meanPt2 = +inf with a finite maxPt2. Otherwise
+  // a NaN or -inf meanPt2 gives NaN components, a NaN maxPt2 cuts nothing, and +inf for both
+  // gives non-finite ones.
   CLHEP::Hep3Vector GaussianPt(double meanPt2, double maxPt2) const;
   // Raises HxHadronicException ("src/HxQGSMSplitableHadron", 417) after a line of its
-  // arguments on Hxcout when anXmin > 1 - (totalSea + 1) anXmin.
+  // arguments on Hxcout when anXmin > 1 - (totalSea + 1) anXmin: so for anXmin = +inf. A NaN
+  // or -inf anXmin returns NaN; a non-finite largeXPower leaves no envelope and x is uniform.
   double SampleX(double anXmin, int nSea, int totalSea, double largeXPower) const;
   // The two valence partons of a hadron of that type; the caller takes both. A type that
   // neither splitter knows (or none) raises HxHadronicException ("src/HxQGSMSplitableHadron",

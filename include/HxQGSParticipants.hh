@@ -46,7 +46,7 @@ public:
   ~HxQGSParticipants() override;
 
   virtual void DoLorentzBoost(CLHEP::Hep3Vector boost);
-  // One collision: selection, split-up, parton pairs.
+  // One collision: selection, split-up, parton pairs. Lets the selection's exceptions pass.
   void BuildInteractions(const HxReactionProduct& primary);
   // The next parton pair of the list (front first), null when empty; the caller owns it.
   HxPartonPair* GetNextPartonPair();
@@ -70,7 +70,9 @@ public:
   int GetCutPomeronLimit() const { return cutPomeronLimit; }
   const CLHEP::Hep3Vector& GetBoostVector() const { return theBoost; }
 
-  // The selection alone; the caller owns the returned projectile hadron.
+  // The selection alone; the caller owns the returned projectile hadron. A primary energy or
+  // momentum component that is NaN or infinite raises HxHadronicException
+  // ("src/HxQGSParticipants") before anything is drawn or made; the lists stay as they were.
   virtual HxVSplitableHadron* SelectInteractions(const HxReactionProduct& primary);
 
 protected:

@@ -40,9 +40,11 @@ bool HxQGSDiffractiveExcitation::BuildCmsFrame(const CLHEP::HepLorentzVector& pS
                                                const CLHEP::HepLorentzVector& projectileMomentum,
                                                CLHEP::HepLorentzRotation& toCms) {
   // A pair whose total four-momentum is not time-like has no rest frame: CLHEP would throw
-  // its own exception for it. A NaN passes, as it does in every other test of the excitation.
+  // its own exception for it. Nor has one of infinite energy, whose boost would be taken as
+  // zero and its mass as infinite. A NaN passes, as it does in every other test of the
+  // excitation.
   const double e = pSum.e();
-  if (e == 0. || pSum.vect().mag2() >= e * e) {
+  if (e == 0. || std::isinf(e) || pSum.vect().mag2() >= e * e) {
     return false;
   }
   const CLHEP::Hep3Vector beta = pSum.boostVector();

@@ -35,6 +35,7 @@ const char* const kSourceFile = "src/HxQGSMSplitableHadron";
 constexpr int kSampleXLine = 417;
 constexpr int kNoFlavoursLine = 190;
 constexpr int kNoEnergyLine = 330;
+constexpr int kGaussianPtLine = 150;
 
 // Deletes the partons a hadron still holds.
 struct DeleteParton {
@@ -140,6 +141,15 @@ HxParton* HxQGSMSplitableHadron::GetNextAntiParton() {
 }
 
 CLHEP::Hep3Vector HxQGSMSplitableHadron::GaussianPt(double meanPt2, double maxPt2) const {
+  // No draw could ever pass the cut (a cut below zero, or at zero for a positive scale, or an
+  // infinite scale with a finite cut): the rejection loop below would never end.
+  const bool noRoom =
+      meanPt2 == 0.0 ? maxPt2 < 0.0 : meanPt2 > 0.0 && -std::expm1(-maxPt2 / meanPt2) <= 0.0;
+  if (noRoom) {
+    Hxcout << " meanPt2, maxPt2 : " << meanPt2 << " , " << maxPt2 << std::endl;
+    throw HxHadronicException(kSourceFile, kGaussianPtLine,
+                              "HxQGSMSplitableHadron::GaussianPt : no pt2 below the cut ");
+  }
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
   double pt2 = 0.0;
   do {
@@ -246,6 +256,14 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
     message << "HxQGSMSplitableHadron - Fatal: cannot split " << Describe(type)
             << " softly: its energy " << p.e() << " MeV does not exceed its mass "
             << type->GetPDGMass() << " MeV.";
+    throw HxHadronicException(kSourceFile, kNoEnergyLine, message.str());
+  }
+  // The light-cone momenta E +- pz give the partons their longitudinal momenta: a non-finite
+  // pz would leave them NaN, infinite or, against its sign, without any momentum.
+  if (!std::isfinite(p.pz())) {
+    std::ostringstream message;
+    message << "HxQGSMSplitableHadron - Fatal: cannot split " << Describe(type)
+            << " softly: its longitudinal momentum " << p.pz() << " MeV is not finite.";
     throw HxHadronicException(kSourceFile, kNoEnergyLine, message.str());
   }
 

@@ -19,6 +19,7 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -189,6 +190,19 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     throw HxHadronicException(kSourceFile, __LINE__,
                               "HxQGSParticipants::SelectInteractions: the target nucleus "
                               "has no nucleon.");
+  }
+
+  // A primary four-momentum with a NaN or infinite component makes s NaN or infinite for
+  // every nucleon: the pomeron's probabilities are then NaN (or those of s0 for s = -inf), and
+  // the search below could only run out of attempts or wound nucleons on meaningless odds.
+  const CLHEP::Hep3Vector& momentum = primary.GetMomentum();
+  if (!(std::isfinite(primary.GetTotalEnergy()) && std::isfinite(momentum.x()) &&
+        std::isfinite(momentum.y()) && std::isfinite(momentum.z()))) {
+    std::ostringstream message;
+    message << "HxQGSParticipants::SelectInteractions: primary four-momentum (" << momentum.x()
+            << ", " << momentum.y() << ", " << momentum.z() << "; " << primary.GetTotalEnergy()
+            << ") MeV is not finite.";
+    throw HxHadronicException(kSourceFile, __LINE__, message.str());
   }
 
   // Released to the caller at the end; deleted when an exception passes.

@@ -24,7 +24,9 @@ public:
   const CLHEP::Hep3Vector& GetPosition() const { return position; }
   void SetPosition(const CLHEP::Hep3Vector& r) { position = r; }
 
-  // Sum of the two partons' four-momenta, and its invariant mass (MeV).
+  // Sum of the two partons' four-momenta, and its invariant mass (MeV). Non-finite parton
+  // components add by IEEE arithmetic (inf - inf is NaN); the mass of a sum with a NaN or
+  // infinite component is not finite.
   CLHEP::HepLorentzVector Get4Momentum() const;
   double GetMass() const;
 

@@ -38,6 +38,9 @@ public:
   // hadron's direction (pz > 0 when isForward), keeping its transverse momentum. The second
   // light-cone component of the hadron is not needed for a massless parton. Without positive
   // light-cone momentum (x = 0) it gets pz = 0 and E = |pt| rather than NaN.
+  // Non-finite inputs (lightConeMinus is never read): x * lightConePlus = -inf counts as no
+  // positive momentum; NaN (a NaN factor, or 0 times infinity) gives NaN pz and E; +inf gives
+  // infinite pz and E; a NaN or infinite pt gives an E that is not finite.
   void DefineMomentumInZ(double lightConePlus, double lightConeMinus, bool isForward);
 
 private:

@@ -35,6 +35,10 @@ public:
   // Throws std::invalid_argument for a null projectile.
   explicit HxPomeronCrossSection(const HxParticleDefinition* projectile);
 
+  // Every s below s0 = 1 GeV^2 is taken as s0. Non-finite inputs of the three probabilities:
+  // a NaN s, s = +inf or a NaN b^2 gives NaN; s = -inf is taken as s0; b^2 = +inf gives 0;
+  // b^2 = -inf (an infinite eikonal) gives the largest inelastic and diffractive probabilities
+  // and a NaN cut-pomeron probability.
   // Probability of a non-elastic interaction (soft or low-mass diffractive) at (s, b^2).
   double GetInelasticProbability(double s, double impactParameter2) const;
   // Low-mass diffractive part of it; never above the inelastic probability.
@@ -42,6 +46,7 @@ public:
   // Probability of exactly k >= 1 cut pomerons (0 for k < 1).
   double GetCutPomeronProbability(double s, double impactParameter2, int k) const;
 
+  // Cross sections at s: NaN for a NaN s or s = +inf; s = -inf is taken as s0.
   double GetTotalCrossSection(double s) const;
   double GetElasticCrossSection(double s) const;
   double GetInelasticCrossSection(double s) const; // total - elastic

@@ -15,6 +15,8 @@ public:
   const HxParticleDefinition* GetDefinition() const { return definition; }
   void SetDefinition(const HxParticleDefinition* type); // also resets the mass to the PDG mass
 
+  // The setters store NaN and infinite values as given; the energies they derive follow IEEE
+  // arithmetic (SetMomentum: NaN when p or the mass holds a NaN, else +inf when one is infinite).
   double GetMass() const { return mass; }
   void SetMass(double m) { mass = m; }
   const CLHEP::Hep3Vector& GetMomentum() const { return momentum; }

@@ -45,7 +45,8 @@ public:
   std::vector<HxNucleon>& GetNucleons() override { return nucleons; }
   double GetOuterRadius() override { return outerRadius; }
   // Boosts the four-momenta. Positions are not boosted: the selection reads only their
-  // transverse components, which a boost along the beam leaves unchanged.
+  // transverse components, which a boost along the beam leaves unchanged. Not validated: a
+  // NaN or infinite component of beta, or |beta| >= 1, leaves every four-momentum not finite.
   void DoLorentzBoost(const CLHEP::Hep3Vector& beta) override;
 
   int GetMassNumber() const { return massNumber; }

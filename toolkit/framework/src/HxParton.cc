@@ -42,7 +42,9 @@ void HxParton::DefineMomentumInZ(double lightConePlus, double /*lightConeMinus*/
   const double plus = x * lightConePlus;
   double pz = 0.0;
   double energy = 0.0;
-  if (plus > 0.0) {
+  // A NaN light-cone momentum (a NaN factor, or x = 0 of an infinite one) stays NaN in pz and
+  // E rather than taking the finite fallback below.
+  if (plus > 0.0 || std::isnan(plus)) {
     const double minus = pt2 / plus;
     pz = 0.5 * (plus - minus);
     energy = 0.5 * (plus + minus);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -102,8 +103,9 @@ const HxPomeronCrossSection::Eikonal& HxPomeronCrossSection::EikonalAt(double s)
   if (s == cache.s) {
     return cache;
   }
-  // Below s0 (or for a meaningless s) the energy dependence is frozen at s = s0.
-  const double xi = s > par.s0 ? std::log(s / par.s0) : 0.0;
+  // Below s0 (or for a meaningless s) the energy dependence is frozen at s = s0. A NaN s stays
+  // NaN rather than passing for s0.
+  const double xi = s > par.s0 ? std::log(s / par.s0) : (std::isnan(s) ? s : 0.0);
   const double lambdaP = par.r2 + par.alphaPrime * xi;
   const double lambdaR = par.reggeonR2 + par.reggeonAlphaPrime * xi;
   Eikonal e;
@@ -153,7 +155,13 @@ double HxPomeronCrossSection::GetCutPomeronProbability(double s, double impactPa
 }
 
 double HxPomeronCrossSection::Integrate(double s, Integrand what) const {
-  const double b2Max = EikonalAt(s).b2Max;
+  const Eikonal& eikonal = EikonalAt(s);
+  // A NaN eikonal (s NaN or +inf) has no range to integrate over; its cross sections are NaN
+  // like its probabilities, not zero.
+  if (std::isnan(eikonal.pomeronHeight) || std::isnan(eikonal.reggeonHeight)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const double b2Max = eikonal.b2Max;
   if (b2Max <= 0.0) {
     return 0.0;
   }
