@@ -42,13 +42,12 @@ public:
   double ChooseP(double pMin, double pMax) const;
 
 protected:
-  // Sets toCms to the boost into the rest frame of pSum followed by the rotation that puts
-  // the projectile's momentum on +z. false when the pair has no rest frame (its total
-  // four-momentum is not time-like, or its energy is infinite) or the projectile does not move
-  // forward in it.
-  static bool BuildCmsFrame(const CLHEP::HepLorentzVector& pSum,
-                            const CLHEP::HepLorentzVector& projectileMomentum,
-                            CLHEP::HepLorentzRotation& toCms);
+  // Transforms p1 and p2 (projectile and target) into the rest frame of pSum, the projectile
+  // along +z: a boost followed by the rotation about z and then y; toLab is the way back.
+  // false, with p1, p2 and toLab untouched, when the pair has no rest frame (pSum is not
+  // time-like, or its energy is infinite) or the projectile does not move forward in it.
+  static bool ToCentreOfMass(const CLHEP::HepLorentzVector& pSum, CLHEP::HepLorentzVector& p1,
+                             CLHEP::HepLorentzVector& p2, CLHEP::HepLorentzRotation& toLab);
 };
 
 #endif

@@ -36,9 +36,10 @@ inline bool GiveUp(int attempt) {
 
 } // namespace
 
-bool HxQGSDiffractiveExcitation::BuildCmsFrame(const CLHEP::HepLorentzVector& pSum,
-                                               const CLHEP::HepLorentzVector& projectileMomentum,
-                                               CLHEP::HepLorentzRotation& toCms) {
+bool HxQGSDiffractiveExcitation::ToCentreOfMass(const CLHEP::HepLorentzVector& pSum,
+                                                CLHEP::HepLorentzVector& p1,
+                                                CLHEP::HepLorentzVector& p2,
+                                                CLHEP::HepLorentzRotation& toLab) {
   // A pair whose total four-momentum is not time-like has no rest frame: CLHEP would throw
   // its own exception for it. Nor has one of infinite energy, whose boost would be taken as
   // zero and its mass as infinite. A NaN passes, as it does in every other test of the
@@ -51,13 +52,17 @@ bool HxQGSDiffractiveExcitation::BuildCmsFrame(const CLHEP::HepLorentzVector& pS
   if (beta.mag2() >= 1.) {
     return false;
   }
+  CLHEP::HepLorentzRotation toCms;
   toCms.set(-beta.x(), -beta.y(), -beta.z());
-  const CLHEP::HepLorentzVector pTmp = toCms * projectileMomentum;
+  const CLHEP::HepLorentzVector pTmp = toCms * p1;
   if (pTmp.pz() <= 0.) {
     return false;
   }
   toCms.rotateZ(-pTmp.phi());
   toCms.rotateY(-pTmp.theta());
+  toLab = toCms.inverse();
+  p1.transform(toCms);
+  p2.transform(toCms);
   return true;
 }
 
@@ -97,13 +102,10 @@ bool HxQGSDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* projecti
   const double m2Sq = m2 * m2;
 
   const CLHEP::HepLorentzVector pSum = p1 + p2;
-  CLHEP::HepLorentzRotation toCms;
-  if (!BuildCmsFrame(pSum, p1, toCms)) {
+  CLHEP::HepLorentzRotation toLab;
+  if (!ToCentreOfMass(pSum, p1, p2, toLab)) {
     return false;
   }
-  const CLHEP::HepLorentzRotation toLab = toCms.inverse();
-  p1.transform(toCms);
-  p2.transform(toCms);
 
   const double s = pSum.mag2();
   const double sqrtS = std::sqrt(s);

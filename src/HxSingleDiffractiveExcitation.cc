@@ -38,14 +38,10 @@ bool HxSingleDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* proje
     lowest2Sq = (0.99 * m2) * (0.99 * m2);
   }
 
-  const CLHEP::HepLorentzVector pSum = p1 + p2;
-  CLHEP::HepLorentzRotation toCms;
-  if (!BuildCmsFrame(pSum, p1, toCms)) {
+  CLHEP::HepLorentzRotation toLab;
+  if (!ToCentreOfMass(p1 + p2, p1, p2, toLab)) {
     return false;
   }
-  const CLHEP::HepLorentzRotation toLab = toCms.inverse();
-  p1.transform(toCms);
-  p2.transform(toCms);
 
   const double p1Plus = p1.plus();
   const double p1Minus = p1.minus();

@@ -8,6 +8,7 @@
 #include "HxParticleTable.hh"
 #include "HxVSplitableHadron.hh"
 #include "ScriptedEngine.hh"
+#include "TestHadron.hh"
 
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/PhysicalConstants.h>
@@ -29,31 +30,19 @@ using CLHEP::Hep3Vector;
 using CLHEP::HepLorentzVector;
 using CLHEP::MeV;
 
-// A hadron with nothing to split: the excitation reads only type and four-momentum.
-class TestHadron : public HxVSplitableHadron {
-public:
-  TestHadron(int pdgCode, const HepLorentzVector& p) {
-    SetDefinition(HxParticleTable::GetParticleTable()->FindParticle(pdgCode));
-    Set4Momentum(p);
-    SetPosition(Hep3Vector(1. * CLHEP::fermi, -2. * CLHEP::fermi, 3. * CLHEP::fermi));
-  }
-  void SplitUp() override {}
-  void SetFirstParton(int) override {}
-  void SetSecondParton(int) override {}
-  HxParton* GetNextParton() override { return nullptr; }
-  HxParton* GetNextAntiParton() override { return nullptr; }
-};
+using hxtest::Mass;
+using hxtest::OnShell;
 
-double Mass(int pdgCode) {
-  return HxParticleTable::GetParticleTable()->FindParticle(pdgCode)->GetPDGMass();
-}
+// The hadrons sit at a point off the origin, which an excitation must not move.
+class TestHadron : public hxtest::TestHadron {
+public:
+  TestHadron(int pdgCode, const HepLorentzVector& p)
+      : hxtest::TestHadron(pdgCode, p,
+                           Hep3Vector(1. * CLHEP::fermi, -2. * CLHEP::fermi, 3. * CLHEP::fermi)) {}
+};
 
 double Kallen(double s, double a, double b) {
   return (s * s + a * a + b * b - 2. * s * a - 2. * s * b - 2. * a * b) * 0.25 / s;
-}
-
-HepLorentzVector OnShell(const Hep3Vector& p, double m) {
-  return HepLorentzVector(p, std::sqrt(p.mag2() + m * m));
 }
 
 // Two hadrons of masses m1, m2 back to back in their centre-of-mass frame, the projectile

@@ -7,6 +7,7 @@
 #include "HxParticleTable.hh"
 #include "HxVSplitableHadron.hh"
 #include "ScriptedEngine.hh"
+#include "TestHadron.hh"
 
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/PhysicalConstants.h>
@@ -28,26 +29,9 @@ using CLHEP::Hep3Vector;
 using CLHEP::HepLorentzVector;
 using CLHEP::MeV;
 
-class TestHadron : public HxVSplitableHadron {
-public:
-  TestHadron(int pdgCode, const HepLorentzVector& p) {
-    SetDefinition(HxParticleTable::GetParticleTable()->FindParticle(pdgCode));
-    Set4Momentum(p);
-  }
-  void SplitUp() override {}
-  void SetFirstParton(int) override {}
-  void SetSecondParton(int) override {}
-  HxParton* GetNextParton() override { return nullptr; }
-  HxParton* GetNextAntiParton() override { return nullptr; }
-};
-
-double Mass(int pdgCode) {
-  return HxParticleTable::GetParticleTable()->FindParticle(pdgCode)->GetPDGMass();
-}
-
-HepLorentzVector OnShell(const Hep3Vector& p, double m) {
-  return HepLorentzVector(p, std::sqrt(p.mag2() + m * m));
-}
+using hxtest::Mass;
+using hxtest::OnShell;
+using hxtest::TestHadron;
 
 // Masses m1, m2 back to back in their centre-of-mass frame, the projectile along
 // `direction`, then boosted by `beta`.

@@ -22,6 +22,7 @@
 #include "HxV3DNucleus.hh"
 #include "HxVSplitableHadron.hh"
 #include "ScriptedEngine.hh"
+#include "TestHadron.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/RandFlat.h>
@@ -247,19 +248,7 @@ protected:
   hxtest::ScriptedEngine scripted;
 };
 
-// A hadron with nothing to split: the excitations read only type and four-momentum.
-class PlainHadron : public HxVSplitableHadron {
-public:
-  PlainHadron(int pdgCode, const HepLorentzVector& p) {
-    SetDefinition(HxParticleTable::GetParticleTable()->FindParticle(pdgCode));
-    Set4Momentum(p);
-  }
-  void SplitUp() override {}
-  void SetFirstParton(int) override {}
-  void SetSecondParton(int) override {}
-  HxParton* GetNextParton() override { return nullptr; }
-  HxParton* GetNextAntiParton() override { return nullptr; }
-};
+using PlainHadron = hxtest::TestHadron;
 
 // Hands out a quark and a diquark, first made first.
 class TwoPartonHadron : public PlainHadron {
