@@ -19,7 +19,7 @@ for exe in "$build"/fuzz/fuzz_*; do
   corpus=fuzz/corpus/$name
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s"
-  if ! (cd "$build" && "$OLDPWD/$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+  if ! (cd "$build" && "$OLDPWD/$exe" -seed=1 -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
         -print_final_stats=1 "$OLDPWD/$corpus" 2>"$name.log"); then
     echo "fuzz: $name FAILED; see $build/$name.log"; tail -n 40 "$build/$name.log"; status=1
   else
