@@ -32,6 +32,8 @@ using CLHEP::MeV;
 
 using hxtest::Mass;
 using hxtest::OnShell;
+using hxtest::RandomDirection;
+using hxtest::Uniform;
 
 // The hadrons sit at a point off the origin, which an excitation must not move.
 class TestHadron : public hxtest::TestHadron {
@@ -267,16 +269,6 @@ TEST_F(ThresholdFixture, ThresholdsDependOnProjectileSpecies) {
 class DoubleDiffractionSeeded : public hxtest::SeededEngineTest {
 protected:
   HxQGSDiffractiveExcitation excitation;
-
-  static double Uniform(double a, double b) {
-    return a + (b - a) * CLHEP::HepRandom::getTheEngine()->flat();
-  }
-  static Hep3Vector RandomDirection(double minCosTheta) {
-    const double cosTheta = Uniform(minCosTheta, 1.);
-    const double sinTheta = std::sqrt(1. - cosTheta * cosTheta);
-    const double phi = Uniform(0., CLHEP::twopi);
-    return Hep3Vector(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
-  }
 };
 
 TEST_F(DoubleDiffractionSeeded, SuccessfulExcitationsConserveFourMomentumAndKeepMassesUp) {

@@ -31,7 +31,9 @@ using CLHEP::MeV;
 
 using hxtest::Mass;
 using hxtest::OnShell;
+using hxtest::RandomDirection;
 using hxtest::TestHadron;
+using hxtest::Uniform;
 
 // Masses m1, m2 back to back in their centre-of-mass frame, the projectile along
 // `direction`, then boosted by `beta`.
@@ -189,16 +191,6 @@ TEST_F(SingleDiffractionScripted, GivesUpAfter1099RejectedAttempts) {
 class SingleDiffractionSeeded : public hxtest::SeededEngineTest {
 protected:
   HxSingleDiffractiveExcitation excitation = MakeExcitation();
-
-  static double Uniform(double a, double b) {
-    return a + (b - a) * CLHEP::HepRandom::getTheEngine()->flat();
-  }
-  static Hep3Vector RandomDirection(double minCosTheta) {
-    const double cosTheta = Uniform(minCosTheta, 1.);
-    const double sinTheta = std::sqrt(1. - cosTheta * cosTheta);
-    const double phi = Uniform(0., CLHEP::twopi);
-    return Hep3Vector(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
-  }
 };
 
 TEST_F(SingleDiffractionSeeded, OneSideExcitedTheOtherOnShellFourMomentumConserved) {
