@@ -94,7 +94,7 @@ protected:
   // Pairs before nextPairIndex have been taken; GetPartonPairs drops them on demand.
   mutable std::vector<HxPartonPair*> thePartonPairs;
   HxSingleDiffractiveExcitation theSingleDiffExcitation;
-  HxQGSDiffractiveExcitation theDiffExcitaton;
+  HxQGSDiffractiveExcitation theDiffExcitation;
   std::int32_t IsSingleDiffractive = 0;
   CLHEP::Hep3Vector theBoost;
   double thresholdMargin1;      // MeV

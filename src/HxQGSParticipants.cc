@@ -137,7 +137,7 @@ void HxQGSParticipants::AddDiffractiveInteraction(HxVSplitableHadron* projectile
   if (CLHEP::HepRandom::getTheEngine()->flat() < 1.0) {
     theSingleDiffExcitation.ExciteParticipants(projectile, target);
   } else {
-    theDiffExcitaton.ExciteParticipants(projectile, target);
+    theDiffExcitation.ExciteParticipants(projectile, target);
   }
   auto record = std::make_unique<HxInteractionContent>(projectile);
   record->SetTarget(target);
