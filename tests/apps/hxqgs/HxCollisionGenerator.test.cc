@@ -1,5 +1,6 @@
 // Collisions that depend on the seed and the event index only, and what the driver records.
 #include "HxCollisionGenerator.hh"
+#include "ConfigureRun.hh"
 
 #include "HxOptionParser.hh"
 
@@ -14,14 +15,7 @@
 
 namespace {
 
-HxRunConfiguration Configure(std::vector<const char*> args) {
-  args.insert(args.begin(), "hxqgs");
-  std::ostringstream out, err;
-  const HxOptionParser::Result r =
-      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
-  EXPECT_TRUE(r.run) << err.str();
-  return r.configuration;
-}
+using hxtest::Configure;
 
 bool Triplet(int pdg) {
   return (pdg > 0 && pdg < 10) || pdg < -1000;

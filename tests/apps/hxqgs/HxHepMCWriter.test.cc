@@ -1,6 +1,7 @@
 // HepMC3 output reads back with the same particles, vertices, colour flow, heavy-ion record
 // and run information.
 #include "HxHepMCWriter.hh"
+#include "ConfigureRun.hh"
 
 #include "HxCollisionGenerator.hh"
 #include "HxOptionParser.hh"
@@ -26,14 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HxRunConfiguration Configure(std::vector<const char*> args) {
-  args.insert(args.begin(), "hxqgs");
-  std::ostringstream out, err;
-  const HxOptionParser::Result r =
-      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
-  EXPECT_TRUE(r.run) << err.str();
-  return r.configuration;
-}
+using hxtest::Configure;
 
 class HxHepMCWriterTest : public ::testing::Test {
 protected:

@@ -1,0 +1,26 @@
+// Test helper: a run configuration from driver options, as the command line would give it.
+#ifndef HxTest_ConfigureRun_hh
+#define HxTest_ConfigureRun_hh
+
+#include "HxOptionParser.hh"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace hxtest {
+
+// The options after "hxqgs"; output paths are not checked. A rejected option fails the test.
+inline HxRunConfiguration Configure(std::vector<const char*> args) {
+  args.insert(args.begin(), "hxqgs");
+  std::ostringstream out, err;
+  const HxOptionParser::Result r =
+      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+  EXPECT_TRUE(r.run) << err.str();
+  return r.configuration;
+}
+
+} // namespace hxtest
+
+#endif
