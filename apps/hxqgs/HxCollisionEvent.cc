@@ -34,6 +34,11 @@ double HxCollisionEvent::GetImpactParameter() const {
   return std::hypot(impactX, impactY);
 }
 
+bool HxCollisionEvent::BalanceFailed() const {
+  using Status = HxStringMomentumBalance::Status;
+  return balanceApplied && balanceStatus != Status::Unchanged && balanceStatus != Status::Balanced;
+}
+
 HxCollisionEvent::Kind HxCollisionEvent::GetKind() const {
   if (softInteractions > 0 && diffractiveInteractions > 0) {
     return Kind::Mixed;
@@ -68,7 +73,8 @@ bool HxCollisionEvent::operator==(const HxCollisionEvent& o) const {
          Same(projectileMomentum, o.projectileMomentum) && impactX == o.impactX &&
          impactY == o.impactY && nucleusA == o.nucleusA && nucleusZ == o.nucleusZ &&
          nucleusMass == o.nucleusMass && wounded == o.wounded && strings == o.strings &&
-         softInteractions == o.softInteractions &&
+         Same(rawStringMomentum, o.rawStringMomentum) && balanceApplied == o.balanceApplied &&
+         balanceStatus == o.balanceStatus && softInteractions == o.softInteractions &&
          diffractiveInteractions == o.diffractiveInteractions && cutPomerons == o.cutPomerons &&
          brokenPairs == o.brokenPairs && targetExcited == o.targetExcited &&
          productionProbability == o.productionProbability && discRadius == o.discRadius &&

@@ -1,10 +1,13 @@
 // What the driver keeps of one collision once the model's objects are gone: the impact
 // parameter, the wounded nucleons, the strings with their end partons, the counts of
-// interactions by kind and the driver's cross-section sample. Momenta in MeV, lengths in mm;
+// interactions by kind, the outcome of the strings' four-momentum balance and the driver's
+// cross-section sample. Momenta in MeV, lengths in mm;
 // momenta in the nucleon-nucleon centre-of-mass frame in which the model runs (boostToLab
 // along +z takes them to the rest frame of the target).
 #ifndef HxCollisionEvent_hh
 #define HxCollisionEvent_hh
+
+#include "HxStringMomentumBalance.hh"
 
 #include <CLHEP/Vector/LorentzVector.h>
 #include <CLHEP/Vector/ThreeVector.h>
@@ -50,7 +53,15 @@ public:
   int nucleusZ = 0;
   double nucleusMass = 0.0; // sum of the nucleons' masses less their binding energies
   std::vector<Nucleon> wounded;
-  std::vector<String> strings;
+  std::vector<String> strings; // as the event ends: balanced unless off or failed
+
+  // Sum of the strings as the model built them, before the balance.
+  CLHEP::HepLorentzVector rawStringMomentum;
+  // Whether the balance ran (not with --no-balance) and how it ended; on failure the strings
+  // are those the model built.
+  bool balanceApplied = false;
+  HxStringMomentumBalance::Status balanceStatus = HxStringMomentumBalance::Status::Unchanged;
+  bool BalanceFailed() const;
 
   int softInteractions = 0;
   int diffractiveInteractions = 0;

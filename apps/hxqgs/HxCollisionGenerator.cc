@@ -16,6 +16,7 @@
 #include <CLHEP/Random/Random.h>
 
 #include <cmath>
+#include <vector>
 
 HxCollisionGenerator::HxCollisionGenerator(const HxRunConfiguration& c)
     : configuration(c), seeder(c.seed) {
@@ -109,7 +110,14 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     ev.impactY = ev.wounded.front().position.y();
   }
 
-  int softPairs = 0;
+  // All strings first: the balance moves their partons together.
+  struct Built {
+    std::unique_ptr<HxExcitedString> string;
+    int collisionType;
+    int direction;
+  };
+  std::vector<Built> built;
+  std::vector<HxStringMomentumBalance::Entry> entries;
   while (HxPartonPair* taken = participants->GetNextPartonPair()) {
     const std::unique_ptr<HxPartonPair> pair(taken);
     HxParton* first = pair->GetParton1();
@@ -121,17 +129,32 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
       continue;
     }
     const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
-    const std::unique_ptr<HxExcitedString> string(
-        soft ? softBuilder.BuildString(pair.get()) : diffractiveBuilder.BuildString(pair.get()));
+    built.push_back(
+        {std::unique_ptr<HxExcitedString>(soft ? softBuilder.BuildString(pair.get())
+                                               : diffractiveBuilder.BuildString(pair.get())),
+         pair->GetCollisionType(), pair->GetDirection()});
+    entries.push_back(HxStringMomentumBalance::MakeEntry(built.back().string.get(), *pair));
+    ev.rawStringMomentum += built.back().string->Get4Momentum();
+  }
+  if (configuration.balance) {
+    ev.balanceApplied = true;
+    ev.balanceStatus = balance.Balance(entries, ev.GetInitialMomentum()).status;
+  }
+
+  int softPairs = 0;
+  for (const Built& b : built) {
+    const HxExcitedString& string = *b.string;
     HxCollisionEvent::String s;
-    s.collisionType = pair->GetCollisionType();
-    s.direction = pair->GetDirection();
+    s.collisionType = b.collisionType;
+    s.direction = b.direction;
+    const HxParton* first = string.GetFirstParton();
+    const HxParton* second = string.GetSecondParton();
     s.first = {first->GetPDGcode(), first->GetColour(), first->Get4Momentum()};
     s.second = {second->GetPDGcode(), second->GetColour(), second->Get4Momentum()};
-    s.momentum = string->Get4Momentum();
-    s.mass = string->GetMass();
+    s.momentum = string.Get4Momentum();
+    s.mass = string.GetMass();
     ev.strings.push_back(s);
-    if (soft) {
+    if (s.IsSoft()) {
       ++softPairs;
     } else if (s.direction == HxPartonPair::TARGET) {
       ++ev.diffractiveInteractions;

@@ -1,11 +1,12 @@
 // Runs single collisions of the configured projectile on the target with the QGS library:
 // per event a fresh nucleus boosted into the nucleon-nucleon centre-of-mass frame,
 // BuildInteractions, every parton pair turned into a string by the builder of its collision
-// type, and everything deleted again. The model runs in that frame because its soft split-up
-// needs every hadron's energy above its mass, which a bound nucleon at rest (energy lowered by
-// its binding energy) never has. CLHEP's static engine is this object's Mersenne Twister,
-// reseeded for every event from (seed, event index), so an event depends on nothing but the
-// seed and its index.
+// type, the strings' four-momentum balanced against the projectile and the wounded nucleons
+// (unless the configuration turns that off), and everything deleted again. The model runs in that
+// frame because its soft split-up needs every hadron's energy above its mass, which a bound nucleon
+// at rest (energy lowered by its binding energy) never has. CLHEP's static engine is this object's
+// Mersenne Twister, reseeded for every event from (seed, event index), so an event depends on
+// nothing but the seed and its index.
 #ifndef HxCollisionGenerator_hh
 #define HxCollisionGenerator_hh
 
@@ -17,6 +18,7 @@
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxReactionProduct.hh"
 #include "HxSoftStringBuilder.hh"
+#include "HxStringMomentumBalance.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
 
@@ -69,6 +71,7 @@ private:
   double inelasticCrossSection = 0.0;
   HxSoftStringBuilder softBuilder;
   HxDiffractiveStringBuilder diffractiveBuilder;
+  HxStringMomentumBalance balance;
 };
 
 #endif

@@ -318,6 +318,7 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   std::string output = c.outputDirectory;
   std::string hepmc;
   bool noPlots = false;
+  bool noBalance = false;
 
   app.add_option("--projectile", projectile,
                  "Projectile by name or PDG code: " + HxProjectileTable::AcceptedNames())
@@ -355,6 +356,9 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   app.add_flag("--force", c.force,
                "Write into a non-empty output directory and overwrite an existing HepMC3 file");
   app.add_flag("--no-plots", noPlots, "Do not run the plot script at the end");
+  app.add_flag("--no-balance", noBalance,
+               "Keep the strings as the model builds them; by default their four-momentum is "
+               "balanced against the projectile and the wounded nucleons");
 
   try {
     app.parse(argc, argv);
@@ -414,6 +418,7 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   }
   c.hepmcPath = hepmc;
   c.plots = !noPlots;
+  c.balance = !noBalance;
   message = checkOutputs ? CheckOutputs(c) : std::string();
   if (!message.empty()) {
     return fail(message);
@@ -433,6 +438,7 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
       {"quiet", c.quiet ? "true" : "false"},
       {"force", c.force ? "true" : "false"},
       {"no-plots", c.plots ? "false" : "true"},
+      {"no-balance", c.balance ? "false" : "true"},
   };
   result.run = true;
   return result;

@@ -48,6 +48,10 @@ public:
   std::uint64_t firstEvent = 0;
   std::uint64_t seed = 1;
 
+  // Whether the strings' four-momentum is balanced against the projectile and the wounded
+  // nucleons (HxStringMomentumBalance); off, they are as the model builds them.
+  bool balance = true;
+
   // Outputs.
   std::string outputDirectory = "hxqgs-out";
   std::string hepmcPath; // empty: no HepMC3 output

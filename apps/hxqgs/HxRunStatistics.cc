@@ -16,6 +16,8 @@ constexpr const char* kStringKindTitles[] = {"soft", "diffractive, projectile si
                                              "diffractive, target side"};
 constexpr const char* kEventKinds[] = {"all_soft", "all_diffractive", "mixed"};
 constexpr const char* kEventKindTitles[] = {"all soft", "all diffractive", "mixed"};
+constexpr const char* kStages[] = {"before", "after"};
+constexpr const char* kStageTitles[] = {"as built", "after the balance"};
 
 int KindIndex(HxCollisionEvent::Kind k) {
   switch (k) {
@@ -60,8 +62,17 @@ HxHistogram1D ImpactParameterHistogram(const HxRunConfiguration& c) {
                   "b [fm]", "events");
 }
 
-double Log10OrMinusInfinity(double v) {
-  return v > 0.0 ? std::log10(v) : -std::numeric_limits<double>::infinity();
+// log10 of a relative imbalance, finite for every value a histogram may keep: zero goes to
+// the underflow at ExactBalanceValue, an infinite one to the overflow; NaN stays NaN, which
+// the histogram counts apart and does not fill.
+double BalanceLog10(double v) {
+  if (v == 0.0) {
+    return HxRunStatistics::ExactBalanceValue;
+  }
+  if (std::isinf(v)) {
+    return HxRunStatistics::BalanceHigh + 1.0;
+  }
+  return std::log10(v); // NaN for NaN
 }
 
 } // namespace
@@ -71,6 +82,21 @@ const char* HxRunStatistics::StringKindName(int kind) {
 }
 const char* HxRunStatistics::EventKindName(int kind) {
   return kEventKinds[kind];
+}
+const char* HxRunStatistics::StageName(int stage) {
+  return kStages[stage];
+}
+
+void HxRunStatistics::Balance::Add(double relativeEnergy, double relativeMomentum,
+                                   double absoluteEnergy) {
+  ++events;
+  sumEnergy += relativeEnergy;
+  maxEnergy = std::max(maxEnergy, relativeEnergy);
+  sumMomentum += relativeMomentum;
+  maxMomentum = std::max(maxMomentum, relativeMomentum);
+  sumAbsEnergy += absoluteEnergy;
+  exactEnergy += relativeEnergy == 0.0 ? 1 : 0;
+  exactMomentum += relativeMomentum == 0.0 ? 1 : 0;
 }
 
 HxRunStatistics::HxRunStatistics(const HxRunConfiguration& c)
@@ -120,19 +146,20 @@ HxRunStatistics::HxRunStatistics(const HxRunConfiguration& c)
                                "String rapidity (NN c.m. frame), " + title, yBins, -yHalf, yHalf),
         "y", "strings"));
   }
-  for (int k = 0; k < NumberOfEventKinds; ++k) {
-    const std::string kind = kEventKinds[k];
-    const std::string title = kEventKindTitles[k];
-    energyBalance.push_back(
-        Labelled(HxHistogram1D::Uniform("/hxqgs/balance/energy/" + kind,
-                                        "Energy balance of the strings, " + title + " events", 80,
-                                        -18.0, 2.0),
-                 "log10 |dE| / E", "events"));
-    momentumBalance.push_back(
-        Labelled(HxHistogram1D::Uniform("/hxqgs/balance/momentum/" + kind,
-                                        "Momentum balance of the strings, " + title + " events", 80,
-                                        -18.0, 2.0),
-                 "log10 |dp| / |p|", "events"));
+  for (int stage = 0; stage < NumberOfStages; ++stage) {
+    for (int k = 0; k < NumberOfEventKinds; ++k) {
+      const std::string where = std::string("/hxqgs/balance/") + kStages[stage] + "/";
+      const std::string title =
+          std::string(kEventKindTitles[k]) + " events, strings " + kStageTitles[stage];
+      energyBalance[stage].push_back(Labelled(
+          HxHistogram1D::Uniform(where + "energy/" + kEventKinds[k], "Energy imbalance, " + title,
+                                 80, BalanceLow, BalanceHigh),
+          "log10 |dE| / E", "events"));
+      momentumBalance[stage].push_back(Labelled(
+          HxHistogram1D::Uniform(where + "momentum/" + kEventKinds[k],
+                                 "Momentum imbalance, " + title, 80, BalanceLow, BalanceHigh),
+          "log10 |dp| / E", "events"));
+    }
   }
 }
 
@@ -180,26 +207,28 @@ void HxRunStatistics::Add(const HxCollisionEvent& ev) {
   }
   totalStrings.Fill(static_cast<double>(ev.strings.size()));
 
+  if (ev.balanceApplied) {
+    ++balanceApplied;
+    ++balanceOutcomes[static_cast<int>(ev.balanceStatus)];
+  }
   const int kind = KindIndex(ev.GetKind());
   if (kind < 0) {
     return;
   }
   ++kindCounts[kind];
+  balanceFailures[kind] += ev.BalanceFailed() ? 1 : 0;
   // In the frame of the model, relative to the total energy there.
   const CLHEP::HepLorentzVector in = ev.GetInitialMomentum();
-  const CLHEP::HepLorentzVector out = ev.GetStringMomentum();
-  const double dE = std::abs(out.e() - in.e());
-  const double relE = dE / in.e();
-  const double relP = (out.vect() - in.vect()).mag() / in.e();
-  Balance& b = balance[kind];
-  ++b.events;
-  b.sumEnergy += relE;
-  b.maxEnergy = std::max(b.maxEnergy, relE);
-  b.sumMomentum += relP;
-  b.maxMomentum = std::max(b.maxMomentum, relP);
-  b.sumAbsEnergy += dE;
-  energyBalance[kind].Fill(Log10OrMinusInfinity(relE));
-  momentumBalance[kind].Fill(Log10OrMinusInfinity(relP));
+  const CLHEP::HepLorentzVector out[NumberOfStages] = {
+      ev.balanceApplied ? ev.rawStringMomentum : ev.GetStringMomentum(), ev.GetStringMomentum()};
+  for (int stage = 0; stage < NumberOfStages; ++stage) {
+    const double dE = std::abs(out[stage].e() - in.e());
+    const double relE = dE / in.e();
+    const double relP = (out[stage].vect() - in.vect()).mag() / in.e();
+    balance[stage][kind].Add(relE, relP, dE);
+    energyBalance[stage][kind].Fill(BalanceLog10(relE));
+    momentumBalance[stage][kind].Fill(BalanceLog10(relP));
+  }
 }
 
 double HxRunStatistics::GetProductionCrossSection() const {
@@ -230,11 +259,13 @@ std::vector<const HxHistogram1D*> HxRunStatistics::GetHistograms() const {
     all.push_back(&h);
   }
   all.push_back(&impactParameter);
-  for (const HxHistogram1D& h : energyBalance) {
-    all.push_back(&h);
-  }
-  for (const HxHistogram1D& h : momentumBalance) {
-    all.push_back(&h);
+  for (int stage = 0; stage < NumberOfStages; ++stage) {
+    for (const HxHistogram1D& h : energyBalance[stage]) {
+      all.push_back(&h);
+    }
+    for (const HxHistogram1D& h : momentumBalance[stage]) {
+      all.push_back(&h);
+    }
   }
   return all;
 }

@@ -1,12 +1,14 @@
 // Accumulates the events of a run: distributions of wounded nucleons, interactions by kind
 // and cut pomerons, strings per event, string mass and rapidity spectra by kind, the impact
 // parameter, the production cross-section sample and the energy-momentum balance of the
-// strings against the projectile and the wounded nucleons, by kind of event.
+// strings against the projectile and the wounded nucleons, by kind of event, before and after
+// the driver's balance, with the outcomes of that balance.
 #ifndef HxRunStatistics_hh
 #define HxRunStatistics_hh
 
 #include "HxCollisionEvent.hh"
 #include "HxHistogram1D.hh"
+#include "HxStringMomentumBalance.hh"
 
 #include <cstdint>
 #include <vector>
@@ -23,14 +25,29 @@ public:
   static constexpr int NumberOfEventKinds = 3;
   static const char* EventKindName(int kind); // "all_soft", "all_diffractive", "mixed"
 
+  // The strings as the model built them, and as the event ends (balanced unless the balance
+  // was off or failed).
+  enum Stage { Before = 0, After = 1 };
+  static constexpr int NumberOfStages = 2;
+  static const char* StageName(int stage); // "before", "after"
+
   struct Balance {
     std::uint64_t events = 0;
     double sumEnergy = 0.0; // of |sum E_strings - E_in| / E_in
     double maxEnergy = 0.0;
-    double sumMomentum = 0.0; // of |sum p_strings - p_in| / |p_in|
+    double sumMomentum = 0.0; // of |sum p_strings - p_in| / E_in
     double maxMomentum = 0.0;
-    double sumAbsEnergy = 0.0; // of |dE| (MeV)
+    double sumAbsEnergy = 0.0;       // of |dE| (MeV)
+    std::uint64_t exactEnergy = 0;   // events with dE = 0
+    std::uint64_t exactMomentum = 0; // events with dp = 0
+    void Add(double relativeEnergy, double relativeMomentum, double absoluteEnergy);
   };
+  // log10 of the relative imbalances is histogrammed from here to BalanceHigh; an exact
+  // balance (log10 0) is filled at ExactBalanceValue, in the underflow, so that every sum
+  // written stays finite.
+  static constexpr double BalanceLow = -18.0;
+  static constexpr double BalanceHigh = 2.0;
+  static constexpr double ExactBalanceValue = BalanceLow - 1.0;
 
   explicit HxRunStatistics(const HxRunConfiguration& configuration);
 
@@ -42,7 +59,14 @@ public:
   const std::vector<std::uint64_t>& GetFailedIndices() const { return failedIndices; }
   const std::string& GetFirstFailure() const { return firstFailure; }
   std::uint64_t GetEventsOfKind(int kind) const { return kindCounts[kind]; }
-  const Balance& GetBalance(int kind) const { return balance[kind]; }
+  const Balance& GetBalance(int kind, int stage) const { return balance[stage][kind]; }
+  // Events whose balance failed (their strings are those the model built), by kind, and the
+  // events of every kind by outcome of the balance.
+  std::uint64_t GetBalanceFailures(int kind) const { return balanceFailures[kind]; }
+  std::uint64_t GetBalanceOutcomes(HxStringMomentumBalance::Status s) const {
+    return balanceOutcomes[static_cast<int>(s)];
+  }
+  std::uint64_t GetBalanceAttempts() const { return balanceApplied; }
   std::uint64_t GetBrokenPairs() const { return brokenPairs; }
   std::uint64_t GetSpaceLikeStrings() const { return spaceLikeStrings; }
 
@@ -60,8 +84,12 @@ public:
   const HxHistogram1D& StringMass(int kind) const { return stringMass[kind]; }
   const HxHistogram1D& StringRapidity(int kind) const { return stringRapidity[kind]; }
   const HxHistogram1D& ImpactParameter() const { return impactParameter; }
-  const HxHistogram1D& EnergyBalance(int kind) const { return energyBalance[kind]; }
-  const HxHistogram1D& MomentumBalance(int kind) const { return momentumBalance[kind]; }
+  const HxHistogram1D& EnergyBalance(int kind, int stage) const {
+    return energyBalance[stage][kind];
+  }
+  const HxHistogram1D& MomentumBalance(int kind, int stage) const {
+    return momentumBalance[stage][kind];
+  }
   // Every histogram, in a fixed order.
   std::vector<const HxHistogram1D*> GetHistograms() const;
 
@@ -71,7 +99,10 @@ private:
   std::vector<std::uint64_t> failedIndices;
   std::string firstFailure;
   std::uint64_t kindCounts[NumberOfEventKinds] = {0, 0, 0};
-  Balance balance[NumberOfEventKinds];
+  Balance balance[NumberOfStages][NumberOfEventKinds];
+  std::uint64_t balanceFailures[NumberOfEventKinds] = {0, 0, 0};
+  std::uint64_t balanceOutcomes[HxStringMomentumBalance::NumberOfStatuses] = {};
+  std::uint64_t balanceApplied = 0; // events in which the balance ran
   std::uint64_t brokenPairs = 0;
   std::uint64_t spaceLikeStrings = 0;
   std::uint64_t xsSamples = 0;
@@ -87,8 +118,8 @@ private:
   std::vector<HxHistogram1D> stringMass;
   std::vector<HxHistogram1D> stringRapidity;
   HxHistogram1D impactParameter;
-  std::vector<HxHistogram1D> energyBalance;
-  std::vector<HxHistogram1D> momentumBalance;
+  std::vector<HxHistogram1D> energyBalance[NumberOfStages];
+  std::vector<HxHistogram1D> momentumBalance[NumberOfStages];
 };
 
 #endif

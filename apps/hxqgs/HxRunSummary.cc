@@ -4,6 +4,7 @@
 #include "HxHistogram1D.hh"
 #include "HxRunConfiguration.hh"
 #include "HxRunStatistics.hh"
+#include "HxStringMomentumBalance.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -119,17 +120,36 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
 
   json kinds;
   json balance;
+  balance["applied"] = c.balance;
+  balance["attempts"] = s.GetBalanceAttempts();
+  std::uint64_t failed = 0;
+  json outcomes;
+  for (int i = 0; i < HxStringMomentumBalance::NumberOfStatuses; ++i) {
+    const auto status = static_cast<HxStringMomentumBalance::Status>(i);
+    const std::uint64_t n = s.GetBalanceOutcomes(status);
+    outcomes[HxStringMomentumBalance::StatusName(status)] = n;
+    const bool success = status == HxStringMomentumBalance::Status::Unchanged ||
+                         status == HxStringMomentumBalance::Status::Balanced;
+    failed += success ? 0 : n;
+  }
+  balance["failed"] = failed;
+  balance["outcomes"] = outcomes;
   for (int k = 0; k < HxRunStatistics::NumberOfEventKinds; ++k) {
-    const HxRunStatistics::Balance& b = s.GetBalance(k);
-    const double n = static_cast<double>(b.events);
     kinds[HxRunStatistics::EventKindName(k)] = s.GetEventsOfKind(k);
-    balance[HxRunStatistics::EventKindName(k)] = {
-        {"events", b.events},
-        {"mean_relative_energy", Number(b.sumEnergy / n)},
-        {"max_relative_energy", Number(b.events > 0 ? b.maxEnergy : std::nan(""))},
-        {"mean_relative_momentum", Number(b.sumMomentum / n)},
-        {"max_relative_momentum", Number(b.events > 0 ? b.maxMomentum : std::nan(""))},
-        {"mean_abs_energy_GeV", Number(b.sumAbsEnergy / n / CLHEP::GeV)}};
+    json kind = {{"events", s.GetEventsOfKind(k)}, {"balance_failed", s.GetBalanceFailures(k)}};
+    for (int stage = 0; stage < HxRunStatistics::NumberOfStages; ++stage) {
+      const HxRunStatistics::Balance& b = s.GetBalance(k, stage);
+      const double n = static_cast<double>(b.events);
+      kind[HxRunStatistics::StageName(stage)] = {
+          {"mean_relative_energy", Number(b.sumEnergy / n)},
+          {"max_relative_energy", Number(b.events > 0 ? b.maxEnergy : std::nan(""))},
+          {"mean_relative_momentum", Number(b.sumMomentum / n)},
+          {"max_relative_momentum", Number(b.events > 0 ? b.maxMomentum : std::nan(""))},
+          {"mean_abs_energy_GeV", Number(b.sumAbsEnergy / n / CLHEP::GeV)},
+          {"exact_energy", b.exactEnergy},
+          {"exact_momentum", b.exactMomentum}};
+    }
+    balance[HxRunStatistics::EventKindName(k)] = kind;
   }
   j["event_kinds"] = kinds;
 
@@ -189,13 +209,28 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
   for (const auto& [kind, v] : j["string_rapidity_nn"].items()) {
     Row(out, "mean string rapidity, " + kind, Text(v["mean"], "%.3f"));
   }
-  for (const auto& [kind, v] : j["energy_momentum_balance"].items()) {
-    Row(out, "balance " + kind + " |dE|/E",
-        "mean " + Text(v["mean_relative_energy"], "%.2e") + "  max " +
-            Text(v["max_relative_energy"], "%.2e"));
-    Row(out, "balance " + kind + " |dp|/p",
-        "mean " + Text(v["mean_relative_momentum"], "%.2e") + "  max " +
-            Text(v["max_relative_momentum"], "%.2e"));
+  const json& balance = j["energy_momentum_balance"];
+  Row(out, "string balance",
+      std::string(balance["applied"].get<bool>() ? "applied" : "off (--no-balance)") +
+          ", failed in " + Text(balance["failed"]) + " events");
+  for (const auto& [outcome, n] : balance["outcomes"].items()) {
+    if (outcome != "unchanged" && outcome != "balanced" && n.get<std::uint64_t>() > 0) {
+      Row(out, "  balance failures: " + outcome, Text(n));
+    }
+  }
+  for (int k = 0; k < HxRunStatistics::NumberOfEventKinds; ++k) {
+    const char* kind = HxRunStatistics::EventKindName(k);
+    const json& v = balance[kind];
+    for (const char* stage : {"before", "after"}) {
+      Row(out, std::string("balance ") + kind + " |dE|/E " + stage,
+          "mean " + Text(v[stage]["mean_relative_energy"], "%.2e") + "  max " +
+              Text(v[stage]["max_relative_energy"], "%.2e"));
+    }
+    for (const char* stage : {"before", "after"}) {
+      Row(out, std::string("balance ") + kind + " |dp|/E " + stage,
+          "mean " + Text(v[stage]["mean_relative_momentum"], "%.2e") + "  max " +
+              Text(v[stage]["max_relative_momentum"], "%.2e"));
+    }
   }
   const json& outputs = j["outputs"];
   Row(out, "histograms", Text(outputs["histograms"]));

@@ -28,6 +28,18 @@ STRING_KINDS = [
 ]
 EVENT_KINDS = [("all_soft", "all soft"), ("all_diffractive", "all diffractive"),
                ("mixed", "mixed")]
+BALANCE_STAGES = [("before", "--"), ("after", "-")]
+
+
+def balance_histogram(histograms, stage, quantity, kind):
+    """The imbalance histogram of one stage; histograms of runs made before the balance
+    existed hold one stage only, under the older path, shown as the strings' final state."""
+    path = f"/hxqgs/balance/{stage}/{quantity}/{kind}"
+    if path in histograms:
+        return histograms[path]
+    if stage == "after":
+        return histograms.get(f"/hxqgs/balance/{quantity}/{kind}")
+    return None
 
 
 class Histogram:
@@ -291,21 +303,26 @@ def plot_all(histograms, events, directory, caption):
     fig.tight_layout()
     save(fig, directory, "impact_parameter.png", written)
 
-    # Energy-momentum balance of the strings against projectile + wounded nucleons.
-    fig, axes = plt.subplots(1, 2, figsize=(11, 4.5))
-    for ax, (quantity, xlabel) in zip(axes, [("energy", "log10 |dE| / E"),
-                                             ("momentum", "log10 |dp| / |p|")]):
-        exact = []
-        for kind, label in EVENT_KINDS:
-            h = get(f"/hxqgs/balance/{quantity}/{kind}")
-            step(ax, h, 1.0, label)
-            exact.append(f"{label}: {int(h.underflow[4])}")
+    # Energy-momentum balance of the strings against projectile + wounded nucleons, for the
+    # strings as the model built them (dashed) and as the event ends (solid).
+    fig, axes = plt.subplots(1, 2, figsize=(12, 5))
+    colours = plt.rcParams["axes.prop_cycle"].by_key()["color"]
+    for ax, (quantity, xlabel) in zip(axes, [("energy", "log10 |\u0394E| / E"),
+                                             ("momentum", "log10 |\u0394p| / E")]):
+        for colour, (kind, label) in zip(colours, EVENT_KINDS):
+            for stage, style in BALANCE_STAGES:
+                h = balance_histogram(histograms, stage, quantity, kind)
+                if h is None:
+                    continue
+                ax.stairs(h.sumw(), h.edges, color=colour, linestyle=style,
+                          label=f"{label}, {stage} (exact: {int(h.underflow[4])})")
         ax.set_xlabel(xlabel)
         ax.set_ylabel("events")
         ax.set_yscale("log")
-        ax.legend(title="below 1e-18: " + ", ".join(exact), fontsize="small",
-                  title_fontsize="small", loc="upper left")
-    fig.suptitle(caption + ": strings vs projectile + wounded nucleons")
+        ax.legend(fontsize="x-small", loc="upper center",
+                  title="exact balances are in the underflow", title_fontsize="x-small")
+    fig.suptitle(caption + ": strings vs projectile + wounded nucleons,\n"
+                 "before (dashed) and after (solid) the balance")
     fig.tight_layout()
     save(fig, directory, "balance.png", written)
     return written

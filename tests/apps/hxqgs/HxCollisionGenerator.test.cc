@@ -7,6 +7,8 @@
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -94,6 +96,52 @@ TEST(HxCollisionGenerator, EventsAgreeWithTheirPartonPairs) {
       SCOPED_TRACE(c.projectileName + " + " + c.targetName + " event " + std::to_string(i));
       CheckEvent(g.Generate(i), c);
     }
+  }
+}
+
+// By default the strings end balanced against the projectile and the wounded nucleons; with
+// --no-balance they are the model's own, and the two runs share everything else.
+TEST(HxCollisionGenerator, StringsAreBalancedUnlessTurnedOff) {
+  for (auto args : {std::vector<const char*>{"--target", "C", "--plab", "31"},
+                    std::vector<const char*>{"--target", "Pb"},
+                    std::vector<const char*>{"--projectile", "gamma", "--target", "Pb"},
+                    std::vector<const char*>{"--target", "Pb", "--sqrt-snn", "5020"}}) {
+    const HxRunConfiguration on = Configure(args);
+    args.push_back("--no-balance");
+    const HxRunConfiguration off = Configure(args);
+    // One generator at a time: each installs its engine as the static one.
+    auto run = [](const HxRunConfiguration& c) {
+      HxCollisionGenerator g(c);
+      std::vector<HxCollisionEvent> events;
+      for (std::uint64_t i = 0; i < 15; ++i) {
+        events.push_back(g.Generate(i));
+      }
+      return events;
+    };
+    const std::vector<HxCollisionEvent> balanced = run(on);
+    const std::vector<HxCollisionEvent> raw = run(off);
+    int moved = 0;
+    for (std::uint64_t i = 0; i < balanced.size(); ++i) {
+      SCOPED_TRACE(on.projectileName + " + " + on.targetName + " event " + std::to_string(i));
+      const HxCollisionEvent& a = balanced[i];
+      const HxCollisionEvent& b = raw[i];
+      CheckEvent(a, on);
+      CheckEvent(b, off);
+      EXPECT_TRUE(a.balanceApplied);
+      EXPECT_FALSE(a.BalanceFailed()) << HxStringMomentumBalance::StatusName(a.balanceStatus);
+      EXPECT_FALSE(b.balanceApplied);
+      EXPECT_EQ(a.wounded, b.wounded);
+      EXPECT_EQ(a.strings.size(), b.strings.size());
+      EXPECT_EQ(a.rawStringMomentum, b.rawStringMomentum);
+      EXPECT_EQ(b.GetStringMomentum(), b.rawStringMomentum);
+      const CLHEP::HepLorentzVector d = a.GetStringMomentum() - a.GetInitialMomentum();
+      const double e = a.GetInitialMomentum().e();
+      for (double c : {d.e(), d.px(), d.py(), d.pz()}) {
+        EXPECT_LE(std::abs(c), 1e-12 * e);
+      }
+      moved += a.strings != b.strings ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0);
   }
 }
 

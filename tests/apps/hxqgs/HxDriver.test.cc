@@ -4,10 +4,16 @@
 
 #include "HxPlotRunner.hh"
 
+#include <HepMC3/GenEvent.h>
+#include <HepMC3/GenParticle.h>
+#include <HepMC3/GenVertex.h>
+#include <HepMC3/ReaderAscii.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -298,6 +304,68 @@ TEST_F(HxDriverTest, ProtonCarbonProductionCrossSectionAgreesWithNA61) {
       << "driver " << sigma << " +- " << stat << " mb, NA61 " << value << " +- " << error;
   // The pomeron model's hadron-nucleon inelastic cross section is the pp one there.
   EXPECT_NEAR(xs["inelastic_hadron_nucleon"].get<double>(), 31.5, 2.0);
+}
+
+// The summary reports the imbalance before and after the balance, the HepMC3 record carries
+// the balanced strings, and no histogram holds a non-finite number (log10 of an exact
+// balance would be -inf).
+TEST_F(HxDriverTest, BalanceOnByDefaultOffWithNoBalance) {
+  for (const char* mode : {"on", "off"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> args = {"--target",  "Pb",      "-n",      "30",
+                                     "-o",        Out(mode), "--hepmc", Out(mode) + "/ev.hepmc3",
+                                     "--no-plots"};
+    const bool on = std::string(mode) == "on";
+    if (!on) {
+      args.push_back("--no-balance");
+    }
+    ASSERT_EQ(Run(args), HxDriver::Success) << err.str();
+    const json b = Summary(dir / mode)["energy_momentum_balance"];
+    EXPECT_EQ(b["applied"], on);
+    EXPECT_EQ(b["attempts"], on ? 30 : 0);
+    EXPECT_EQ(b["failed"], 0);
+    for (const char* kind : {"all_soft", "mixed"}) {
+      const json& k = b[kind];
+      ASSERT_GT(k["events"].get<int>(), 0) << kind;
+      EXPECT_GT(k["before"]["max_relative_energy"].get<double>(), 1e-4) << kind;
+      if (on) {
+        EXPECT_LT(k["after"]["max_relative_energy"].get<double>(), 1e-12) << kind;
+        EXPECT_LT(k["after"]["max_relative_momentum"].get<double>(), 1e-12) << kind;
+      } else {
+        EXPECT_EQ(k["after"], k["before"]) << kind;
+      }
+    }
+    EXPECT_NE(out.str().find("|dp|/E after"), std::string::npos);
+    const std::string yoda = Read(dir / mode / "histograms.yoda");
+    EXPECT_EQ(yoda.find("inf"), std::string::npos);
+    EXPECT_EQ(yoda.find("nan"), std::string::npos);
+
+    // In the record (laboratory frame, GeV): strings against projectile + wounded nucleons.
+    HepMC3::ReaderAscii reader(Out(mode) + "/ev.hepmc3");
+    HepMC3::GenEvent event;
+    double worst = 0.0;
+    while (reader.read_event(event) && !reader.failed()) {
+      HepMC3::FourVector in, strings;
+      for (const auto& p : event.particles()) {
+        // The beams are the projectile and the nucleus (PDG 100ZZZAAA0).
+        const bool projectile = p->status() == 4 && p->pid() < 1000000000;
+        if (p->status() == 14 || projectile) {
+          in += p->momentum();
+        } else if (p->status() == 11) {
+          strings += p->momentum();
+        }
+      }
+      const HepMC3::FourVector d = strings - in;
+      worst = std::max(
+          worst, std::max({std::abs(d.e()), std::abs(d.px()), std::abs(d.py()), std::abs(d.pz())}) /
+                     in.e());
+    }
+    if (on) {
+      EXPECT_LT(worst, 1e-12);
+    } else {
+      EXPECT_GT(worst, 1e-4);
+    }
+  }
 }
 
 TEST_F(HxDriverTest, DefaultOutputsWithPlots) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,7 @@ TEST_F(HxOptionParserTest, DefaultsAreProtonOnLeadAt100GeVTenThousandEventsSeedO
   EXPECT_EQ(c.outputDirectory, "hxqgs-out");
   EXPECT_TRUE(c.hepmcPath.empty());
   EXPECT_TRUE(c.plots);
+  EXPECT_TRUE(c.balance);
   EXPECT_TRUE(r.warnings.empty());
   // sqrt(s_NN) of 100 GeV/c protons on the mean nucleon of lead.
   EXPECT_NEAR(c.sqrtSNN / CLHEP::GeV, 13.769, 0.001);
@@ -138,13 +140,29 @@ TEST_F(HxOptionParserTest, ConfigurationFileGivesTheSameKeys) {
   EXPECT_TRUE(r.configuration.quiet);
 }
 
+TEST_F(HxOptionParserTest, NoBalanceTurnsTheBalanceOffFromTheCommandLineOrAFile) {
+  const fs::path cfg = dir / "raw.toml";
+  std::ofstream(cfg) << "no-balance = true\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-balance"},
+        std::vector<std::string>{"--config", cfg.string()}}) {
+    const HxOptionParser::Result r = Parse(args);
+    ASSERT_TRUE(r.run) << err.str();
+    EXPECT_FALSE(r.configuration.balance) << args[0];
+    const auto& o = r.configuration.options;
+    EXPECT_NE(std::find(o.begin(), o.end(),
+                        std::make_pair(std::string("no-balance"), std::string("true"))),
+              o.end());
+  }
+}
+
 TEST_F(HxOptionParserTest, HelpAndVersionExitWithZero) {
   HxOptionParser::Result r = Parse({"--help"});
   EXPECT_FALSE(r.run);
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option :
        {"--projectile", "--target", "--plab", "--sqrt-snn", "--events", "--seed", "--output",
-        "--hepmc", "--quiet", "--force", "--version", "--config"}) {
+        "--hepmc", "--quiet", "--force", "--version", "--config", "--no-balance"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   r = Parse({"--version"});

@@ -63,13 +63,18 @@ TEST(HxRunStatistics, BalanceIsRecordedByKindOfEvent) {
   for (int k = 0; k < HxRunStatistics::NumberOfEventKinds; ++k) {
     EXPECT_EQ(st.GetEventsOfKind(k), 1u) << HxRunStatistics::EventKindName(k);
   }
-  EXPECT_NEAR(st.GetBalance(0).maxEnergy, 0.2 / 11.0, 1e-12);
-  EXPECT_NEAR(st.GetBalance(0).maxMomentum, 0.2 / 11.0, 1e-12); // relative to the energy
-  EXPECT_NEAR(st.GetBalance(0).sumAbsEnergy, 0.2 * GeV, 1e-9);
-  EXPECT_EQ(st.GetBalance(1).maxEnergy, 0.0);
-  EXPECT_EQ(st.EnergyBalance(1).GetUnderflow().entries, 1.0); // exact: log10 0
-  EXPECT_NEAR(st.GetBalance(2).maxEnergy, 0.1 / 12.0, 1e-12);
-  EXPECT_NEAR(st.EnergyBalance(2).GetMean(), std::log10(0.1 / 12.0), 1e-12);
+  // Without the balance the strings as built are those the event ends with.
+  for (int stage : {HxRunStatistics::Before, HxRunStatistics::After}) {
+    EXPECT_NEAR(st.GetBalance(0, stage).maxEnergy, 0.2 / 11.0, 1e-12);
+    EXPECT_NEAR(st.GetBalance(0, stage).maxMomentum, 0.2 / 11.0, 1e-12); // relative to E
+    EXPECT_NEAR(st.GetBalance(0, stage).sumAbsEnergy, 0.2 * GeV, 1e-9);
+    EXPECT_EQ(st.GetBalance(1, stage).maxEnergy, 0.0);
+    EXPECT_EQ(st.GetBalance(1, stage).exactEnergy, 1u);
+    EXPECT_EQ(st.EnergyBalance(1, stage).GetUnderflow().entries, 1.0); // exact: log10 0
+    EXPECT_NEAR(st.GetBalance(2, stage).maxEnergy, 0.1 / 12.0, 1e-12);
+    EXPECT_NEAR(st.EnergyBalance(2, stage).GetMean(), std::log10(0.1 / 12.0), 1e-12);
+  }
+  EXPECT_EQ(st.GetBalanceAttempts(), 0u);
 
   EXPECT_EQ(st.StringsPerEvent(HxRunStatistics::Soft).GetTotal().sumWX, 4.0);
   EXPECT_EQ(st.StringsPerEvent(HxRunStatistics::DiffractiveProjectile).GetTotal().sumWX, 1.0);
@@ -77,6 +82,50 @@ TEST(HxRunStatistics, BalanceIsRecordedByKindOfEvent) {
   EXPECT_EQ(st.GetSpaceLikeStrings(), 1u); // the empty string has no rapidity
   EXPECT_NEAR(st.StringRapidity(HxRunStatistics::DiffractiveProjectile).GetMean(),
               0.5 * std::log(17.0 / 1.0), 1e-12);
+}
+
+// The balance's outcome: the imbalance of the strings as built goes to "before", that of the
+// strings the event ends with to "after"; failures are counted by kind and by reason. Only
+// finite values reach the histograms: an exact balance sits in the underflow.
+TEST(HxRunStatistics, BalanceBeforeAndAfterAndItsFailures) {
+  HxRunStatistics st(Configuration());
+  const double GeV = CLHEP::GeV;
+  using Status = HxStringMomentumBalance::Status;
+  struct Case {
+    Status status;
+    double energy, pz; // of the strings as the event ends; built with (10.8, 8.8) of (11, 9)
+  } cases[] = {{Status::Balanced, 11.0, 9.0},
+               {Status::Balanced, 11.0, 9.0},
+               {Status::NoSolution, 10.8, 8.8}};
+  for (const Case& c : cases) {
+    HxCollisionEvent ev = MakeEvent(1, 0,
+                                    {MakeString(2, -1, 0.5 * c.energy * GeV, 0.5 * c.pz * GeV),
+                                     MakeString(2, 1, 0.5 * c.energy * GeV, 0.5 * c.pz * GeV)});
+    ev.balanceApplied = true;
+    ev.balanceStatus = c.status;
+    ev.rawStringMomentum = CLHEP::HepLorentzVector(0.0, 0.0, 8.8 * GeV, 10.8 * GeV);
+    st.Add(ev);
+  }
+  const int soft = 0;
+  EXPECT_EQ(st.GetBalanceAttempts(), 3u);
+  EXPECT_EQ(st.GetBalanceOutcomes(Status::Balanced), 2u);
+  EXPECT_EQ(st.GetBalanceOutcomes(Status::NoSolution), 1u);
+  EXPECT_EQ(st.GetBalanceFailures(soft), 1u);
+  const HxRunStatistics::Balance& before = st.GetBalance(soft, HxRunStatistics::Before);
+  const HxRunStatistics::Balance& after = st.GetBalance(soft, HxRunStatistics::After);
+  EXPECT_NEAR(before.sumEnergy, 3 * 0.2 / 11.0, 1e-12);
+  EXPECT_NEAR(before.maxMomentum, 0.2 / 11.0, 1e-12);
+  EXPECT_EQ(before.exactEnergy + before.exactMomentum, 0u);
+  EXPECT_NEAR(after.maxEnergy, 0.2 / 11.0, 1e-12); // the failed one
+  EXPECT_EQ(after.exactEnergy, 2u);
+  EXPECT_EQ(after.exactMomentum, 2u);
+  const HxHistogram1D& h = st.EnergyBalance(soft, HxRunStatistics::After);
+  EXPECT_EQ(h.GetUnderflow().entries, 2.0);
+  EXPECT_EQ(h.GetUnderflow().sumWX, 2.0 * HxRunStatistics::ExactBalanceValue);
+  for (const HxHistogram1D* g : st.GetHistograms()) {
+    const HxHistogram1D::Bin t = g->GetTotal();
+    EXPECT_TRUE(std::isfinite(t.sumWX) && std::isfinite(t.sumWX2)) << g->GetPath();
+  }
 }
 
 TEST(HxRunStatistics, ProductionCrossSectionIsTheDiscTimesTheMeanProbability) {
