@@ -38,10 +38,14 @@
 //
 // Only strings with one end on each side (soft strings) change their mass. Such a string is
 // never pushed below its minimal mass, the sum of the catalogue masses of its two end partons:
-// the lightest system its ends could form. A string already lighter than that may not lose
-// more than rounding. Otherwise, and whenever the equations have no solution
-// or an input is not finite, the balance reports why and leaves every parton as it was; the
-// caller decides what to do and must count it.
+// the lightest system its ends could form; one already lighter than that may not lose more
+// than rounding. When that cannot be kept, when the equations have no solution or when an
+// input is not finite, the balance reports why and leaves every parton as it was; the caller
+// decides what to do and must count it.
+//
+// The collision axis is z, the projectile moving towards +z, as in the frames the model runs
+// in. The cost is a few passes over the partons: 1 to 2 microseconds for the 15 to 20 strings
+// of a p + Pb collision (bench/HxStringMomentumBalance.bench.cc).
 //
 // Nothing in the library calls this: the strings that the builders return are unchanged unless
 // a driver applies the balance.
