@@ -312,10 +312,15 @@ double PlabFromSqrtS(double sqrtS) {
 
 struct Tally {
   int events[3] = {0, 0, 0};
-  int balanced[3] = {0, 0, 0};
+  int balanced[3] = {0, 0, 0};  // succeeded, unchanged included
+  int unchanged[3] = {0, 0, 0}; // already balanced to rounding
   int failed[3] = {0, 0, 0};
   double worstBefore[3] = {0, 0, 0};
   double worstAfter[3] = {0, 0, 0};
+  // Sums over the balanced events of alpha - 1, beta - 1 and the transverse boost's speed.
+  double alpha[3] = {0, 0, 0};
+  double beta[3] = {0, 0, 0};
+  double boost[3] = {0, 0, 0};
 };
 
 TEST_F(RealCollisions, BalancedStringsCarryTheProjectileAndTheWoundedNucleons) {
@@ -343,6 +348,8 @@ TEST_F(RealCollisions, BalancedStringsCarryTheProjectileAndTheWoundedNucleons) {
              .boostVector();
     projectile.boost(toCentreOfMass);
     primary.SetMomentum(projectile.vect());
+    // The energy as the model takes it, from the mass: the boosted one lost digits at 5 TeV.
+    projectile.setE(primary.GetTotalEnergy());
     HxQGSParticipants participants;
     Tally t;
     for (int i = 0; i < en.events; ++i) {
@@ -387,6 +394,15 @@ TEST_F(RealCollisions, BalancedStringsCarryTheProjectileAndTheWoundedNucleons) {
         continue;
       }
       ++t.balanced[kind];
+      if (r.status == Status::Unchanged) {
+        ++t.unchanged[kind];
+        for (std::size_t k = 0; k < strings.size(); ++k) {
+          EXPECT_EQ(strings[k]->Get4Momentum(), stringBefore[k]); // bit for bit
+        }
+      }
+      t.alpha[kind] += r.projectileScale - 1.0;
+      t.beta[kind] += r.targetScale - 1.0;
+      t.boost[kind] += r.transverseBoost.mag();
       HepLorentzVector sum;
       for (std::size_t k = 0; k < strings.size(); ++k) {
         const HxExcitedString& s = *strings[k];
@@ -416,9 +432,11 @@ TEST_F(RealCollisions, BalancedStringsCarryTheProjectileAndTheWoundedNucleons) {
         EXPECT_GE(all.events[k], kEnoughOfAKind) << kKindNames[k];
         all.events[k] = 0;
       }
-      std::printf("%-18s %-16s events %4d balanced %4d failed %3d  worst before %.2e after %.2e\n",
-                  en.name, kKindNames[k], t.events[k], t.balanced[k], t.failed[k], t.worstBefore[k],
-                  t.worstAfter[k]);
+      const double n = std::max(t.balanced[k], 1);
+      std::printf("%-18s %-16s events %4d balanced %4d (unchanged %4d) failed %d  worst before "
+                  "%.2e after %.2e  mean alpha-1 %.2e beta-1 %.2e |v| %.2e\n",
+                  en.name, kKindNames[k], t.events[k], t.balanced[k], t.unchanged[k], t.failed[k],
+                  t.worstBefore[k], t.worstAfter[k], t.alpha[k] / n, t.beta[k] / n, t.boost[k] / n);
     }
   }
 }
