@@ -11,7 +11,9 @@ structured arrays::
     summary = gen.run(1000)          # the keys of the driver's summary.json
 
 Frame and units are those of the driver's HepMC3 records: the laboratory (target at rest, beam
-along +z), momenta, energies and masses in GeV; lengths in fm (fields ending in _fm).
+along +z), momenta, energies and masses in GeV; lengths in fm (fields ending in _fm). The kind
+of a string is one of SOFT, DIFFRACTIVE_PROJECTILE and DIFFRACTIVE_TARGET (0, 1, 2), named in
+STRING_KINDS.
 
 Threads: the model draws every random number from CLHEP's one static engine, so the module holds
 one process-wide lock while any generator runs the model; generators used from several threads
@@ -160,8 +162,8 @@ class Generator:
             (100 when neither plab nor sqrt_snn is given).
         sqrt_snn: instead of plab, the centre-of-mass energy per nucleon pair, GeV.
         seed: seed of the run, 0 to 2^64-1.
-        **options: further options of the driver's model (config="common.toml"; a flag as
-            name=True). The driver's event range and output options (events, first_event,
+        **options: further options of the driver (config="common.toml", whose event-range and
+            output keys do not apply here; a flag as name=True). The driver's event range and output options (events, first_event,
             output, hepmc, quiet, force, no_plots, jobs) are refused: the methods take the
             events and no file is written.
 
@@ -228,8 +230,7 @@ class Generator:
         if first + n > _LIMIT:
             raise ValueError(f"first: the last event index must stay below 2^64, got first = "
                              f"{first} and n = {n}")
-        for index in range(first, first + n):
-            yield Event(**self._core.event(index))
+        return (Event(**self._core.event(index)) for index in range(first, first + n))
 
     def run(self, n, first=0):
         """The driver's summary of n events from index first, as a dict with the keys of

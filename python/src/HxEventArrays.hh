@@ -38,8 +38,8 @@ struct Nucleon {
 // Registers the two dtypes with pybind11; once, when the module is loaded.
 void RegisterDtypes();
 
-// Every field of one event, as the keyword arguments of the Python Event; the fields of a failed
-// event are those known before the model gave up.
+// Every field of one event that the model did not fail, as the keyword arguments of the Python
+// Event. New fields of HxCollisionEvent belong here, and in the Event docstring and the README.
 pybind11::dict ToPython(const HxCollisionEvent& ev, const HxRunConfiguration& c);
 
 } // namespace HxEventArrays

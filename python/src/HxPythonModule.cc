@@ -75,6 +75,21 @@ HxOptionParser::Result Parse(const std::vector<std::string>& args) {
   return r;
 }
 
+// Makes an engine CLHEP's static one for its lifetime, also when an exception passes.
+class EngineInstalled {
+public:
+  explicit EngineInstalled(CLHEP::HepRandomEngine* engine)
+      : previous(CLHEP::HepRandom::getTheEngine()) {
+    CLHEP::HepRandom::setTheEngine(engine);
+  }
+  ~EngineInstalled() { CLHEP::HepRandom::setTheEngine(previous); }
+  EngineInstalled(const EngineInstalled&) = delete;
+  EngineInstalled& operator=(const EngineInstalled&) = delete;
+
+private:
+  CLHEP::HepRandomEngine* previous;
+};
+
 class Core {
 public:
   explicit Core(std::vector<std::string> args) : arguments(std::move(args)) {
@@ -96,8 +111,9 @@ public:
     CLHEP::HepRandom::setTheEngine(previous);
   }
 
+  // Keeps the GIL (it may run at interpreter shutdown); a thread inside Generate gives up the
+  // lock before it takes the GIL back, so waiting here cannot deadlock.
   ~Core() {
-    py::gil_scoped_release release;
     const std::lock_guard<std::mutex> lock(ModelMutex());
     CLHEP::HepRandomEngine* const current = CLHEP::HepRandom::getTheEngine();
     generator.reset(); // puts back the engine of its construction
@@ -111,11 +127,8 @@ public:
   HxCollisionEvent Generate(std::uint64_t index) {
     py::gil_scoped_release release;
     const std::lock_guard<std::mutex> lock(ModelMutex());
-    CLHEP::HepRandomEngine* const previous = CLHEP::HepRandom::getTheEngine();
-    CLHEP::HepRandom::setTheEngine(engine);
-    HxCollisionEvent ev = generator->Generate(index);
-    CLHEP::HepRandom::setTheEngine(previous);
-    return ev;
+    const EngineInstalled installed(engine);
+    return generator->Generate(index);
   }
 
   py::dict Event(std::uint64_t index) {

@@ -1,6 +1,8 @@
 """Events of the module on their own: reproducible from the seed and index alone, safe with
 several generators alive and several threads, and arrays of the documented dtypes holding a
 collision in the laboratory frame."""
+import os
+import signal
 import threading
 import time
 
@@ -66,11 +68,12 @@ def test_generation_releases_the_gil():
     t.start()
     while t.is_alive():
         ticks.append(time.perf_counter())
+        time.sleep(0.001)  # wakes up only when it gets the GIL
     t.join()
     # Ticks well inside the run: with the GIL held by the model there would be none.
     margin = 0.2 * (window["end"] - window["start"])
     inside = [x for x in ticks if window["start"] + margin < x < window["end"] - margin]
-    assert len(inside) > 100
+    assert len(inside) > 10
 
 
 def test_arrays_have_the_documented_dtypes():
@@ -134,3 +137,16 @@ def test_events_describe_a_collision_in_the_laboratory(kwargs, n):
         radius = 1.2 * gen.target["A"] ** (1 / 3) + 3.0
         assert np.all(np.sqrt(w["x_fm"] ** 2 + w["y_fm"] ** 2 + w["z_fm"] ** 2) < radius)
         assert np.all((w["binding_energy"] >= 0) & (w["binding_energy"] < 0.02))
+
+
+def test_ctrl_c_ends_a_run_with_keyboard_interrupt():
+    gen = hxqgs.Generator("p", "Pb", seed=1)
+    timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    start = time.perf_counter()
+    with pytest.raises(KeyboardInterrupt):
+        gen.run(10**6)
+    timer.join()
+    assert time.perf_counter() - start < 30
+    # The generator goes on as before.
+    assert gen.event(0) == hxqgs.Generator("p", "Pb", seed=1).event(0)
