@@ -87,7 +87,8 @@ def main():
                               args.repeats)
             cells = [f"{i / 1e6:.3g} M instr., {c / 1e6:.3g} M cycles"
                      for i, c in (driver, run, event)]
-            ratio = f"{event[0] / driver[0] - 1:+.1%} instr., {event[1] / driver[1] - 1:+.1%} cycles"
+            ratio = (f"{event[0] / driver[0] - 1:+.1%} instr., "
+                     f"{event[1] / driver[1] - 1:+.1%} cycles")
             print(f"| {title} | {' | '.join(cells)} | {ratio} |", flush=True)
     print()
     print("| collision | Generator.run (us) | Generator.event (us) | event / run |")

@@ -27,9 +27,11 @@ import warnings
 
 import numpy as np
 
+from . import _hxqgs
 from ._hxqgs import Core as _Core
-from ._hxqgs import HadronicError, STRING_KINDS, __version__
+from ._hxqgs import HadronicError, STRING_KINDS
 
+__version__ = _hxqgs.__version__
 __all__ = [
     "Generator",
     "Event",
@@ -163,9 +165,9 @@ class Generator:
         sqrt_snn: instead of plab, the centre-of-mass energy per nucleon pair, GeV.
         seed: seed of the run, 0 to 2^64-1.
         **options: further options of the driver (config="common.toml", whose event-range and
-            output keys do not apply here; a flag as name=True). The driver's event range and output options (events, first_event,
-            output, hepmc, quiet, force, no_plots, jobs) are refused: the methods take the
-            events and no file is written.
+            output keys do not apply here; a flag as name=True). The driver's event-range and
+            output options (events, first_event, output, hepmc, quiet, force, no_plots, jobs)
+            are refused: the methods take the events and no file is written.
 
     A bad value raises ValueError with the driver's message, which names the option; a beam
     momentum below 10 GeV/c gives the driver's warning as a UserWarning. Event i depends only

@@ -38,9 +38,10 @@ def read_summary(folder):
 
 
 def read_hepmc(path):
-    """Per event (in file order): its index and the particles by status, each as
-    (pdg, (px, py, pz, E), generated mass) in the order of their ids. The writer prints 17
-    significant digits, so the numbers read back are the doubles written."""
+    """Per event (in file order): its index, its attributes (name: the words after it) and the
+    particles by status, each as (pdg, (px, py, pz, E), generated mass) in the order of their
+    ids. The writer prints particles with 17 significant digits, so the numbers read back are
+    the doubles written."""
     events = []
     with open(path) as f:
         for line in f:
@@ -48,7 +49,9 @@ def read_hepmc(path):
             if not fields:
                 continue
             if fields[0] == "E":
-                events.append({"index": int(fields[1]), "particles": {}})
+                events.append({"index": int(fields[1]), "particles": {}, "attributes": {}})
+            elif fields[0] == "A" and events and fields[1] == "0":
+                events[-1]["attributes"][fields[2]] = fields[3:]
             elif fields[0] == "P" and events:
                 pdg = int(fields[3])
                 momentum = tuple(float(v) for v in fields[4:8])

@@ -46,6 +46,14 @@ def test_events_are_the_drivers_hepmc3_events_exactly(driver, kwargs, options, f
         wounded = [(r[0], r[1:]) for r in rows(event.wounded, ["pdg", "px", "py", "pz", "e"])]
         assert wounded == [(pdg, m) for pdg, m, _ in p[14]]
         assert event.wounded_nucleons == len(wounded) > 0
+        a = record["attributes"]
+        for key in ("soft_interactions", "diffractive_interactions", "cut_pomerons"):
+            assert getattr(event, key) == int(a[key][0]), key
+        # GenHeavyIon: ..., N_Nwounded_collisions (target excited), ..., impact parameter in fm
+        # with the writer's 8 digits.
+        heavy_ion = a["GenHeavyIon"]
+        assert event.target_excited == int(heavy_ion[7])
+        assert event.impact_parameter_fm == pytest.approx(float(heavy_ion[10]), rel=1e-7)
 
 
 # Same options, the summary of both; first event and a photon with its absent cross section.
