@@ -1,0 +1,47 @@
+// One collision of the driver as Python objects: the counts as numbers and the strings and wounded
+// nucleons as numpy structured arrays, in the laboratory frame of the driver's HepMC3 records
+// (target at rest, beam along +z), momenta and masses in GeV, lengths in fm.
+#ifndef HxEventArrays_hh
+#define HxEventArrays_hh
+
+#include "HxCollisionEvent.hh"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+
+class HxRunConfiguration;
+
+namespace HxEventArrays {
+
+// Packed so that the numpy dtypes have no padding and print as a plain list of fields.
+#pragma pack(push, 1)
+struct String {
+  std::int8_t kind; // HxRunStatistics::StringKind: 0 soft, 1 diffractive projectile, 2 target
+  std::int32_t first_pdg;
+  std::int32_t second_pdg;
+  double px, py, pz, e; // GeV
+  double mass;          // GeV, signed as the model gives it (negative when space-like)
+  double rapidity;      // NaN when E - pz or E + pz is not positive
+  double first_p[4];    // px, py, pz, E of the first end parton, GeV
+  double second_p[4];
+};
+struct Nucleon {
+  std::int32_t pdg;
+  double x_fm, y_fm, z_fm;
+  double px, py, pz, e;  // GeV, as the model used it (binding-corrected for hadron projectiles)
+  double binding_energy; // GeV
+};
+#pragma pack(pop)
+
+// Registers the two dtypes with pybind11; once, when the module is loaded.
+void RegisterDtypes();
+
+// Every field of one event that the model did not fail, as the keyword arguments of the Python
+// Event. New fields of HxCollisionEvent belong here, and in the Event docstring and the README.
+pybind11::dict ToPython(const HxCollisionEvent& ev, const HxRunConfiguration& c);
+
+} // namespace HxEventArrays
+
+#endif

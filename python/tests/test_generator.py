@@ -1,0 +1,152 @@
+"""Events of the module on their own: reproducible from the seed and index alone, safe with
+several generators alive and several threads, and arrays of the documented dtypes holding a
+collision in the laboratory frame."""
+import os
+import signal
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import hxqgs
+
+
+def test_same_seed_gives_equal_events_in_any_order():
+    a = hxqgs.Generator("p", "Cu", seed=2024)
+    b = hxqgs.Generator("p", "Cu", seed=2024)
+    run = list(a.events(6))
+    assert [b.event(i) for i in (5, 2, 5, 0)] == [run[5], run[2], run[5], run[0]]
+    assert run[0] != run[1]
+    other = hxqgs.Generator("p", "Cu", seed=2025)
+    assert all(other.event(i) != run[i] for i in range(6))
+
+
+def test_generators_alive_together_keep_their_own_events():
+    reference = [hxqgs.Generator("p", "C", seed=1).event(i) for i in range(3)]
+    first = hxqgs.Generator("p", "C", seed=1)
+    second = hxqgs.Generator("p", "C", seed=1)
+    assert [first.event(i) for i in range(3)] == reference
+    # The first one gone, the second must not draw from an engine that was put back or freed.
+    del first
+    assert [second.event(i) for i in range(3)] == reference
+    third = hxqgs.Generator("pi-", "Pb", seed=8)
+    del second
+    assert third.event(0) == hxqgs.Generator("pi-", "Pb", seed=8).event(0)
+
+
+def test_threads_do_not_interleave_the_models_draws():
+    configs = [dict(projectile="p", target="Pb", seed=3), dict(projectile="pi+", target="C",
+                                                                seed=4)]
+    expected = [list(hxqgs.Generator(**c).events(12)) for c in configs]
+    generators = [hxqgs.Generator(**c) for c in configs]
+    got = [[], []]
+
+    def work(k):
+        for _ in range(2):  # twice over, so that the threads surely overlap
+            got[k] = list(generators[k].events(12))
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(2)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert got == expected
+
+
+def test_generation_releases_the_gil():
+    gen = hxqgs.Generator("p", "Pb", seed=1)
+    window = {}
+
+    def work():
+        window["start"] = time.perf_counter()
+        gen.run(300)
+        window["end"] = time.perf_counter()
+
+    ticks = []
+    t = threading.Thread(target=work)
+    t.start()
+    while t.is_alive():
+        ticks.append(time.perf_counter())
+        time.sleep(0.001)  # wakes up only when it gets the GIL
+    t.join()
+    # Ticks well inside the run: with the GIL held by the model there would be none.
+    margin = 0.2 * (window["end"] - window["start"])
+    inside = [x for x in ticks if window["start"] + margin < x < window["end"] - margin]
+    assert len(inside) > 10
+
+
+def test_arrays_have_the_documented_dtypes():
+    ev = hxqgs.Generator("p", "Pb", seed=5).event(1)
+    assert ev.strings.dtype == np.dtype([
+        ("kind", "i1"), ("first_pdg", "<i4"), ("second_pdg", "<i4"), ("px", "<f8"),
+        ("py", "<f8"), ("pz", "<f8"), ("e", "<f8"), ("mass", "<f8"), ("rapidity", "<f8"),
+        ("first_p", "<f8", (4,)), ("second_p", "<f8", (4,))])
+    assert ev.wounded.dtype == np.dtype([
+        ("pdg", "<i4"), ("x_fm", "<f8"), ("y_fm", "<f8"), ("z_fm", "<f8"), ("px", "<f8"),
+        ("py", "<f8"), ("pz", "<f8"), ("e", "<f8"), ("binding_energy", "<f8")])
+    assert ev.strings.ndim == ev.wounded.ndim == 1
+    assert ev.wounded.shape == (ev.wounded_nucleons,)
+    # Counts as numbers of the summary, not numpy scalars.
+    for key in ("index", "wounded_nucleons", "soft_interactions", "diffractive_interactions",
+                "cut_pomerons", "target_excited", "broken_pairs"):
+        assert type(getattr(ev, key)) is int, key
+    assert hxqgs.STRING_KINDS == ("soft", "diffractive_projectile", "diffractive_target")
+
+
+# (arguments, events): energies from the model's low end to the LHC, nucleons and nuclei, and
+# a photon.
+PHYSICS_CASES = [
+    (dict(projectile="p", target="Pb", plab=100), 30),
+    (dict(projectile="pi-", target="C", plab=12), 30),
+    (dict(projectile="p", target="Pb", sqrt_snn=5020), 10),
+    (dict(projectile="gamma", target="Cu", plab=200), 30),
+    (dict(projectile="n", target=(1, 1), plab=400), 30),
+]
+
+
+@pytest.mark.parametrize("kwargs, n", PHYSICS_CASES)
+def test_events_describe_a_collision_in_the_laboratory(kwargs, n):
+    gen = hxqgs.Generator(seed=6, **kwargs)
+    beam = gen.energy["elab_GeV"]
+    for ev in gen.events(n):
+        s, w = ev.strings, ev.wounded
+        assert ev.wounded_nucleons == ev.soft_interactions + ev.diffractive_interactions
+        kinds = np.bincount(s["kind"], minlength=3)
+        assert kinds[hxqgs.SOFT] == 2 * ev.cut_pomerons
+        assert kinds[hxqgs.DIFFRACTIVE_TARGET] == ev.diffractive_interactions
+        assert kinds[hxqgs.DIFFRACTIVE_PROJECTILE] <= 1
+        assert np.hypot(ev.impact_x_fm, ev.impact_y_fm) == pytest.approx(ev.impact_parameter_fm)
+        assert set(w["pdg"].tolist()) <= {2212, 2112}
+        # Each string is the sum of its end partons, with its mass.
+        ends = s["first_p"] + s["second_p"]
+        four = np.stack([s["px"], s["py"], s["pz"], s["e"]], axis=1)
+        assert np.allclose(ends, four, rtol=1e-9, atol=1e-9 * beam)
+        m2 = four[:, 3] ** 2 - np.sum(four[:, :3] ** 2, axis=1)
+        assert np.allclose(np.sign(s["mass"]) * s["mass"] ** 2, m2, rtol=1e-6,
+                           atol=1e-9 * beam ** 2)
+        # Laboratory frame: the strings move forward along +z and carry at most the beam plus
+        # the wounded nucleons with their Fermi motion; their rapidities are the lab ones.
+        assert s["e"].sum() <= beam + 1.0 * ev.wounded_nucleons
+        assert s["pz"].sum() > 0
+        # (Where E - pz in the lab is not a tiny difference of large numbers.)
+        lab_y = 0.5 * np.log((s["e"] + s["pz"]) / (s["e"] - s["pz"]))
+        exact = (s["mass"] > 0.01) & (s["e"] - s["pz"] > 1e-6 * s["e"])
+        assert np.allclose(s["rapidity"][exact], lab_y[exact], atol=1e-6)
+        # Wounded nucleons sit inside the nucleus (positions in fm, not mm).
+        radius = 1.2 * gen.target["A"] ** (1 / 3) + 3.0
+        assert np.all(np.sqrt(w["x_fm"] ** 2 + w["y_fm"] ** 2 + w["z_fm"] ** 2) < radius)
+        assert np.all((w["binding_energy"] >= 0) & (w["binding_energy"] < 0.02))
+
+
+def test_ctrl_c_ends_a_run_with_keyboard_interrupt():
+    gen = hxqgs.Generator("p", "Pb", seed=1)
+    timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    start = time.perf_counter()
+    with pytest.raises(KeyboardInterrupt):
+        gen.run(10**6)
+    timer.join()
+    assert time.perf_counter() - start < 30
+    # The generator goes on as before.
+    assert gen.event(0) == hxqgs.Generator("p", "Pb", seed=1).event(0)
