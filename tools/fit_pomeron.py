@@ -19,8 +19,15 @@ The two states are parametrised by C = <lambda^2> (the shower enhancement coeffi
 quasi-eikonal model, to which the form reduces at small chi) and the strength lambda_1 of the
 weakly absorbed state; lambda_1 = 0 is the quasi-eikonal model itself.
 
-Data: data/reference (see its README). Writes toolkit/framework/src/HxPomeronFitParameters.inc
-and docs/pomeron-fit.md; deterministic.  Run: /usr/bin/python3 tools/fit_pomeron.py
+Data: data/reference (see its README): the PDG fit of the pp, pi p and K p totals, the measured
+pp total, inelastic and elastic cross sections (ISR to 13 TeV), the commonly quoted pp inelastic
+cross section at 100-200 GeV/c and low-mass diffractive fraction, meson elastic fractions, and
+the p+C production cross section at 31 GeV/c in the optical Glauber limit. Besides the fit it
+runs three comparison fits (quasi-eikonal limit, parameters held in published ranges, fewer cut
+pomerons at fixed target) for the document.
+
+Writes toolkit/framework/src/HxPomeronFitParameters.inc and docs/pomeron-fit.md; deterministic
+for given numpy and scipy (about 10 s).  Run: /usr/bin/python3 tools/fit_pomeron.py
 """
 import csv
 import math
