@@ -221,7 +221,9 @@ FM2 = 1.0 / 0.1973269804 ** 2  # GeV^-2 per fm^2
 _N, _L = 128, 16.0  # grid points per side, side (fm)
 _x = (np.arange(_N) - _N // 2) * (_L / _N)
 _R2 = _x[:, None] ** 2 + _x[None, :] ** 2
-_THICKNESS = (np.exp(-_R2 / CARBON_B ** 2) * (1 + CARBON_ALPHA / 2 + CARBON_ALPHA * _R2 / CARBON_B ** 2)
+# (1 + alpha r^2/b^2) e^{-r^2/b^2} integrated along z, per nucleon
+_x2 = _R2 / CARBON_B ** 2
+_THICKNESS = (np.exp(-_x2) * (1 + CARBON_ALPHA / 2 + CARBON_ALPHA * _x2)
               / (math.pi * CARBON_B ** 2 * (1 + 1.5 * CARBON_ALPHA)))
 _THICKNESS_FT = np.fft.fft2(np.fft.ifftshift(_THICKNESS))
 

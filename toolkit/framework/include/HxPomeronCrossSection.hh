@@ -60,12 +60,12 @@ public:
 
   // Every s below the lowest hadron-nucleon threshold, sFreeze = (m_pi + m_N)^2 = 1.16 GeV^2, is
   // taken as sFreeze. Non-finite inputs: a NaN s, s = +inf or a NaN b^2 gives a NaN profile
-  // and NaN probabilities; s = -inf is taken as sFreeze; b^2 = +inf gives a
-  // zero profile and zero probabilities; b^2 = -inf gives an infinite profile, whose
-  // probabilities are the black-disc limits (inelastic and non-diffractive 1, diffractive 0)
-  // and a NaN cut-pomeron probability. The profile forms below give bit for bit the same as
-  // the (s, b^2) forms.
-  // Costs two exponentials; the probabilities of one profile cost two or four more each.
+  // and NaN probabilities; s = -inf is taken as sFreeze; b^2 = +inf gives a zero profile and
+  // zero probabilities; b^2 = -inf gives an infinite profile, whose probabilities are the
+  // black-disc limits (inelastic and non-diffractive 1, diffractive 0) and a NaN cut-pomeron
+  // probability. The profile forms below give bit for bit the same as the (s, b^2) forms.
+  // A profile costs two exponentials (the per-s constants are cached); each probability of it
+  // two to four more.
   Profile GetProfile(double s, double impactParameter2) const;
 
   // Probability of a non-elastic interaction (soft or low-mass diffractive) at (s, b^2).
