@@ -174,17 +174,18 @@ def read_measured():
 def total_points():
     """(species, sqrt_s, sigma, weight) of the PDG fit on the fitted grid."""
     pts = []
-    # pp: sqrt(s) 10 GeV to 13 TeV, plus the fixed-target range down to 20 GeV/c more loosely
+    # pp: sqrt(s) 10 GeV to 13 TeV, plus the fixed-target range down to 10 GeV/c more loosely;
+    # pi p and K p 20 to 1000 GeV/c, and 10 GeV/c more loosely
     for sq in np.geomspace(10.0, 13000.0, 25):
         pts.append(("pp", sq, pdg_pp(sq * sq), 1.0))
-    for p_lab in (20.0, 31.0):
+    for p_lab in (10.0, 20.0, 31.0):
         s = s_of_plab(p_lab, M_P)
         pts.append(("pp", math.sqrt(s), pdg_pp(s), 0.5))
     for name in ("pip", "Kp"):
         z, y1, _, m = PDG[name]
-        for p_lab in np.geomspace(20.0, 1000.0, 12):
+        for p_lab, weight in [(p, 1.0) for p in np.geomspace(20.0, 1000.0, 12)] + [(10.0, 0.5)]:
             s = s_of_plab(p_lab, m)
-            pts.append((name, math.sqrt(s), pdg_total(s, m, z, y1, 0.0, 0.0), 1.0))
+            pts.append((name, math.sqrt(s), pdg_total(s, m, z, y1, 0.0, 0.0), weight))
     return pts
 
 
