@@ -426,9 +426,12 @@ def document(p, r, variants):
             d, m = pdg_total(s, mass, z, y1, 0.0, 0.0), sp[name].cross_sections(s)[0]
             out.append(f"| {p_lab} | {math.sqrt(s):.2f} | {d:.2f} | {m:.2f} | {pct(m, d)} |")
 
+    # the odd-signature term of the PDG fit: pbar p - pp = 2 Y2 (sM/s)^eta2
+    odd_546, odd_1800 = (pdg_total(q * q, M_P, *PDG["pp"][:3], 1.0) - pdg_pp(q * q)
+                         for q in (546.0, 1800.0))
     out += ["", "## pp measured total, inelastic and elastic", "",
-            "Data of `pp-measured.csv` (pbar p at 546 and 1800 GeV, where the difference to pp "
-            "is below 0.1 mb in the PDG fit). Measured totals below 100 GeV are represented in "
+            "Data of `pp-measured.csv` (pbar p at 546 and 1800 GeV, where the PDG fit puts pbar p "
+            f"{odd_546:.2f} and {odd_1800:.2f} mb above pp). Measured totals below 100 GeV are represented in "
             "the fit by the PDG fit.", "",
             "| sqrt(s) (GeV) | quantity | data | model | deviation | source |",
             "|---|---|---|---|---|---|"]
