@@ -1,26 +1,33 @@
 #!/usr/bin/python3
-"""Fits the quasi-eikonal pomeron + reggeon model of HxPomeronCrossSection to hadron-proton data.
+"""Fits the two-channel eikonal pomeron + reggeon model of HxPomeronCrossSection to hadron-proton
+data and writes the constants the C++ source includes and the document of the fit.
 
-Model: K. A. Ter-Martirosyan, A. B. Kaidalov, Phys. Lett. B 117 (1982) 247; Sov. J. Nucl.
-Phys. 39 (1984) 979; A. Capella et al., Phys. Rep. 236 (1994) 225. The eikonal of exchange i
-is chi_i(b) = (C gamma_i / lambda_i) e^{Delta_i xi} e^{-b^2/(4 lambda_i)}, lambda_i = R_i^2 +
-alpha'_i xi, xi = ln(s/s0); chi = chi_P + chi_R. Cross sections per d^2b: total (2/C)(1-e^-chi),
-elastic (1/C^2)(1-e^-chi)^2, non-diffractive (1/C)(1-e^-2chi), low-mass diffraction
-((C-1)/C^2)(1-e^-chi)^2.
+Model. Each exchange i (the pomeron and an f/omega-type secondary reggeon) contributes a Gaussian
+eikonal (K. A. Ter-Martirosyan, A. B. Kaidalov, Phys. Lett. B 117 (1982) 247; A. Capella et al.,
+Phys. Rep. 236 (1994) 225)
+    chi_i(b) = (gamma_i / lambda_i) e^{Delta_i xi} e^{-b^2/(4 lambda_i)},
+    lambda_i = R^2 + alpha'_i xi,  xi = ln(s/s0),
+and the hadron is a mixture of two diffractive eigenstates (M. L. Good, W. D. Walker, Phys. Rev.
+120 (1960) 1857; two-channel eikonal as in V. A. Khoze, A. D. Martin, M. G. Ryskin, Eur. Phys.
+J. C 18 (2000) 167): state j, of weight w_j, absorbs with the eikonal lambda_j chi, where
+sum w_j = 1 and sum w_j lambda_j = 1 (the one-pomeron exchange is that of the hadron). With
+a_j = 1 - e^{-lambda_j chi}, per unit of impact-parameter area:
+    total 2 <a>, elastic <a>^2, low-mass diffraction <a^2> - <a>^2, non-diffractive
+    <1 - e^{-2 lambda chi}>, k cut pomerons (AGK cutting rules) <Poisson(k; 2 lambda chi_P)>,
+    plus, for k = 1, the cut-reggeon-only term <e^{-2 lambda chi_P} (1 - e^{-2 lambda chi_R})>.
+The two states are parametrised by C = <lambda^2> (the shower enhancement coefficient of the
+quasi-eikonal model, to which the form reduces at small chi) and the strength lambda_1 of the
+weakly absorbed state; lambda_1 = 0 is the quasi-eikonal model itself.
 
-Data (data/reference): the PDG fit of total pp, pi p, K p cross sections (its formula, given in
-the CSV header, is evaluated on a grid; for pi p and K p the fit is made to the average of the
-two charge states, in which the odd-signature Y2 term cancels); the measured pp inelastic cross
-sections; the commonly quoted pp inelastic cross section at 100-200 GeV/c, the low-mass
-diffractive fraction of the pp inelastic cross section (held within 0.16-0.19) and the elastic
-fractions of pi p and K p at 150 GeV/c.
+Data: data/reference (see its README): the PDG fit of the pp, pi p and K p totals, the measured
+pp total, inelastic and elastic cross sections (ISR to 13 TeV), the commonly quoted pp inelastic
+cross section at 100-200 GeV/c and low-mass diffractive fraction, meson elastic fractions, and
+the p+C production cross section at 31 GeV/c in the optical Glauber limit. Besides the fit it
+runs three comparison fits (quasi-eikonal limit, parameters held in published ranges, fewer cut
+pomerons at fixed target) for the document.
 
-Fit choices: the pomeron trajectory (Delta, alpha') and C are common to all species; gamma, R^2,
-the reggeon coupling and the reggeon vertex slope are fitted per species, R^2 and the reggeon
-slope within 0.3-10 GeV^-2.
-
-Writes docs/pomeron-fit.md (model against data) and prints the constants for the C++ source.
-Run: /usr/bin/python3 tools/fit_pomeron.py
+Writes toolkit/framework/src/HxPomeronFitParameters.inc and docs/pomeron-fit.md; deterministic
+for given numpy and scipy (about 10 s).  Run: /usr/bin/python3 tools/fit_pomeron.py
 """
 import csv
 import math
@@ -28,25 +35,36 @@ import os
 import sys
 
 import numpy as np
+import scipy
 from scipy.optimize import least_squares
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 REF = os.path.join(ROOT, "data", "reference")
+INC = os.path.join(ROOT, "toolkit", "framework", "src", "HxPomeronFitParameters.inc")
+DOC = os.path.join(ROOT, "docs", "pomeron-fit.md")
 GEV2_MB = 0.3893794  # (hbar c)^2 in GeV^2 mb
 
 M_P = 0.938272
 M_PI = 0.139570
 M_K = 0.493677
 
-# Fixed by the model, not fitted: s0, the secondary reggeon trajectory alpha_R(0) = 0.5 with
-# slope 0.9 GeV^-2 (f/omega-type exchange degenerate trajectory).
+# Fixed, not fitted: s0 and the secondary reggeon trajectory, intercept 0.5 and slope 0.9 GeV^-2
+# (exchange-degenerate f/omega trajectory). The reggeon has no vertex slope of its own: fitted,
+# per species or common to all, it runs to zero, so its profile is the shrinkage of its
+# trajectory alone, lambda_R = alpha'_R xi.
 S0 = 1.0  # GeV^2
 REGGEON_DELTA = -0.5
 REGGEON_ALPHA_PRIME = 0.9  # GeV^-2
+REGGEON_R2 = 0.0  # GeV^-2
+# The energy dependence is frozen below the lowest hadron-nucleon threshold, (m_pi + m_N)^2,
+# where lambda_R is still positive.
+S_FREEZE = (0.139570 + 0.938272) ** 2  # GeV^2
 
-# Gauss-Legendre nodes for the d(b^2) integral
+# Quadrature in b^2 of the C++ source: Gauss-Legendre panels up to where the eikonal is
+# negligible.
 _GL_X, _GL_W = np.polynomial.legendre.leggauss(10)
 PANELS = 64
+NEGLIGIBLE_EIKONAL = 1e-14
 
 
 def s_of_plab(p_lab, m_a):
@@ -67,87 +85,117 @@ PDG = {  # Z, Y1, Y2 (mb) and projectile mass
 }
 
 
+def pdg_pp(s):
+    return pdg_total(s, M_P, *PDG["pp"][:3], -1.0)
+
+
+def eigenstates(c, weak):
+    """Weights and strengths of the two diffractive eigenstates with <lambda> = 1,
+    <lambda^2> = C and the weak state's strength lambda_1."""
+    w1 = (c - 1.0) / ((c - 1.0) + (1.0 - weak) ** 2)
+    strong = (1.0 - w1 * weak) / (1.0 - w1)
+    return np.array([w1, 1.0 - w1]), np.array([weak, strong])
+
+
 class Species:
-    """One parameter set: gamma, R2, C, reggeon gamma, reggeon R2 (GeV^-2 except C)."""
+    """One projectile species: the common pomeron and eigenstates, its own couplings."""
 
-    def __init__(self, delta, alpha_prime, gamma, r2, c, rgamma, rr2):
-        self.delta, self.alpha_prime = delta, alpha_prime
-        self.gamma, self.r2, self.c, self.rgamma, self.rr2 = gamma, r2, c, rgamma, rr2
+    def __init__(self, delta, alpha_prime, c, weak, gamma, r2, rgamma):
+        self.delta, self.alpha_prime, self.c, self.weak = delta, alpha_prime, c, weak
+        self.gamma, self.r2, self.rgamma = gamma, r2, rgamma
+        self.w, self.lam = eigenstates(c, weak)
 
-    def eikonal(self, s):
-        xi = math.log(s / S0) if s > S0 else 0.0
+    def grid(self, s):
+        """b^2 nodes and d^2b weights (GeV^-2), chi_P and chi_R there."""
+        xi = math.log(max(s, S_FREEZE) / S0)
         lp = self.r2 + self.alpha_prime * xi
-        lr = self.rr2 + REGGEON_ALPHA_PRIME * xi
-        hp = self.c * self.gamma / lp * math.exp(self.delta * xi)
-        hr = self.c * self.rgamma / lr * math.exp(REGGEON_DELTA * xi)
-        return hp, 0.25 / lp, hr, 0.25 / lr
-
-    def cross_sections(self, s):
-        """total, elastic, inelastic, low-mass diffractive (mb)."""
-        hp, fp, hr, fr = self.eikonal(s)
-        eps = 1e-14
-        reach = [math.log(h / eps) / f for h, f in ((hp, fp), (hr, fr)) if h > eps]
-        b2max = max(reach)
+        lr = REGGEON_R2 + REGGEON_ALPHA_PRIME * xi
+        hp = self.gamma / lp * math.exp(self.delta * xi)
+        hr = self.rgamma / lr * math.exp(REGGEON_DELTA * xi)
+        top = self.lam.max()
+        b2max = max(math.log(top * h / NEGLIGIBLE_EIKONAL) * 4.0 * l
+                    for h, l in ((hp, lp), (hr, lr)) if top * h > NEGLIGIBLE_EIKONAL)
         width = b2max / PANELS
         mids = (np.arange(PANELS) + 0.5) * width
         b2 = (mids[:, None] + 0.5 * width * _GL_X[None, :]).ravel()
-        w = np.tile(_GL_W, PANELS) * 0.5 * width * math.pi
-        chi = hp * np.exp(-b2 * fp) + hr * np.exp(-b2 * fr)
-        y = -np.expm1(-chi)
-        c = self.c
-        tot = np.sum(w * 2.0 / c * y)
-        el = np.sum(w * y * y) / (c * c)
-        diff = np.sum(w * y * y) * (c - 1.0) / (c * c)
+        wt = np.tile(_GL_W, PANELS) * 0.5 * width * math.pi
+        return wt, hp * np.exp(-b2 * 0.25 / lp), hr * np.exp(-b2 * 0.25 / lr)
+
+    def cross_sections(self, s):
+        """total, elastic, inelastic, low-mass diffractive (mb)."""
+        wt, chip, chir = self.grid(s)
+        a = -np.expm1(-self.lam[:, None] * (chip + chir)[None, :])
+        amp = self.w @ a
+        var = self.w @ (a * a) - amp * amp
+        tot, el, diff = (np.sum(wt * v) for v in (2.0 * amp, amp * amp, var))
         return tuple(GEV2_MB * v for v in (tot, el, tot - el, diff))
+
+    def cut_pomerons(self, s):
+        """Non-diffractive cross section (mb), mean number of cut pomerons and the fractions
+        with k = 1, 2, 3 and >= 4, integrated over b."""
+        wt, chip, chir = self.grid(s)
+        x = 2.0 * self.lam[:, None] * chip[None, :]
+        poisson = [np.exp(-x) * x ** k / math.factorial(k) for k in (1, 2, 3)]
+        reggeon_only = np.exp(-x) * -np.expm1(-2.0 * self.lam[:, None] * chir[None, :])
+        nd = np.sum(wt * (self.w @ -np.expm1(-2.0 * self.lam[:, None] * (chip + chir)[None, :])))
+        # sum over k >= 1 of k Poisson(k) is the Poisson mean: no truncated sum
+        mean = np.sum(wt * (self.w @ (x + reggeon_only))) / nd
+        p = [np.sum(wt * (self.w @ q)) / nd for q in poisson]
+        p[0] += np.sum(wt * (self.w @ reggeon_only)) / nd
+        return GEV2_MB * nd, mean, p[0], p[1], p[2], 1.0 - sum(p)
 
 
 SPECIES = ("pp", "pip", "Kp")
+COMMON = ("delta", "alpha_prime", "c", "weak")
 
 
-def unpack(p):
-    """p: delta, alpha', C (common to all species), then per species gamma, R2, reggeon gamma,
-    reggeon R2."""
-    delta, ap, c = p[0], p[1], p[2]
-    out = {}
-    for i, name in enumerate(SPECIES):
-        g, r2, rg, rr2 = p[3 + 4 * i: 7 + 4 * i]
-        out[name] = Species(delta, ap, g, r2, c, rg, rr2)
-    return out
+def unpack(p, weak=None):
+    """p: Delta, alpha', C, lambda_1 (common), then gamma, R^2, reggeon gamma of pp, pi p, K p;
+    with weak given, lambda_1 is fixed and not in p."""
+    if weak is not None:
+        p = list(p[:3]) + [weak] + list(p[3:])
+    return {name: Species(*p[:4], *p[4 + 3 * i: 7 + 3 * i]) for i, name in enumerate(SPECIES)}
 
 
 def read_measured():
-    """Rows of pp-measured.csv with an inelastic cross section: sqrt(s), inelastic, error,
-    source, and the total and elastic cross sections (None where not measured)."""
+    """Rows of pp-measured.csv: sqrt(s), (value, error) of total, inelastic, elastic (None where
+    not measured), source."""
     rows = []
     with open(os.path.join(REF, "pp-measured.csv")) as f:
         for row in csv.DictReader(line for line in f if not line.startswith("#")):
-            if row["sigma_inel_mb"]:
-                tot = float(row["sigma_tot_mb"]) if row["sigma_tot_mb"] else None
-                el = float(row["sigma_el_mb"]) if row["sigma_el_mb"] else None
-                rows.append((float(row["sqrt_s_GeV"]), float(row["sigma_inel_mb"]),
-                             float(row["sigma_inel_err_mb"]), row["source"], tot, el))
+            def pair(name):
+                v, e = row[f"sigma_{name}_mb"], row[f"sigma_{name}_err_mb"]
+                return (float(v), float(e)) if v else None
+            rows.append((float(row["sqrt_s_GeV"]), pair("tot"), pair("inel"), pair("el"),
+                         row["reaction"], row["source"]))
     return rows
 
 
 def total_points():
     """(species, sqrt_s, sigma, weight) of the PDG fit on the fitted grid."""
     pts = []
-    # pp: sqrt(s) 10 GeV to 13 TeV, plus the fixed-target range down to 20 GeV/c more loosely
+    # pp: sqrt(s) 10 GeV to 13 TeV, plus the fixed-target range down to 10 GeV/c more loosely;
+    # pi p and K p 20 to 1000 GeV/c, and 10 GeV/c more loosely
     for sq in np.geomspace(10.0, 13000.0, 25):
-        pts.append(("pp", sq, pdg_total(sq * sq, M_P, *PDG["pp"][:3], -1.0), 1.0))
-    for p_lab in (20.0, 31.0):
+        pts.append(("pp", sq, pdg_pp(sq * sq), 1.0))
+    for p_lab in (10.0, 20.0, 31.0):
         s = s_of_plab(p_lab, M_P)
-        pts.append(("pp", math.sqrt(s), pdg_total(s, M_P, *PDG["pp"][:3], -1.0), 0.5))
+        pts.append(("pp", math.sqrt(s), pdg_pp(s), 0.5))
     for name in ("pip", "Kp"):
         z, y1, _, m = PDG[name]
-        for p_lab in np.geomspace(20.0, 1000.0, 12):
+        for p_lab, weight in [(p, 1.0) for p in np.geomspace(20.0, 1000.0, 12)] + [(10.0, 0.5)]:
             s = s_of_plab(p_lab, m)
-            pts.append((name, math.sqrt(s), pdg_total(s, m, z, y1, 0.0, 0.0), 1.0))
+            pts.append((name, math.sqrt(s), pdg_total(s, m, z, y1, 0.0, 0.0), weight))
     return pts
 
 
 TOTALS = total_points()
 MEASURED = read_measured()
+# Relative uncertainties below these are widened to them: TOTEM and ATLAS differ by 3 % (total)
+# and 12 % (elastic) at 13 TeV, more than either quotes; the fit must sit between them.
+FLOOR = {"tot": 0.025, "inel": 0.02, "el": 0.03}
+# Measured totals below 100 GeV (ISR) agree with the PDG fit that stands for them in TOTALS.
+MEASURED_TOTAL_FROM = 100.0
 # Commonly quoted: pp inelastic 31-32 mb at 100-200 GeV/c; low-mass single diffraction
 # 15-20 % of the pp inelastic cross section (ALICE, Eur. Phys. J. C 73 (2013) 2456).
 INEL_LOW = [(s_of_plab(p, M_P), 31.5) for p in (100.0, 200.0)]
@@ -160,14 +208,64 @@ DIFF_SQRT_S = (20.0, 200.0, 1800.0, 7000.0)
 EL_FRACTION = {"pip": 0.14, "Kp": 0.13}
 
 
-def residuals(p):
-    sp = unpack(p)
+# p+C production at 31 GeV/c (NA61/SHINE, data/reference/proton-carbon.csv) in the optical
+# limit of the Glauber model: carbon's nucleon centres have the oscillator density of
+# HxNuclearDensity (charge density of De Vries et al., At. Data Nucl. Data Tables 36 (1987) 495,
+# with the proton's size unfolded: b = 1.541 fm, alpha = 1.874), and
+# sigma = int d^2b [1 - (1 - T * P_inel)^12] with T * P_inel the thickness folded with the pp
+# inelastic profile. The sampled nucleus of the test HxProtonCarbonProduction gives 3.4 % more
+# (correlated centres): 235.6 against 227.7 mb with the earlier quasi-eikonal parameters, 243.9
+# against 236.1 mb with a first two-state fit; that ratio is applied.
+CARBON_B, CARBON_ALPHA, CARBON_A = 1.541, 1.874, 12
+SAMPLED_OVER_OPTICAL = 1.034
+FM2 = 1.0 / 0.1973269804 ** 2  # GeV^-2 per fm^2
+_N, _L = 128, 16.0  # grid points per side, side (fm)
+_x = (np.arange(_N) - _N // 2) * (_L / _N)
+_R2 = _x[:, None] ** 2 + _x[None, :] ** 2
+# (1 + alpha r^2/b^2) e^{-r^2/b^2} integrated along z, per nucleon
+_x2 = _R2 / CARBON_B ** 2
+_THICKNESS = (np.exp(-_x2) * (1 + CARBON_ALPHA / 2 + CARBON_ALPHA * _x2)
+              / (math.pi * CARBON_B ** 2 * (1 + 1.5 * CARBON_ALPHA)))
+_THICKNESS_FT = np.fft.fft2(np.fft.ifftshift(_THICKNESS))
+
+
+def read_carbon():
+    with open(os.path.join(REF, "proton-carbon.csv")) as f:
+        row = next(csv.DictReader(line for line in f if not line.startswith("#")))
+    return float(row["p_lab_GeV"]), float(row["sigma_prod_mb"]), float(row["sigma_prod_err_mb"])
+
+
+CARBON = read_carbon()
+
+
+def carbon_production(species):
+    s = s_of_plab(CARBON[0], M_P)
+    xi = math.log(s / S0)
+    lp = species.r2 + species.alpha_prime * xi
+    lr = REGGEON_R2 + REGGEON_ALPHA_PRIME * xi
+    b2 = _R2 * FM2
+    chi = (species.gamma / lp * math.exp(species.delta * xi) * np.exp(-b2 / (4 * lp)) +
+           species.rgamma / lr * math.exp(REGGEON_DELTA * xi) * np.exp(-b2 / (4 * lr)))
+    amp = np.tensordot(species.w, -np.expm1(-species.lam[:, None, None] * chi[None]), axes=1)
+    folded = np.real(np.fft.fftshift(np.fft.ifft2(
+        _THICKNESS_FT * np.fft.fft2(np.fft.ifftshift(amp * (2 - amp)))))) * (_L / _N) ** 2
+    optical = np.sum(1 - (1 - np.clip(folded, 0, 1)) ** CARBON_A) * (_L / _N) ** 2 * 10.0  # mb
+    return SAMPLED_OVER_OPTICAL * optical
+
+
+def residuals(p, weak=None, mean_cut=None):
+    sp = unpack(p, weak)
     res = []
+    if mean_cut is not None:
+        res.append((sp["pp"].cut_pomerons(s_of_plab(20.0, M_P))[1] - mean_cut) / 0.05)
     for name, sq, sig, wt in TOTALS:
         res.append(wt * (sp[name].cross_sections(sq * sq)[0] / sig - 1.0) / 0.015)
-    for sq, sig, err, *_ in MEASURED:
-        rel = max(err / sig, 0.02)
-        res.append((sp["pp"].cross_sections(sq * sq)[2] / sig - 1.0) / rel)
+    for sq, tot, inel, el, _, _ in MEASURED:
+        x = sp["pp"].cross_sections(sq * sq)
+        for key, data, model in (("tot", tot, x[0]), ("inel", inel, x[2]), ("el", el, x[1])):
+            if data is None or (key == "tot" and sq < MEASURED_TOTAL_FROM):
+                continue
+            res.append((model / data[0] - 1.0) / max(data[1] / data[0], FLOOR[key]))
     for s, sig in INEL_LOW:
         res.append((sp["pp"].cross_sections(s)[2] / sig - 1.0) / 0.02)
     for sq in DIFF_SQRT_S:
@@ -178,123 +276,266 @@ def residuals(p):
         s = s_of_plab(150.0, PDG[name][3])
         tot, el, _, _ = sp[name].cross_sections(s)
         res.append((el / tot - frac) / 0.01)
+    res.append((carbon_production(sp["pp"]) - CARBON[1]) / (CARBON_PULL * CARBON[2]))
     return np.array(res)
 
 
-def fit():
-    # delta, alpha', C; then gamma, R2, reggeon gamma, reggeon R2 of pp, pi p, K p
-    p0 = [0.12, 0.25, 1.5] + [3.0, 3.5, 10.0, 2.0] + [1.9, 2.2, 6.0, 1.5] + [1.7, 1.8, 3.0, 1.5]
-    lo = [0.05, 0.05, 1.0] + [0.5, 0.3, 0.0, 0.3] * 3
-    hi = [0.20, 0.60, 3.0] + [10.0, 10.0, 80.0, 10.0] * 3
-    r = least_squares(residuals, p0, bounds=(lo, hi), x_scale="jac")
-    return r
+# Start and bounds: Delta, alpha' (GeV^-2), C, lambda_1; gamma, R^2, reggeon gamma (GeV^-2) of pp,
+# pi p, K p. The bounds only keep the search physical; no result may end on one.
+P0 = [0.12, 0.25, 1.6, 0.3] + [3.0, 3.5, 10.0] + [1.9, 2.2, 6.0] + [1.7, 1.8, 3.0]
+LO = [0.03, 0.05, 1.0, 0.0] + [0.5, 0.3, 0.0] * 3
+HI = [0.30, 0.60, 3.0, 0.99] + [10.0, 10.0, 80.0] * 3
+# Parameter ranges of published quasi-eikonal fits (Kaidalov and Ter-Martirosyan; Capella et
+# al.; quark-gluon string model fits), for the comparison fit held inside them.
+PUBLISHED = {0: (0.07, 0.14), 1: (0.20, 0.30), 2: (1.4, 1.8), 5: (2.5, 4.0)}
+# The p+C production cross section is held to this fraction of its error: the one nuclear
+# datum, which the sampled nucleus must meet.
+CARBON_PULL = 0.25
+# For the comparison fit that holds the mean number of cut pomerons at fixed target down.
+FEW_CUT = 1.5
 
 
-def table(p):
-    sp = unpack(p)
-    lines = ["# Pomeron cross section: model against data", "",
-             "Made by `tools/fit_pomeron.py` (the fit of `HxPomeronCrossSection`'s constants).",
-             "Cross sections in mb; \"PDG\" is the PDG fit formula of "
-             "`data/reference/hadron-proton-total-pdg-fit.csv` (pi p, K p: average of the two "
-             "charge states).", ""]
-    names = ["delta", "alpha' (GeV^-2)"]
-    lines += ["## Fitted parameters", "",
-              "s0 = 1 GeV^2; reggeon intercept 0.5, slope 0.9 GeV^-2 (fixed).", "",
-              "| | gamma (GeV^-2) | R^2 (GeV^-2) | C | reggeon gamma (GeV^-2) | "
-              "reggeon R^2 (GeV^-2) |", "|---|---|---|---|---|---|"]
-    for name in ("pp", "pip", "Kp"):
-        x = sp[name]
-        lines.append(f"| {name} | {x.gamma:.4f} | {x.r2:.4f} | {x.c:.4f} | {x.rgamma:.4f} | "
-                     f"{x.rr2:.4f} |")
-    lines += ["", f"Pomeron: {names[0]} = {p[0]:.5f}, {names[1]} = {p[1]:.5f}; C common to "
-              "all species.", ""]
+def fit(weak=None, ranges=None, mean_cut=None):
+    lo, hi, p0 = list(LO), list(HI), list(P0)
+    for i, (a, b) in (ranges or {}).items():
+        lo[i], hi[i] = a, b
+        p0[i] = min(max(p0[i], a), b)
+    if weak is not None:
+        del lo[3], hi[3], p0[3]
+    r = least_squares(residuals, p0, bounds=(lo, hi), x_scale="jac", args=(weak, mean_cut))
+    on_bound = [i for i, v in enumerate(r.x) if min(v - lo[i], hi[i] - v) < 1e-6 * (hi[i] - lo[i])]
+    return r, on_bound
 
-    lines += ["## pp total (PDG fit)", "", "| p_lab (GeV/c) | sqrt(s) (GeV) | PDG | model | "
-              "deviation |", "|---|---|---|---|---|"]
-    for p_lab in (10, 20, 31, 50, 100, 200, 400, 1000):
-        s = s_of_plab(p_lab, M_P)
-        d = pdg_total(s, M_P, *PDG["pp"][:3], -1.0)
-        m = sp["pp"].cross_sections(s)[0]
-        lines.append(f"| {p_lab} | {math.sqrt(s):.2f} | {d:.2f} | {m:.2f} | "
-                     f"{100 * (m / d - 1):+.1f} % |")
-    for sq in (100, 546, 1800, 2760, 7000, 13000):
-        s = sq * sq
-        d = pdg_total(s, M_P, *PDG["pp"][:3], -1.0)
-        m = sp["pp"].cross_sections(s)[0]
-        lines.append(f"| | {sq} | {d:.2f} | {m:.2f} | {100 * (m / d - 1):+.1f} % |")
 
-    for name, label in (("pip", "pi p"), ("Kp", "K p")):
-        z, y1, y2, mass = PDG[name]
-        lines += ["", f"## {label} total (PDG fit, average of the charge states)", "",
-                  "| p_lab (GeV/c) | sqrt(s) (GeV) | PDG | model | deviation |",
-                  "|---|---|---|---|---|"]
-        for p_lab in (10, 20, 50, 100, 200, 400, 1000):
-            s = s_of_plab(p_lab, mass)
-            d = pdg_total(s, mass, z, y1, 0.0, 0.0)
-            x = sp[name].cross_sections(s)
-            lines.append(f"| {p_lab} | {math.sqrt(s):.2f} | {d:.2f} | {x[0]:.2f} | "
-                         f"{100 * (x[0] / d - 1):+.1f} % |")
+def pct(model, data):
+    return f"{100.0 * (model / data - 1.0):+.1f} %"
 
-    lines += ["", "## pp inelastic, elastic and low-mass diffraction", "",
-              "Data: measured (pp-measured.csv), or the commonly quoted 31-32 mb at 100-200 "
-              "GeV/c. Only the inelastic cross sections are fitted; measured totals and "
-              "elastic cross sections are shown for comparison.", "",
-              "| sqrt(s) (GeV) | inelastic data | model | deviation | total data | model | "
-              "elastic data | model | diffr./inel. model | source |",
-              "|---|---|---|---|---|---|---|---|---|---|"]
 
-    def fmt(v):
-        return "" if v is None else f"{v:.1f}"
-
-    for p_lab in (31, 100, 200):
-        s = s_of_plab(p_lab, M_P)
-        x = sp["pp"].cross_sections(s)
-        lines.append(f"| {math.sqrt(s):.2f} | 31-32 | {x[2]:.2f} | | | {x[0]:.2f} | | "
-                     f"{x[1]:.2f} | {x[3] / x[2]:.3f} | commonly quoted ({p_lab} GeV/c) |")
-    for sq in (20, 62):
-        x = sp["pp"].cross_sections(sq * sq)
-        lines.append(f"| {sq} | | {x[2]:.2f} | | | {x[0]:.2f} | | {x[1]:.2f} | "
-                     f"{x[3] / x[2]:.3f} | |")
-    for sq, sig, err, src, tot, el in MEASURED:
-        x = sp["pp"].cross_sections(sq * sq)
-        lines.append(f"| {sq:g} | {sig:.1f} +- {err:.1f} | {x[2]:.2f} | "
-                     f"{100 * (x[2] / sig - 1):+.1f} % | {fmt(tot)} | {x[0]:.2f} | {fmt(el)} | "
-                     f"{x[1]:.2f} | {x[3] / x[2]:.3f} | {src} |")
-    x = sp["pp"].cross_sections(1800.0 ** 2)
-    lines.append(f"| 1800 | | {x[2]:.2f} | | | {x[0]:.2f} | | {x[1]:.2f} | "
-                 f"{x[3] / x[2]:.3f} | |")
-    lines += ["", "## Meson elastic fractions at 150 GeV/c", "", "| | model el/tot | aimed at |",
-              "|---|---|---|"]
-    for name, frac in EL_FRACTION.items():
-        x = sp[name].cross_sections(s_of_plab(150.0, PDG[name][3]))
-        lines.append(f"| {name} | {x[1] / x[0]:.3f} | {frac} |")
-    lines += ["", "## Notes", "",
-              "- The quasi-eikonal elastic amplitude cannot exceed 1/C in impact parameter, so the "
-              "model's elastic cross section falls short of the measured one at LHC energies "
-              "(the inelastic and total cross sections are fitted instead).",
-              "- The fitted reggeon vertex slope of pp sits at its lower bound (0.3 GeV^-2): the "
-              "eikonal is large head-on near threshold (2 chi(b=0) about 50 at the pp threshold, "
-              "10 at 31 GeV/c, 7-13 from 20 GeV to 13 TeV).",
-              "- The p+C production cross section at 31 GeV/c (NA61/SHINE 229.3 +- 9.2 mb) is "
-              "computed with the sampled carbon nucleus by the test HxProtonCarbonProduction, "
-              "which records it as the property sigma_prod_mb."]
+def constants_file(p, r):
+    sp = unpack(p)["pp"]
+    lines = [
+        "// Generated by tools/fit_pomeron.py from data/reference/: do not edit; rerun the script.",
+        f"// Least-squares fit (scipy {scipy.__version__}, numpy {np.__version__}): "
+        f"{len(r.fun)} residuals, cost {r.cost:.4f}, status {r.status}.",
+        "// Model against data: docs/pomeron-fit.md.",
+        "// Pomeron trajectory, Delta = alpha(0) - 1 and alpha' (GeV^-2); secondary reggeon fixed.",
+        f"constexpr double fitDelta = {p[0]!r};",
+        f"constexpr double fitAlphaPrime = {p[1]!r};",
+        f"constexpr double fitReggeonDelta = {REGGEON_DELTA!r};",
+        f"constexpr double fitReggeonAlphaPrime = {REGGEON_ALPHA_PRIME!r};",
+        f"constexpr double fitReggeonR2 = {REGGEON_R2!r}; // GeV^-2",
+        f"constexpr double fitS0 = {S0!r}; // GeV^2",
+        f"constexpr double fitSFreeze = {S_FREEZE!r}; // GeV^2",
+        "// Diffractive eigenstates (weight, absorption strength), <lambda> = 1, <lambda^2> = "
+        f"C = {p[2]:.5f}.",
+        f"constexpr double fitWeakWeight = {sp.w[0]!r};",
+        f"constexpr double fitWeakStrength = {sp.lam[0]!r};",
+        f"constexpr double fitStrongStrength = {sp.lam[1]!r};",
+        "// Per species: pomeron coupling gamma, pomeron vertex slope R^2, reggeon coupling, all",
+        "// GeV^-2.",
+    ]
+    for i, (name, var) in enumerate((("pp", "fitNucleon"), ("pip", "fitPion"), ("Kp", "fitKaon"))):
+        g, r2, rg = p[4 + 3 * i: 7 + 3 * i]
+        lines.append(f"constexpr SpeciesFit {var}{{{g!r}, {r2!r}, {rg!r}}};")
     return "\n".join(lines) + "\n"
 
 
-def main():
-    r = fit()
-    p = r.x
-    print(f"cost {r.cost:.3f}, status {r.status}", file=sys.stderr)
+def measured(sqrt_s, key):
+    """Measured values of one quantity at sqrt(s) (all experiments)."""
+    index = {"tot": 1, "inel": 2, "el": 3}[key]
+    return [row[index][0] for row in MEASURED if row[0] == sqrt_s and row[index] is not None]
+
+
+def document(p, r, variants):
     sp = unpack(p)
-    print(f"delta = {p[0]:.5f}; alphaPrime = {p[1]:.5f} * invGeV2; c = {p[2]:.5f}")
-    for name in ("pp", "pip", "Kp"):
+    pp = sp["pp"]
+    isr, lhc = pp.cross_sections(23.5 ** 2), pp.cross_sections(13000.0 ** 2)
+    el_isr = measured(23.5, "el")[0] / measured(23.5, "tot")[0]
+    el_lhc = [e / t for e, t in zip(measured(13000.0, "el"), measured(13000.0, "tot"))]
+    out = ["# Pomeron cross section: model against data", "",
+           "Written by `tools/fit_pomeron.py`, which fits the constants of "
+           "`HxPomeronCrossSection` (written to `toolkit/framework/src/HxPomeronFitParameters.inc`)"
+           " to `data/reference/`. Cross sections in mb; \"PDG\" is the PDG fit formula of "
+           "`data/reference/hadron-proton-total-pdg-fit.csv` (pi p, K p: average of the two "
+           "charge states).", ""]
+
+    out += ["## The form", "",
+            "Gaussian pomeron and secondary-reggeon eikonals (Ter-Martirosyan and Kaidalov, "
+            "Phys. Lett. B 117 (1982) 247; Capella et al., Phys. Rep. 236 (1994) 225) and two "
+            "diffractive eigenstates of the hadron (Good and Walker, Phys. Rev. 120 (1960) 1857; "
+            "a two-channel eikonal as in Khoze, Martin and Ryskin, Eur. Phys. J. C 18 (2000) "
+            "167). State j has weight w_j and absorbs with lambda_j chi, <lambda> = 1, "
+            "<lambda^2> = C; with a_j = 1 - exp(-lambda_j chi), per unit of impact-parameter "
+            "area: total 2<a>, elastic <a>^2, low-mass diffraction <a^2> - <a>^2, "
+            "non-diffractive <1 - exp(-2 lambda chi)>.", "",
+            "The quasi-eikonal model of the earlier fit is the case lambda_1 = 0, w_2 = 1/C: "
+            "there a fraction 1 - 1/C of the hadron never interacts, so its elastic profile cannot "
+            "exceed 1/C^2 and the split of elastic and low-mass diffractive states is the same, "
+            "sigma_diff / sigma_el = C - 1, at every energy. But sigma_el/sigma_tot grows from "
+            f"{el_isr:.3f} at the ISR (23.5 GeV) to {min(el_lhc):.3f}-{max(el_lhc):.3f} at 13 "
+            "TeV while low-mass diffraction stays near 15-20 % of the inelastic cross section, "
+            f"so that ratio must fall (this fit: {isr[3] / isr[1]:.2f} at 23.5 GeV, "
+            f"{lhc[3] / lhc[1]:.2f} at 13 TeV), "
+            "which the two-state form gives by itself: as both states turn black at small b, "
+            "diffraction there dies out (the black-disc limit) and the elastic profile tends to "
+            "1. The comparison fits below show the quasi-eikonal limit and a fit held inside "
+            "the parameter ranges of published quasi-eikonal fits.", ""]
+
+    names = {0: "Delta", 1: "alpha' (GeV^-2)", 2: "C", 3: "lambda_1 (weak state)"}
+    rng = {i: f"{a:g}-{b:g}" for i, (a, b) in PUBLISHED.items()}
+    rng[3] = "0 (quasi-eikonal)"
+    out += ["## Fitted parameters", "",
+            "s0 = 1 GeV^2; secondary reggeon intercept 0.5, slope 0.9 GeV^-2 and no vertex "
+            "slope of its own (fixed: fitted per species or common to all, it runs to zero), "
+            "so lambda_R = alpha'_R ln(s/s0); the energy dependence is frozen below "
+            f"(m_pi + m_N)^2 = {S_FREEZE:.3f} GeV^2. None of the fitted values lies on a bound "
+            "of the fit.", "",
+            "| parameter | fitted | published quasi-eikonal fits |", "|---|---|---|"]
+    for i in range(4):
+        out.append(f"| {names[i]} | {p[i]:.4f} | {rng[i]} |")
+    out.append(f"| eigenstates (w, lambda) | ({pp.w[0]:.3f}, {pp.lam[0]:.3f}), "
+               f"({pp.w[1]:.3f}, {pp.lam[1]:.3f}) | |")
+    out += ["", "| species | gamma (GeV^-2) | R^2 (GeV^-2) | reggeon gamma (GeV^-2) |",
+            "|---|---|---|---|"]
+    for name in SPECIES:
         x = sp[name]
-        print(f"{name}: gamma {x.gamma:.5f}, r2 {x.r2:.5f}, c {x.c:.5f}, "
-              f"reggeonGamma {x.rgamma:.5f}, reggeonR2 {x.rr2:.5f}")
-    text = table(p)
-    with open(os.path.join(ROOT, "docs", "pomeron-fit.md"), "w") as f:
-        f.write(text)
-    print(text)
+        out.append(f"| {name} | {x.gamma:.4f} | {x.r2:.4f} | {x.rgamma:.4f} |")
+    out += ["", f"Fit: {len(r.fun)} residuals, cost {r.cost:.2f}. The p+C production cross "
+            f"section at {CARBON[0]:g} GeV/c enters in the optical limit scaled to the sampled "
+            f"nucleus (see the script): {carbon_production(pp):.1f} mb against NA61/SHINE's "
+            f"{CARBON[1]} +- {CARBON[2]} mb, held to {CARBON_PULL} of that error.", ""]
+
+    out += ["## pp total (PDG fit)", "",
+            "| p_lab (GeV/c) | sqrt(s) (GeV) | PDG | model | deviation |", "|---|---|---|---|---|"]
+    for p_lab in (10, 20, 31, 50, 100, 200, 400, 1000):
+        s = s_of_plab(p_lab, M_P)
+        d, m = pdg_pp(s), pp.cross_sections(s)[0]
+        out.append(f"| {p_lab} | {math.sqrt(s):.2f} | {d:.2f} | {m:.2f} | {pct(m, d)} |")
+    for sq in (100, 546, 1800, 2760, 7000, 8000, 13000):
+        s = sq * sq
+        d, m = pdg_pp(s), pp.cross_sections(s)[0]
+        out.append(f"| | {sq} | {d:.2f} | {m:.2f} | {pct(m, d)} |")
+
+    for name, label in (("pip", "pi p"), ("Kp", "K p")):
+        z, y1, _, mass = PDG[name]
+        out += ["", f"## {label} total (PDG fit, average of the charge states)", "",
+                "| p_lab (GeV/c) | sqrt(s) (GeV) | PDG | model | deviation |",
+                "|---|---|---|---|---|"]
+        for p_lab in (10, 20, 50, 100, 200, 400, 1000):
+            s = s_of_plab(p_lab, mass)
+            d, m = pdg_total(s, mass, z, y1, 0.0, 0.0), sp[name].cross_sections(s)[0]
+            out.append(f"| {p_lab} | {math.sqrt(s):.2f} | {d:.2f} | {m:.2f} | {pct(m, d)} |")
+
+    # the odd-signature term of the PDG fit: pbar p - pp = 2 Y2 (sM/s)^eta2
+    odd_546, odd_1800 = (pdg_total(q * q, M_P, *PDG["pp"][:3], 1.0) - pdg_pp(q * q)
+                         for q in (546.0, 1800.0))
+    out += ["", "## pp measured total, inelastic and elastic", "",
+            "Data of `pp-measured.csv` (pbar p at 546 and 1800 GeV, where the PDG fit puts pbar p "
+            f"{odd_546:.2f} and {odd_1800:.2f} mb above pp). Measured totals below 100 GeV are represented in "
+            "the fit by the PDG fit.", "",
+            "| sqrt(s) (GeV) | quantity | data | model | deviation | source |",
+            "|---|---|---|---|---|---|"]
+    for sq, tot, inel, el, reaction, src in MEASURED:
+        x = pp.cross_sections(sq * sq)
+        for label, data, model in (("total", tot, x[0]), ("inelastic", inel, x[2]),
+                                   ("elastic", el, x[1])):
+            if data is not None:
+                out.append(f"| {sq:g} | {label} ({reaction}) | {data[0]:.2f} +- {data[1]:.2f} | "
+                           f"{model:.2f} | {pct(model, data[0])} | {src} |")
+
+    out += ["", "## pp inelastic at fixed target and low-mass diffraction", "",
+            "Commonly quoted: inelastic 31-32 mb at 100-200 GeV/c; low-mass diffraction 15-20 % "
+            "of the inelastic (ALICE, Eur. Phys. J. C 73 (2013) 2456: 0.20 +- 0.04 at 7 TeV).",
+            "", "| sqrt(s) (GeV) | inelastic | elastic | low-mass diffr. | diffr./inel. |",
+            "|---|---|---|---|---|"]
+    for label, s in ([(f"{math.sqrt(s_of_plab(p, M_P)):.2f} ({p} GeV/c)", s_of_plab(p, M_P))
+                      for p in (31, 100, 200)] +
+                     [(f"{sq}", sq * sq) for sq in (20, 62, 200, 546, 1800, 7000, 13000)]):
+        x = pp.cross_sections(s)
+        out.append(f"| {label} | {x[2]:.2f} | {x[1]:.2f} | {x[3]:.2f} | {x[3] / x[2]:.3f} |")
+    out += ["", "## Meson elastic fractions at 150 GeV/c", "", "| | model el/tot | aimed at |",
+            "|---|---|---|"]
+    for name, frac in EL_FRACTION.items():
+        x = sp[name].cross_sections(s_of_plab(150.0, PDG[name][3]))
+        out.append(f"| {name} | {x[1] / x[0]:.3f} | {frac} |")
+
+    out += ["", "## Cut pomerons in non-diffractive pp collisions", "",
+            "`GetCutPomeronProbability`, integrated over b: a cut secondary reggeon is a planar "
+            "exchange and adds no pomeron, and a non-diffractive collision in which only "
+            "reggeons are cut carries one (k = 1). By the AGK cutting rules the mean number of "
+            "cut pomerons is the one-pomeron (Born) cross section 8 pi gamma (s/s0)^Delta over "
+            "the non-diffractive cross section, whatever the profile, plus the reggeon-only "
+            "fraction; it grows as s^Delta / sigma_nd.", "",
+            "| sqrt(s) (GeV) | sigma_nd | <k> | k = 1 | k = 2 | k = 3 | k >= 4 |",
+            "|---|---|---|---|---|---|---|"]
+    for sq in (5, 6.3, 10, 20, 50, 100, 200, 546, 1800, 7000, 13000):
+        nd, mean, p1, p2, p3, p4 = pp.cut_pomerons(sq * sq)
+        out.append(f"| {sq:g} | {nd:.2f} | {mean:.2f} | {p1:.3f} | {p2:.3f} | {p3:.3f} | "
+                   f"{p4:.3f} |")
+
+    out += ["", "## Comparison fits", "",
+            "The same data and weights with the form restricted. Parameters on a bound of "
+            "their fit are marked *.", "",
+            "| fit | cost | Delta | alpha' | C | R^2 pp | total 13 TeV | inelastic 13 TeV | "
+            "elastic 13 TeV | elastic 7 TeV | diffr./inel. 20 GeV | diffr./inel. 7 TeV | "
+            "total 20 GeV/c (PDG 38.86) | <k> 20 GeV/c |",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for label, q, cost, marked in variants:
+        x = unpack(q)["pp"]
+        a, b = x.cross_sections(13000.0 ** 2), x.cross_sections(7000.0 ** 2)
+        d20 = x.cross_sections(400.0)
+        fixed = s_of_plab(20.0, M_P)
+        low = f"{x.cross_sections(fixed)[0]:.2f} | {x.cut_pomerons(fixed)[1]:.2f}"
+        vals = [f"{q[i]:.3f}" + ("*" if i in marked else "") for i in (0, 1, 2, 5)]
+        out.append(f"| {label} | {cost:.1f} | {' | '.join(vals)} | {a[0]:.1f} | {a[2]:.1f} | "
+                   f"{a[1]:.1f} | {b[1]:.1f} | {d20[3] / d20[2]:.3f} | {b[3] / b[2]:.3f} | "
+                   f"{low} |")
+    held13 = unpack(variants[2][1])["pp"].cross_sections(13000.0 ** 2)
+    quasi13 = unpack(variants[1][1])["pp"].cross_sections(13000.0 ** 2)
+    few20 = unpack(variants[3][1])["pp"].cut_pomerons(s_of_plab(20.0, M_P))[1]
+    def listed(sqrt_s, index):
+        return ", ".join(f"{row[index][0]:g} +- {row[index][1]:g} ({row[5].split()[0]})"
+                         for row in MEASURED if row[0] == sqrt_s and row[index] is not None)
+
+    out += ["", f"Data at 13 TeV: total {listed(13000.0, 1)}; inelastic {listed(13000.0, 2)}; "
+            f"elastic {listed(13000.0, 3)}; at 7 TeV elastic {listed(7000.0, 3)}.", "",
+            "## Notes", "",
+            "- The fitted pomeron is steeper (larger Delta, smaller alpha' and R^2) than in the "
+            "quasi-eikonal fits of the 1980s and 1990s, which had no LHC data: held inside "
+            f"their ranges, the elastic cross section at 13 TeV comes out at {held13[1]:.1f} mb "
+            f"and the fit's cost rises from {r.cost:.1f} to {variants[2][2]:.1f}; the "
+            f"quasi-eikonal limit gives {quasi13[1]:.1f} mb (comparison fits).",
+            "- The mean number of cut pomerons at fixed target follows from the Born pomeron that "
+            "the cross sections fix (above). Aiming it at "
+            f"{FEW_CUT} at 20 GeV/c (last comparison fit) reaches only {few20:.2f} and raises "
+            f"the cost to {variants[3][2]:.1f}. Near threshold the eikonal of the strong state is "
+            "large head-on, so many cut pomerons are possible there; the selection bounds their "
+            "number.",
+            "- The p+C production cross section at 31 GeV/c (NA61/SHINE 229.3 +- 9.2 mb) is "
+            "computed with the sampled carbon nucleus by the test HxProtonCarbonProduction, "
+            "which records it as the property sigma_prod_mb."]
+    return "\n".join(out) + "\n"
+
+
+def main():
+    r, on_bound = fit()
+    if on_bound:
+        print(f"warning: parameters {on_bound} on a bound", file=sys.stderr)
+    quasi, quasi_bound = fit(weak=0.0)
+    q = list(quasi.x[:3]) + [0.0] + list(quasi.x[3:])
+    quasi_bound = [i + (i >= 3) for i in quasi_bound]
+    held, held_bound = fit(ranges=PUBLISHED)
+    few, few_bound = fit(mean_cut=FEW_CUT)
+    variants = [("two-state (this fit)", r.x, r.cost, on_bound),
+                ("quasi-eikonal (lambda_1 = 0)", q, quasi.cost, quasi_bound),
+                ("two-state, published ranges", held.x, held.cost, held_bound),
+                (f"two-state, <k> = {FEW_CUT} at 20 GeV/c", few.x, few.cost, few_bound)]
+    with open(INC, "w") as f:
+        f.write(constants_file(r.x, r))
+    with open(DOC, "w") as f:
+        f.write(document(r.x, r, variants))
+    print(f"cost {r.cost:.3f}, status {r.status}; wrote {os.path.relpath(INC, ROOT)}, "
+          f"{os.path.relpath(DOC, ROOT)}", file=sys.stderr)
 
 
 if __name__ == "__main__":

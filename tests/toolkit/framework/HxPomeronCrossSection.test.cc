@@ -1,6 +1,6 @@
 // Tests of the pomeron cross section: agreement with the hadron-proton reference data,
-// probability properties, consistency of probabilities and integrated cross sections, and
-// the choice of parameter set by projectile species.
+// probability properties, the distribution of cut pomerons, the inelastic reach, consistency of
+// probabilities and integrated cross sections, and the choice of parameter set by species.
 #include "HxPomeronCrossSection.hh"
 
 #include "HxParticleDefinition.hh"
@@ -10,12 +10,15 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -138,11 +141,11 @@ TEST(HxPomeronCrossSection, ProtonProtonTotalFollowsThePdgFitFrom10GeVTo13TeV) {
   for (double sqrtS = 10.; sqrtS < 13001.; sqrtS *= 1.35) {
     const double data = fit.PPTotal(sqrtS * sqrtS);
     const double model = pp.GetTotalCrossSection(sqrtS * sqrtS * GeV2) / mb;
-    EXPECT_LT(std::abs(Relative(model, data)), 0.05)
+    EXPECT_LT(std::abs(Relative(model, data)), 0.025)
         << "sqrt(s) = " << sqrtS << " GeV: model " << model << " mb, PDG fit " << data << " mb";
   }
   const double at13TeV = pp.GetTotalCrossSection(13000. * 13000. * GeV2) / mb;
-  EXPECT_LT(std::abs(Relative(at13TeV, fit.PPTotal(13000. * 13000.))), 0.05);
+  EXPECT_LT(std::abs(Relative(at13TeV, fit.PPTotal(13000. * 13000.))), 0.025);
 }
 
 TEST(HxPomeronCrossSection, MesonProtonTotalsFollowTheChargeAveragedPdgFit) {
@@ -172,7 +175,7 @@ TEST(HxPomeronCrossSection, MesonProtonTotalsFollowTheChargeAveragedPdgFit) {
       }
       const double data = total / 2.;
       const double model = xs.GetTotalCrossSection(sqrtS[p] * sqrtS[p] * GeV2) / mb;
-      EXPECT_LT(std::abs(Relative(model, data)), 0.05)
+      EXPECT_LT(std::abs(Relative(model, data)), 0.02)
           << plus << "/" << minus << " at " << p << " GeV/c: model " << model << " mb, data "
           << data << " mb";
       ++checked;
@@ -181,24 +184,58 @@ TEST(HxPomeronCrossSection, MesonProtonTotalsFollowTheChargeAveragedPdgFit) {
   }
 }
 
-TEST(HxPomeronCrossSection, ProtonProtonInelasticMatchesMeasurements) {
+// The mean of the measurements of one quantity ("tot", "inel", "el") at sqrt(s); NaN if none.
+double MeasuredMean(const Table& t, double sqrtS, const std::string& quantity) {
+  double sum = 0.;
+  int n = 0;
+  for (const auto& row : t.rows) {
+    const std::string& value = row.at("sigma_" + quantity + "_mb");
+    if (!value.empty() && std::stod(row.at("sqrt_s_GeV")) == sqrtS) {
+      sum += std::stod(value);
+      ++n;
+    }
+  }
+  return n > 0 ? sum / n : std::nan("");
+}
+
+TEST(HxPomeronCrossSection, ProtonProtonCrossSectionsMatchMeasurements) {
+  // Where TOTEM and ATLAS both measured (7 and 13 TeV) they differ by more than their errors
+  // (5.5 % in the total at 13 TeV); the model is held to their mean. STAR's total and inelastic
+  // at 200 GeV lie 6 % above the PDG fit, which the total follows within 2.5 %, and CDF's
+  // total at 1.8 TeV 7 % above it; their tolerances allow for that.
+  struct Case {
+    double sqrtS; // GeV
+    const char* quantity;
+    double tolerance; // relative
+  };
+  const std::vector<Case> cases = {
+      {23.5, "tot", 0.02},   {23.5, "el", 0.05},    {52.8, "tot", 0.02},   {52.8, "el", 0.06},
+      {200., "tot", 0.06},   {200., "inel", 0.07},  {200., "el", 0.05},    {546., "tot", 0.03},
+      {546., "el", 0.05},    {1800., "tot", 0.06},  {1800., "el", 0.12},   {2760., "inel", 0.03},
+      {7000., "tot", 0.03},  {7000., "inel", 0.03}, {7000., "el", 0.10},   {8000., "tot", 0.05},
+      {8000., "inel", 0.03}, {8000., "el", 0.10},   {13000., "tot", 0.03}, {13000., "inel", 0.03},
+      {13000., "el", 0.10},
+  };
   const Table t = ReadTable("pp-measured.csv");
   const HxPomeronCrossSection pp(Particle(2212));
-  int checked = 0;
-  for (const auto& row : t.rows) {
-    if (row.at("sigma_inel_mb").empty()) {
-      continue;
-    }
-    const double sqrtS = std::stod(row.at("sqrt_s_GeV"));
-    const double data = std::stod(row.at("sigma_inel_mb"));
-    const double model = pp.GetInelasticCrossSection(sqrtS * sqrtS * GeV2) / mb;
-    EXPECT_LT(std::abs(Relative(model, data)), 0.05)
-        << row.at("source") << ": model " << model << " mb, data " << data << " mb";
-    ++checked;
+  for (const Case& c : cases) {
+    const double s = c.sqrtS * c.sqrtS * GeV2;
+    const std::string quantity = c.quantity;
+    const double data = MeasuredMean(t, c.sqrtS, quantity);
+    ASSERT_FALSE(std::isnan(data)) << c.sqrtS << " " << quantity;
+    const double model = (quantity == "tot"    ? pp.GetTotalCrossSection(s)
+                          : quantity == "inel" ? pp.GetInelasticCrossSection(s)
+                                               : pp.GetElasticCrossSection(s)) /
+                         mb;
+    EXPECT_LT(std::abs(Relative(model, data)), c.tolerance)
+        << quantity << " at " << c.sqrtS << " GeV: model " << model << " mb, data " << data
+        << " mb";
   }
-  EXPECT_EQ(checked, 4);
+}
 
-  // commonly quoted fixed-target value: 31-32 mb at 100-200 GeV/c
+TEST(HxPomeronCrossSection, FixedTargetInelasticIsThirtyOneToThirtyTwoMillibarn) {
+  // commonly quoted: 31-32 mb at 100-200 GeV/c
+  const HxPomeronCrossSection pp(Particle(2212));
   const double mp = Particle(2212)->GetPDGMass();
   for (double pLab : {100. * CLHEP::GeV, 200. * CLHEP::GeV}) {
     const double s = 2. * mp * mp + 2. * mp * std::sqrt(pLab * pLab + mp * mp);
@@ -218,7 +255,8 @@ TEST(HxPomeronCrossSection, LowMassDiffractionIsFifteenToTwentyPercentOfInelasti
   }
 }
 
-// A grid from below s0 and threshold to beyond the LHC, and from head-on to far outside.
+// A grid from below the frozen energy dependence and threshold to beyond the LHC, and from
+// head-on to far outside.
 const std::vector<double> sGrid = {0.,  0.5, 3.52, 10.,    60., 400.,
                                    4e3, 4e4, 4e6,  1.69e8, 1e10};                          // GeV^2
 const std::vector<double> b2Grid = {0., 0.01, 0.1, 0.3, 0.7, 1.5, 3., 6., 12., 30., 100.}; // fm^2
@@ -231,10 +269,12 @@ TEST(HxPomeronCrossSection, ProbabilitiesAreOrderedAndBounded) {
       for (double b2 : b2Grid) {
         const double pInel = xs.GetInelasticProbability(s * GeV2, b2 * fm2);
         const double pDiff = xs.GetDiffractiveProbability(s * GeV2, b2 * fm2);
+        const double pSoft = xs.GetNonDiffractiveProbability(s * GeV2, b2 * fm2);
         SCOPED_TRACE(::testing::Message() << code << " s=" << s << " b2=" << b2);
         EXPECT_GE(pDiff, 0.);
         EXPECT_LE(pDiff, pInel);
         EXPECT_LE(pInel, 1.);
+        EXPECT_NEAR(pSoft, pInel - pDiff, 4e-16);
       }
     }
     // the profile falls off with b and is essentially zero far outside the hadron
@@ -244,13 +284,37 @@ TEST(HxPomeronCrossSection, ProbabilitiesAreOrderedAndBounded) {
   }
 }
 
-// Near threshold and below the eikonal is large (2 chi ~ 50 head-on at the pp threshold, a few
-// hundred where the energy dependence is frozen below s0), so the Poisson tail beyond 50 cut
-// pomerons matters there; the sums run far enough that the tail is below the tolerances.
-double SumOfCutPomerons(const HxPomeronCrossSection& xs, double s, double b2, int kMax) {
+TEST(HxPomeronCrossSection, ProfileFormsGiveTheSameBitsAsTheDirectForms) {
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    for (double s : sGrid) {
+      for (double b2 : b2Grid) {
+        SCOPED_TRACE(::testing::Message() << code << " s=" << s << " b2=" << b2);
+        const HxPomeronCrossSection::Profile profile = xs.GetProfile(s * GeV2, b2 * fm2);
+        EXPECT_EQ(xs.GetInelasticProbability(profile),
+                  xs.GetInelasticProbability(s * GeV2, b2 * fm2));
+        EXPECT_EQ(xs.GetDiffractiveProbability(profile),
+                  xs.GetDiffractiveProbability(s * GeV2, b2 * fm2));
+        EXPECT_EQ(xs.GetNonDiffractiveProbability(profile),
+                  xs.GetNonDiffractiveProbability(s * GeV2, b2 * fm2));
+        for (int k : {0, 1, 2, 7, 40}) {
+          EXPECT_EQ(xs.GetCutPomeronProbability(profile, k),
+                    xs.GetCutPomeronProbability(s * GeV2, b2 * fm2, k))
+              << k;
+        }
+      }
+    }
+  }
+}
+
+// Near threshold the eikonal of the strongly absorbed state is large head-on (2 lambda chi_P of
+// some tens, more beyond the LHC), so the sums run far enough that the Poisson tail is below the
+// tolerances.
+double SumOfCutPomerons(const HxPomeronCrossSection& xs, const HxPomeronCrossSection::Profile& p,
+                        int kMax) {
   double sum = 0.;
   for (int k = 1; k <= kMax; ++k) {
-    sum += xs.GetCutPomeronProbability(s, b2, k);
+    sum += xs.GetCutPomeronProbability(p, k);
   }
   return sum;
 }
@@ -260,33 +324,51 @@ TEST(HxPomeronCrossSection, CutPomeronProbabilitiesSumToTheNonDiffractivePart) {
     const HxPomeronCrossSection xs(Particle(code));
     for (double s : sGrid) {
       for (double b2 : b2Grid) {
-        const double sum = SumOfCutPomerons(xs, s * GeV2, b2 * fm2, 1000);
-        const double nonDiffractive = xs.GetInelasticProbability(s * GeV2, b2 * fm2) -
-                                      xs.GetDiffractiveProbability(s * GeV2, b2 * fm2);
-        EXPECT_NEAR(sum, nonDiffractive, 1e-12) << code << " s=" << s << " b2=" << b2;
+        const HxPomeronCrossSection::Profile profile = xs.GetProfile(s * GeV2, b2 * fm2);
+        EXPECT_NEAR(SumOfCutPomerons(xs, profile, 1000), xs.GetNonDiffractiveProbability(profile),
+                    1e-12)
+            << code << " s=" << s << " b2=" << b2;
       }
     }
     EXPECT_EQ(xs.GetCutPomeronProbability(400. * GeV2, 0., 0), 0.);
     EXPECT_EQ(xs.GetCutPomeronProbability(400. * GeV2, 0., -3), 0.);
-    // more cut pomerons at higher energy: the mean number grows
-    auto mean = [&](double s) {
-      double n = 0., norm = 0.;
-      for (int k = 1; k <= 150; ++k) {
-        const double pk = xs.GetCutPomeronProbability(s, 0., k);
-        n += k * pk;
-        norm += pk;
-      }
-      return n / norm;
-    };
-    EXPECT_LT(mean(400. * GeV2), mean(4e6 * GeV2)) << code;
   }
 }
 
+TEST(HxPomeronCrossSection, CutReggeonsAddNoPomeronButCountAsOneCollision) {
+  // A cut reggeon changes only the probability of k = 1: with the pomeron part of the profile
+  // fixed, P(k >= 2) stays the same bit for bit and P(1) takes up all that the reggeon adds to
+  // the non-diffractive probability.
+  const HxPomeronCrossSection xs(Particle(2212));
+  using Profile = HxPomeronCrossSection::Profile;
+  for (double chiP : {0., 1e-3, 0.2, 1., 5.}) {
+    for (double chiR : {1e-3, 0.1, 1., 10.}) {
+      SCOPED_TRACE(::testing::Message() << "chi_P=" << chiP << " chi_R=" << chiR);
+      const Profile pomeronOnly{chiP, 0.};
+      const Profile both{chiP, chiR};
+      for (int k : {2, 3, 6}) {
+        EXPECT_EQ(xs.GetCutPomeronProbability(both, k),
+                  xs.GetCutPomeronProbability(pomeronOnly, k));
+      }
+      const double added =
+          xs.GetNonDiffractiveProbability(both) - xs.GetNonDiffractiveProbability(pomeronOnly);
+      EXPECT_GT(added, 0.);
+      EXPECT_NEAR(xs.GetCutPomeronProbability(both, 1) -
+                      xs.GetCutPomeronProbability(pomeronOnly, 1),
+                  added, 1e-15);
+    }
+  }
+  // no pomeron at all: every non-diffractive interaction has k = 1
+  const Profile reggeonOnly{0., 0.7};
+  EXPECT_NEAR(xs.GetCutPomeronProbability(reggeonOnly, 1),
+              xs.GetNonDiffractiveProbability(reggeonOnly), 1e-16);
+  EXPECT_EQ(xs.GetCutPomeronProbability(reggeonOnly, 2), 0.);
+}
+
 // Simpson rule of 2 pi b f(b^2) db in b, independent of the model's own quadrature.
-template <class F> double IntegrateOverImpactParameter(F probability) {
-  const int n = 2000; // even
+template <class F> double IntegrateOverImpactParameter(F probability, int n = 2000) {
   const double bMax = 15. * CLHEP::fermi;
-  const double h = bMax / n;
+  const double h = bMax / n; // n even
   double sum = 0.;
   for (int i = 0; i <= n; ++i) {
     const double b = i * h;
@@ -294,6 +376,37 @@ template <class F> double IntegrateOverImpactParameter(F probability) {
     sum += w * 2. * CLHEP::pi * b * probability(b * b);
   }
   return sum * h / 3.;
+}
+
+TEST(HxPomeronCrossSection, MeanNumberOfCutPomeronsRisesWithEnergy) {
+  // pp, non-diffractive, integrated over b; the sums over k end where the tail is negligible
+  const HxPomeronCrossSection pp(Particle(2212));
+  double previous = 0.;
+  for (double sqrtS : {5., 6.3, 10., 20., 50., 100., 200., 546., 1800., 7000., 13000.}) {
+    const double s = sqrtS * sqrtS * GeV2;
+    double tail = 0.;
+    auto momentAndNorm = [&](bool moment) {
+      return IntegrateOverImpactParameter(
+          [&](double b2) {
+            const HxPomeronCrossSection::Profile profile = pp.GetProfile(s, b2);
+            const double nonDiffractive = pp.GetNonDiffractiveProbability(profile);
+            double sum = 0., weighted = 0.;
+            for (int k = 1; k <= 1000 && sum < (1. - 1e-13) * nonDiffractive; ++k) {
+              const double pk = pp.GetCutPomeronProbability(profile, k);
+              sum += pk;
+              weighted += k * pk;
+            }
+            tail = std::max(tail, nonDiffractive - sum);
+            return moment ? weighted : sum;
+          },
+          400);
+    };
+    const double mean = momentAndNorm(true) / momentAndNorm(false);
+    EXPECT_LT(tail, 1e-12) << sqrtS;
+    EXPECT_GT(mean, previous) << "sqrt(s) = " << sqrtS << " GeV";
+    EXPECT_GE(mean, 1.);
+    previous = mean;
+  }
 }
 
 TEST(HxPomeronCrossSection, IntegratedProbabilitiesGiveTheCrossSections) {
@@ -306,16 +419,39 @@ TEST(HxPomeronCrossSection, IntegratedProbabilitiesGiveTheCrossSections) {
           [&](double b2) { return xs.GetInelasticProbability(s, b2); });
       const double diff = IntegrateOverImpactParameter(
           [&](double b2) { return xs.GetDiffractiveProbability(s, b2); });
-      const double cut =
-          IntegrateOverImpactParameter([&](double b2) { return SumOfCutPomerons(xs, s, b2, 150); });
+      const double soft = IntegrateOverImpactParameter(
+          [&](double b2) { return xs.GetNonDiffractiveProbability(s, b2); });
       const double total = xs.GetTotalCrossSection(s);
       const double elastic = xs.GetElasticCrossSection(s);
       EXPECT_NEAR(xs.GetInelasticCrossSection(s) / inel, 1., 1e-6);
       EXPECT_NEAR(xs.GetDiffractiveCrossSection(s) / diff, 1., 1e-6);
       EXPECT_NEAR((total - elastic) / inel, 1., 1e-6);
-      EXPECT_NEAR((cut + diff) / inel, 1., 1e-6);
+      EXPECT_NEAR((soft + diff) / inel, 1., 1e-6);
       EXPECT_GT(elastic, 0.);
       EXPECT_GT(total, 0.);
+    }
+  }
+}
+
+TEST(HxPomeronCrossSection, InelasticReachIsWhereTheProbabilityFallsToTheRequestedOne) {
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    for (double sGeV2 : {3.52, 60., 4e4, 1.69e8}) {
+      const double s = sGeV2 * GeV2;
+      const double headOn = xs.GetInelasticProbability(s, 0.);
+      double previous = std::numeric_limits<double>::infinity();
+      for (double fraction : {1e-12, 1e-6, 1e-3, 0.05, 0.3, 0.6, 0.9, 0.999, 1.}) {
+        const double p = fraction * headOn;
+        SCOPED_TRACE(::testing::Message() << code << " s=" << sGeV2 << " p=" << p);
+        const double reach = xs.GetInelasticReach2(s, p);
+        EXPECT_NEAR(xs.GetInelasticProbability(s, reach), p, 1e-10 * p);
+        EXPECT_LT(reach, previous); // monotone: a larger probability is reached less far out
+        previous = reach;
+      }
+      EXPECT_LT(xs.GetInelasticReach2(s, 1e-9), 100. * fm2); // the model's own range, no further
+      EXPECT_EQ(xs.GetInelasticReach2(s, std::nextafter(headOn, 2.)), 0.);
+      EXPECT_EQ(xs.GetInelasticReach2(s, 1.), 0.);
+      EXPECT_EQ(xs.GetInelasticReach2(s, 0.), std::numeric_limits<double>::infinity());
     }
   }
 }
@@ -331,6 +467,7 @@ TEST(HxPomeronCrossSection, RepeatedAndAlternatingEnergiesGiveTheSameAnswers) {
               fresh.GetInelasticProbability(s * GeV2, b2));
     EXPECT_EQ(shared.GetCutPomeronProbability(s * GeV2, b2, 2),
               fresh.GetCutPomeronProbability(s * GeV2, b2, 2));
+    EXPECT_EQ(shared.GetInelasticReach2(s * GeV2, 0.2), fresh.GetInelasticReach2(s * GeV2, 0.2));
   }
   const HxPomeronCrossSection fresh(Particle(2212));
   EXPECT_EQ(shared.GetTotalCrossSection(61. * GeV2), fresh.GetTotalCrossSection(61. * GeV2));

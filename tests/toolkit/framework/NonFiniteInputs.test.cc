@@ -189,21 +189,38 @@ TEST_F(NonFiniteInputs, PomeronCrossSection) {
   const double s0 = 1. * GeV * GeV;
   const double s = 400. * GeV * GeV;
   const double b2 = 0.5 * CLHEP::fermi * CLHEP::fermi;
+  // every probability, from (s, b^2) and from the profile
   const auto probabilities = [&pomeron](double s, double b2) {
     return [&pomeron, s, b2] {
+      const HxPomeronCrossSection::Profile profile = pomeron.GetProfile(s, b2);
       return Groups{
           {pomeron.GetInelasticProbability(s, b2), pomeron.GetDiffractiveProbability(s, b2),
-           pomeron.GetCutPomeronProbability(s, b2, 1), pomeron.GetCutPomeronProbability(s, b2, 3)}};
+           pomeron.GetNonDiffractiveProbability(s, b2), pomeron.GetCutPomeronProbability(s, b2, 1),
+           pomeron.GetCutPomeronProbability(s, b2, 3)},
+          {pomeron.GetInelasticProbability(profile), pomeron.GetDiffractiveProbability(profile),
+           pomeron.GetNonDiffractiveProbability(profile),
+           pomeron.GetCutPomeronProbability(profile, 1),
+           pomeron.GetCutPomeronProbability(profile, 3)}};
+    };
+  };
+  const auto profile = [&pomeron](double s, double b2) {
+    return [&pomeron, s, b2] {
+      const HxPomeronCrossSection::Profile p = pomeron.GetProfile(s, b2);
+      return Groups{{p.pomeron, p.reggeon}};
     };
   };
   const auto inelasticAndDiffractive = [&pomeron](double s, double b2) {
     return [&pomeron, s, b2] {
-      return Groups{
-          {pomeron.GetInelasticProbability(s, b2), pomeron.GetDiffractiveProbability(s, b2)}};
+      return Groups{{pomeron.GetInelasticProbability(s, b2),
+                     pomeron.GetDiffractiveProbability(s, b2),
+                     pomeron.GetNonDiffractiveProbability(s, b2)}};
     };
   };
   const auto cutPomeron = [&pomeron](double s, double b2) {
-    return [&pomeron, s, b2] { return Groups{{pomeron.GetCutPomeronProbability(s, b2, 2)}}; };
+    return [&pomeron, s, b2] {
+      return Groups{
+          {pomeron.GetCutPomeronProbability(s, b2, 1), pomeron.GetCutPomeronProbability(s, b2, 2)}};
+    };
   };
   const auto crossSections = [&pomeron](double s) {
     return [&pomeron, s] {
@@ -211,19 +228,33 @@ TEST_F(NonFiniteInputs, PomeronCrossSection) {
                      pomeron.GetInelasticCrossSection(s), pomeron.GetDiffractiveCrossSection(s)}};
     };
   };
+  const auto reach = [&pomeron](double s, double probability) {
+    return
+        [&pomeron, s, probability] { return Groups{{pomeron.GetInelasticReach2(s, probability)}}; };
+  };
   const Expectation nan = Kind(Expect::AllNaN);
   Check({
       {"probabilities, s = NaN", probabilities(kNaN, b2), nan},
       {"probabilities, s = +inf", probabilities(kInf, b2), nan},
       {"probabilities, s = -inf", probabilities(-kInf, b2), AsReference(probabilities(s0, b2))},
       {"probabilities, b^2 = NaN", probabilities(s, kNaN), nan},
-      {"probabilities, b^2 = +inf", probabilities(s, kInf), Exactly({0., 0., 0., 0.})},
-      {"inelastic and diffractive, b^2 = -inf", inelasticAndDiffractive(s, -kInf),
-       Kind(Expect::AllFinite)},
+      {"probabilities, b^2 = +inf", probabilities(s, kInf),
+       Exactly({0., 0., 0., 0., 0., 0., 0., 0., 0., 0.})},
+      {"profile, b^2 = +inf", profile(s, kInf), Exactly({0., 0.})},
+      {"profile, b^2 = -inf", profile(s, -kInf), Exactly({kInf, kInf})},
+      {"profile, s = NaN", profile(kNaN, b2), nan},
+      {"inelastic, diffractive, non-diffractive, b^2 = -inf", inelasticAndDiffractive(s, -kInf),
+       Exactly({1., 0., 1.})},
       {"cut pomerons, b^2 = -inf", cutPomeron(s, -kInf), nan},
       {"cross sections, s = NaN", crossSections(kNaN), nan},
       {"cross sections, s = +inf", crossSections(kInf), nan},
       {"cross sections, s = -inf", crossSections(-kInf), AsReference(crossSections(s0))},
+      {"inelastic reach, s = NaN", reach(kNaN, 0.1), nan},
+      {"inelastic reach, s = +inf", reach(kInf, 0.1), nan},
+      {"inelastic reach, s = -inf", reach(-kInf, 0.1), AsReference(reach(s0, 0.1))},
+      {"inelastic reach, probability NaN", reach(s, kNaN), nan},
+      {"inelastic reach, probability +inf", reach(s, kInf), Exactly({0.})},
+      {"inelastic reach, probability -inf", reach(s, -kInf), Exactly({kInf})},
   });
 }
 

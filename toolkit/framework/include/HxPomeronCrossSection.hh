@@ -1,52 +1,94 @@
-// Quasi-eikonal pomeron model of hadron-nucleon scattering: impact-parameter probabilities
+// Two-channel eikonal pomeron model of hadron-nucleon scattering: impact-parameter probabilities
 // and integrated cross sections of a projectile species on a nucleon.
 // s in MeV^2, b^2 in mm^2, cross sections in CLHEP units (mm^2).
 //
-// Model (K. A. Ter-Martirosyan and A. B. Kaidalov, Phys. Lett. B 117 (1982) 247; Sov. J.
-// Nucl. Phys. 39 (1984) 979; A. Capella et al., Phys. Rep. 236 (1994) 225). With
-// xi = ln(s/s0), each exchange i (the pomeron and an f/omega-type secondary reggeon with
-// intercept 1 + Delta_R ~ 0.5) contributes a Gaussian eikonal
-//   chi_i(b) = (C gamma_i / lambda_i) e^{Delta_i xi} e^{-b^2 / (4 lambda_i)},
-//   lambda_i = R_i^2 + alpha'_i xi,
-// and chi = chi_P + chi_R. The shower enhancement coefficient C splits the elastic and
-// low-mass diffractive intermediate states. Per unit of impact-parameter area:
-//   total            (2/C) (1 - e^{-chi})
-//   elastic          (1/C^2) (1 - e^{-chi})^2
-//   non-diffractive  (1/C) (1 - e^{-2 chi})          = sum over k >= 1 cut exchanges of
-//   k cut exchanges  (1/C) e^{-2 chi} (2 chi)^k / k!
-//   low-mass diffr.  ((C - 1)/C^2) (1 - e^{-chi})^2  = ((C - 1)/C) (total - non-diffractive)
-//   inelastic        total - elastic                 = non-diffractive + low-mass diffr.
-// The inelastic probability lies in [0, 1 - (1 - 1/C)^2] for C >= 1.
+// Exchanges (K. A. Ter-Martirosyan and A. B. Kaidalov, Phys. Lett. B 117 (1982) 247; A. Capella
+// et al., Phys. Rep. 236 (1994) 225). With xi = ln(s/s0), the pomeron (P) and an f/omega-type
+// secondary reggeon (R, intercept 1 + Delta_R = 0.5) each give a Gaussian eikonal
+//   chi_i(b) = (gamma_i / lambda_i) e^{Delta_i xi} e^{-b^2 / (4 lambda_i)},
+//   lambda_P = R^2 + alpha'_P xi,  lambda_R = alpha'_R xi (no reggeon vertex slope of its own),
+// and chi = chi_P + chi_R.
+// Diffractive eigenstates (M. L. Good and W. D. Walker, Phys. Rev. 120 (1960) 1857; two-channel
+// eikonal as in V. A. Khoze, A. D. Martin, M. G. Ryskin, Eur. Phys. J. C 18 (2000) 167): the
+// hadron is a mixture of two states, j of weight w_j absorbing with lambda_j chi, <lambda> = 1
+// and <lambda^2> = C, the quasi-eikonal shower enhancement coefficient. <.> averages over the
+// states, a_j = 1 - e^{-lambda_j chi}. Per unit of impact-parameter area:
+//   total            2 <a>
+//   elastic          <a>^2
+//   low-mass diffr.  <a^2> - <a>^2
+//   non-diffractive  <1 - e^{-2 lambda chi}>
+//   inelastic        total - elastic = non-diffractive + low-mass diffractive, in [0, 1]
+// The quasi-eikonal model is the case lambda_1 = 0, w_2 = 1/C; with two absorbing states
+// diffraction dies out where the hadron turns black, which the ratio of elastic to low-mass
+// diffractive cross sections measured from the ISR to the LHC requires.
+//
+// Cut pomerons (AGK cutting rules, V. A. Abramovsky, V. N. Gribov, O. V. Kancheli, Sov. J.
+// Nucl. Phys. 18 (1974) 308): in state j the numbers of cut pomerons and of cut reggeons are
+// independent Poisson numbers of means 2 lambda_j chi_P and 2 lambda_j chi_R, and a
+// non-diffractive interaction is one with at least one cut exchange. A cut reggeon is a planar
+// exchange and adds no pomeron, and an interaction in which only reggeons are cut still
+// carries one collision, so the probability of k cut pomerons is
+//   P(k) = <e^{-2 lambda chi_P} (2 lambda chi_P)^k / k!>                          for k >= 2,
+//   P(1) = <e^{-2 lambda chi_P} 2 lambda chi_P> + <e^{-2 lambda chi_P} (1 - e^{-2 lambda chi_R})>,
+// and the sum over k >= 1 is the non-diffractive probability.
 //
 // Parameter sets: nucleon-like (any projectile with baryon number != 0), kaon (mesons of
 // non-zero net strangeness) and pion-like (every other projectile, the photon included).
-// The target is always a nucleon. The constants are the result of tools/fit_pomeron.py,
-// whose table of model against data is docs/pomeron-fit.md.
+// The target is always a nucleon. The constants are written by tools/fit_pomeron.py into
+// HxPomeronFitParameters.inc; its table of model against data is docs/pomeron-fit.md.
 //
 // The per-s quantities are cached for the last s (the selection calls with nearly the same
 // s for every nucleon); the cache makes the const queries not thread-safe on one object.
 #ifndef HxPomeronCrossSection_hh
 #define HxPomeronCrossSection_hh
 
+#include <array>
+
 class HxParticleDefinition;
 
 class HxPomeronCrossSection {
 public:
+  // The eikonal at one (s, b^2): every probability of one projectile-nucleon pair derives from
+  // it, so a caller that needs several pays for one evaluation. Treat as opaque.
+  struct Profile {
+    double pomeron = 0.0; // chi_P
+    double reggeon = 0.0; // chi_R
+  };
+
   // Throws std::invalid_argument for a null projectile.
   explicit HxPomeronCrossSection(const HxParticleDefinition* projectile);
 
-  // Every s below s0 = 1 GeV^2 is taken as s0. Non-finite inputs of the three probabilities:
-  // a NaN s, s = +inf or a NaN b^2 gives NaN; s = -inf is taken as s0; b^2 = +inf gives 0;
-  // b^2 = -inf (an infinite eikonal) gives the largest inelastic and diffractive probabilities
-  // and a NaN cut-pomeron probability.
+  // Every s below the lowest hadron-nucleon threshold, sFreeze = (m_pi + m_N)^2 = 1.16 GeV^2, is
+  // taken as sFreeze. Non-finite inputs: a NaN s, s = +inf or a NaN b^2 gives a NaN profile
+  // and NaN probabilities; s = -inf is taken as sFreeze; b^2 = +inf gives a zero profile and
+  // zero probabilities; b^2 = -inf gives an infinite profile, whose probabilities are the
+  // black-disc limits (inelastic and non-diffractive 1, diffractive 0) and a NaN cut-pomeron
+  // probability. The profile forms below give bit for bit the same as the (s, b^2) forms.
+  // A profile costs two exponentials (the per-s constants are cached); each probability of it
+  // two to four more.
+  Profile GetProfile(double s, double impactParameter2) const;
+
   // Probability of a non-elastic interaction (soft or low-mass diffractive) at (s, b^2).
   double GetInelasticProbability(double s, double impactParameter2) const;
+  double GetInelasticProbability(const Profile& profile) const;
   // Low-mass diffractive part of it; never above the inelastic probability.
   double GetDiffractiveProbability(double s, double impactParameter2) const;
-  // Probability of exactly k >= 1 cut pomerons (0 for k < 1).
+  double GetDiffractiveProbability(const Profile& profile) const;
+  // Non-diffractive (soft) part, inelastic - diffractive: the sum over k >= 1 of the next.
+  double GetNonDiffractiveProbability(double s, double impactParameter2) const;
+  double GetNonDiffractiveProbability(const Profile& profile) const;
+  // Probability of a non-diffractive interaction with exactly k >= 1 cut pomerons (0 for
+  // k < 1); k = 1 includes the interactions in which only reggeons are cut.
   double GetCutPomeronProbability(double s, double impactParameter2, int k) const;
+  double GetCutPomeronProbability(const Profile& profile, int k) const;
 
-  // Cross sections at s: NaN for a NaN s or s = +inf; s = -inf is taken as s0.
+  // Largest b^2 (mm^2) at which the inelastic probability at s is still >= probability, to
+  // within rounding (0 when it is below it everywhere); the inelastic probability falls
+  // monotonically with b. A probability <= 0 gives +inf; a NaN probability, a NaN s or
+  // s = +inf gives NaN; s = -inf is taken as sFreeze.
+  double GetInelasticReach2(double s, double probability) const;
+
+  // Cross sections at s: NaN for a NaN s or s = +inf; s = -inf is taken as sFreeze.
   double GetTotalCrossSection(double s) const;
   double GetElasticCrossSection(double s) const;
   double GetInelasticCrossSection(double s) const; // total - elastic
@@ -55,16 +97,18 @@ public:
 private:
   // parameter set of the projectile's species (nucleon-like, pion-like or kaon)
   struct Parameters {
-    double s0;                // MeV^2
-    double delta;             // pomeron intercept - 1
-    double alphaPrime;        // pomeron slope times (hbar c)^2, mm^2 (multiplies ln(s/s0))
-    double gamma;             // pomeron-hadron coupling, mm^2
-    double r2;                // pomeron-hadron vertex slope, mm^2
-    double c;                 // shower enhancement coefficient
-    double reggeonGamma;      // secondary reggeon coupling, mm^2
-    double reggeonDelta;      // reggeon intercept - 1 (negative)
-    double reggeonAlphaPrime; // reggeon slope times (hbar c)^2, mm^2
-    double reggeonR2;         // reggeon vertex slope, mm^2
+    double s0;                      // MeV^2
+    double sFreeze;                 // MeV^2, below which the energy dependence is frozen
+    double delta;                   // pomeron intercept - 1
+    double alphaPrime;              // pomeron slope times (hbar c)^2, mm^2 (multiplies ln(s/s0))
+    double gamma;                   // pomeron-hadron coupling, mm^2
+    double r2;                      // pomeron-hadron vertex slope, mm^2
+    double reggeonGamma;            // secondary reggeon coupling, mm^2
+    double reggeonDelta;            // reggeon intercept - 1 (negative)
+    double reggeonAlphaPrime;       // reggeon slope times (hbar c)^2, mm^2
+    double reggeonR2;               // reggeon-hadron vertex slope, mm^2
+    std::array<double, 2> weight;   // of the diffractive eigenstates
+    std::array<double, 2> strength; // their absorption, lambda_j
   };
   // Eikonal at s: chi(b) = pomeronHeight e^{-b^2 pomeronFall} + reggeonHeight e^{-b^2
   // reggeonFall}, and the b^2 range beyond which it is negligible.
@@ -79,7 +123,8 @@ private:
   enum class Integrand { total, elastic, inelastic, diffractive };
 
   const Eikonal& EikonalAt(double s) const;
-  double Chi(double s, double impactParameter2) const;
+  // <a> over the eigenstates at the eikonal chi
+  double Amplitude(double chi) const;
   double Integrate(double s, Integrand what) const;
 
   Parameters par{};

@@ -1,4 +1,4 @@
-// Quasi-eikonal pomeron + secondary-reggeon model of hadron-nucleon scattering: species
+// Two-channel eikonal pomeron + secondary-reggeon model of hadron-nucleon scattering: species
 // parameter sets, impact-parameter probabilities and their integrals over d^2b.
 #include "HxPomeronCrossSection.hh"
 
@@ -50,6 +50,37 @@ constexpr std::array<double, 5> glWeight = {0.2955242247147529, 0.26926671930999
 constexpr int integrationPanels = 64;
 // The eikonal is cut where it has fallen below this value.
 constexpr double negligibleEikonal = 1e-14;
+// Below this many cut pomerons and this Poisson mean the term is a product of k factors; beyond
+// either, logarithms keep it from underflowing.
+constexpr int productTermsUpTo = 32;
+constexpr double largestProductMean = 500.0;
+
+// Couplings of one species, GeV^-2.
+struct SpeciesFit {
+  double gamma, r2, reggeonGamma;
+};
+// fit* constants: written by tools/fit_pomeron.py
+#include "HxPomeronFitParameters.inc"
+
+// A state that does not absorb would turn an infinite eikonal into 0 * inf; the fit keeps both
+// absorbing, and the weights in (0, 1).
+static_assert(fitWeakStrength > 0.0 && fitStrongStrength > fitWeakStrength,
+              "both diffractive eigenstates absorb");
+static_assert(fitWeakWeight > 0.0 && fitWeakWeight < 1.0, "eigenstate weights in (0, 1)");
+static_assert(fitReggeonR2 + fitReggeonAlphaPrime * (fitSFreeze - fitS0) / fitSFreeze > 0.0,
+              "the reggeon profile has a width at the freeze point (ln x >= 1 - 1/x)");
+
+// e^{-x} x^k / k! for k >= 1 and x >= 0 (NaN for x NaN or infinite).
+double PoissonTerm(double x, int k) {
+  if (k <= productTermsUpTo && x <= largestProductMean) {
+    double term = std::exp(-x);
+    for (int i = 1; i <= k; ++i) {
+      term *= x / i;
+    }
+    return term;
+  }
+  return std::exp(-x + k * std::log(x) - std::lgamma(k + 1.0));
+}
 
 } // namespace
 
@@ -57,101 +88,185 @@ HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* project
   if (projectile == nullptr) {
     throw std::invalid_argument("HxPomeronCrossSection: null projectile definition");
   }
-  // Least-squares fit of tools/fit_pomeron.py (table: docs/pomeron-fit.md) to the PDG fit of
-  // the total pp (sqrt(s) 10 GeV - 13 TeV), pi p and K p (charge average, 20 - 1000 GeV/c)
-  // cross sections, the measured pp inelastic cross sections (STAR, ALICE, TOTEM), the low-mass
-  // diffractive fraction of the pp inelastic cross section and the pi p, K p elastic fractions.
-  // The pomeron trajectory and C are common to all species; the secondary reggeon has
-  // intercept 0.5 and slope 0.9 GeV^-2 (exchange-degenerate f/omega trajectory).
-  struct SpeciesFit {
-    double gamma, r2, reggeonGamma, reggeonR2; // mm^2
-  };
-  const SpeciesFit nucleonFit{2.90583 * invGeV2, 1.26748 * invGeV2, 32.78978 * invGeV2,
-                              0.30000 * invGeV2};
-  const SpeciesFit pionFit{1.61690 * invGeV2, 1.01537 * invGeV2, 7.76839 * invGeV2,
-                           4.02467 * invGeV2};
-  const SpeciesFit kaonFit{1.37295 * invGeV2, 0.85870 * invGeV2, 3.89409 * invGeV2,
-                           10.00000 * invGeV2};
-  const double delta = 0.11997;
-  const double alphaPrime = 0.32290 * invGeV2;
-  const double c = 1.72707;
-
-  SpeciesFit fit = pionFit;
+  // Least-squares fit of tools/fit_pomeron.py (table: docs/pomeron-fit.md). The pomeron
+  // trajectory and the eigenstates are common to all species; the secondary reggeon has a
+  // fixed trajectory and no vertex slope of its own.
+  SpeciesFit fit = fitPion;
   switch (SpeciesOf(*projectile)) {
   case Species::nucleon:
-    fit = nucleonFit;
+    fit = fitNucleon;
     break;
   case Species::kaon:
-    fit = kaonFit;
+    fit = fitKaon;
     break;
   case Species::pion:
     break;
   }
-  par.s0 = 1.0 * CLHEP::GeV * CLHEP::GeV;
-  par.delta = delta;
-  par.alphaPrime = alphaPrime;
-  par.gamma = fit.gamma;
-  par.r2 = fit.r2;
-  par.c = c;
-  par.reggeonGamma = fit.reggeonGamma;
-  par.reggeonDelta = -0.5;
-  par.reggeonAlphaPrime = 0.9 * invGeV2;
-  par.reggeonR2 = fit.reggeonR2;
+  par.s0 = fitS0 * CLHEP::GeV * CLHEP::GeV;
+  par.sFreeze = fitSFreeze * CLHEP::GeV * CLHEP::GeV;
+  par.delta = fitDelta;
+  par.alphaPrime = fitAlphaPrime * invGeV2;
+  par.gamma = fit.gamma * invGeV2;
+  par.r2 = fit.r2 * invGeV2;
+  par.reggeonGamma = fit.reggeonGamma * invGeV2;
+  par.reggeonDelta = fitReggeonDelta;
+  par.reggeonAlphaPrime = fitReggeonAlphaPrime * invGeV2;
+  par.reggeonR2 = fitReggeonR2 * invGeV2;
+  par.weight = {fitWeakWeight, 1.0 - fitWeakWeight};
+  par.strength = {fitWeakStrength, fitStrongStrength};
 }
 
 const HxPomeronCrossSection::Eikonal& HxPomeronCrossSection::EikonalAt(double s) const {
   if (s == cache.s) {
     return cache;
   }
-  // Below s0 (or for a meaningless s) the energy dependence is frozen at s = s0. A NaN s stays
-  // NaN rather than passing for s0.
-  const double xi = s > par.s0 ? std::log(s / par.s0) : (std::isnan(s) ? s : 0.0);
+  // Below the lowest hadron-nucleon threshold (or for a meaningless s) the energy dependence is
+  // frozen there, where the reggeon's profile still has a width. A NaN s stays NaN.
+  const double xi = std::log((s > par.sFreeze ? s : (std::isnan(s) ? s : par.sFreeze)) / par.s0);
   const double lambdaP = par.r2 + par.alphaPrime * xi;
   const double lambdaR = par.reggeonR2 + par.reggeonAlphaPrime * xi;
   Eikonal e;
   e.s = s;
-  e.pomeronHeight = par.c * par.gamma / lambdaP * std::exp(par.delta * xi);
+  e.pomeronHeight = par.gamma / lambdaP * std::exp(par.delta * xi);
   e.pomeronFall = 0.25 / lambdaP;
-  e.reggeonHeight = par.c * par.reggeonGamma / lambdaR * std::exp(par.reggeonDelta * xi);
+  e.reggeonHeight = par.reggeonGamma / lambdaR * std::exp(par.reggeonDelta * xi);
   e.reggeonFall = 0.25 / lambdaR;
-  auto reach = [](double height, double fall) {
-    return height > negligibleEikonal ? std::log(height / negligibleEikonal) / fall : 0.0;
+  // the strong state feels the largest eikonal
+  const double strongest = par.strength[1];
+  auto reach = [strongest](double height, double fall) {
+    const double top = strongest * height;
+    return top > negligibleEikonal ? std::log(top / negligibleEikonal) / fall : 0.0;
   };
   e.b2Max = std::max(reach(e.pomeronHeight, e.pomeronFall), reach(e.reggeonHeight, e.reggeonFall));
   cache = e;
   return cache;
 }
 
-double HxPomeronCrossSection::Chi(double s, double impactParameter2) const {
+HxPomeronCrossSection::Profile HxPomeronCrossSection::GetProfile(double s,
+                                                                 double impactParameter2) const {
   const Eikonal& e = EikonalAt(s);
-  return e.pomeronHeight * std::exp(-impactParameter2 * e.pomeronFall) +
-         e.reggeonHeight * std::exp(-impactParameter2 * e.reggeonFall);
+  return {e.pomeronHeight * std::exp(-impactParameter2 * e.pomeronFall),
+          e.reggeonHeight * std::exp(-impactParameter2 * e.reggeonFall)};
+}
+
+double HxPomeronCrossSection::Amplitude(double chi) const {
+  return -(par.weight[0] * std::expm1(-par.strength[0] * chi) +
+           par.weight[1] * std::expm1(-par.strength[1] * chi));
+}
+
+double HxPomeronCrossSection::GetInelasticProbability(const Profile& profile) const {
+  // total - elastic = 2 <a> - <a>^2
+  const double amplitude = Amplitude(profile.pomeron + profile.reggeon);
+  return amplitude * (2.0 - amplitude);
+}
+
+double HxPomeronCrossSection::GetDiffractiveProbability(const Profile& profile) const {
+  // <a^2> - <a>^2 of two states: w_1 w_2 (a_1 - a_2)^2
+  const double chi = profile.pomeron + profile.reggeon;
+  const double difference = std::expm1(-par.strength[0] * chi) - std::expm1(-par.strength[1] * chi);
+  return par.weight[0] * par.weight[1] * difference * difference;
+}
+
+double HxPomeronCrossSection::GetNonDiffractiveProbability(const Profile& profile) const {
+  const double twoChi = 2.0 * (profile.pomeron + profile.reggeon);
+  return -(par.weight[0] * std::expm1(-par.strength[0] * twoChi) +
+           par.weight[1] * std::expm1(-par.strength[1] * twoChi));
+}
+
+double HxPomeronCrossSection::GetCutPomeronProbability(const Profile& profile, int k) const {
+  if (k < 1) {
+    return 0.0;
+  }
+  double sum = 0.0;
+  for (std::size_t j = 0; j < par.weight.size(); ++j) {
+    const double meanPomerons = 2.0 * par.strength[j] * profile.pomeron;
+    double term = PoissonTerm(meanPomerons, k);
+    if (k == 1) {
+      // no pomeron cut, at least one reggeon: still one collision
+      term -= std::exp(-meanPomerons) * std::expm1(-2.0 * par.strength[j] * profile.reggeon);
+    }
+    sum += par.weight[j] * term;
+  }
+  return sum;
 }
 
 double HxPomeronCrossSection::GetInelasticProbability(double s, double impactParameter2) const {
-  // total - elastic = (2/C) y - (1/C^2) y^2 with y = 1 - e^{-chi}
-  const double y = -std::expm1(-Chi(s, impactParameter2));
-  const double invC = 1.0 / par.c;
-  return invC * y * (2.0 - invC * y);
+  return GetInelasticProbability(GetProfile(s, impactParameter2));
 }
 
 double HxPomeronCrossSection::GetDiffractiveProbability(double s, double impactParameter2) const {
-  const double y = -std::expm1(-Chi(s, impactParameter2));
-  return (par.c - 1.0) / (par.c * par.c) * y * y;
+  return GetDiffractiveProbability(GetProfile(s, impactParameter2));
+}
+
+double HxPomeronCrossSection::GetNonDiffractiveProbability(double s,
+                                                           double impactParameter2) const {
+  return GetNonDiffractiveProbability(GetProfile(s, impactParameter2));
 }
 
 double HxPomeronCrossSection::GetCutPomeronProbability(double s, double impactParameter2,
                                                        int k) const {
-  if (k < 1) {
+  return GetCutPomeronProbability(GetProfile(s, impactParameter2), k);
+}
+
+double HxPomeronCrossSection::GetInelasticReach2(double s, double probability) const {
+  const Eikonal& e = EikonalAt(s);
+  if (std::isnan(probability) || std::isnan(e.pomeronHeight) || std::isnan(e.reggeonHeight)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  if (probability <= 0.0) {
+    return std::numeric_limits<double>::infinity();
+  }
+  if (!(GetInelasticProbability(GetProfile(s, 0.0)) >= probability)) {
     return 0.0;
   }
-  const double twoChi = 2.0 * Chi(s, impactParameter2);
-  if (twoChi <= 0.0) {
-    return 0.0;
+  // 2<a> - <a>^2 = p gives <a> = 1 - sqrt(1 - p), written without cancellation.
+  const double amplitude = probability / (1.0 + std::sqrt(1.0 - probability));
+  // The eikonal with <e^{-lambda chi}> = 1 - <a>: F(chi) = ln<e^{-lambda chi}> - ln(1 - <a>)
+  // is convex and falls, so Newton's steps from chi = 0 rise monotonically to the root.
+  const double target = std::log1p(-amplitude);
+  double chi = 0.0;
+  for (int i = 0; i < 200; ++i) {
+    const double survival = 1.0 - Amplitude(chi);
+    const double slope = -(par.weight[0] * par.strength[0] * std::exp(-par.strength[0] * chi) +
+                           par.weight[1] * par.strength[1] * std::exp(-par.strength[1] * chi)) /
+                         survival;
+    const double step = (target - std::log1p(-Amplitude(chi))) / slope;
+    if (!(step > 0.0)) {
+      break;
+    }
+    chi += step;
+    if (step <= 4.0 * std::numeric_limits<double>::epsilon() * chi) {
+      break;
+    }
   }
-  // Poisson term e^{-2chi} (2chi)^k / k!, in logarithms so that any k is safe
-  const double logTerm = -twoChi + k * std::log(twoChi) - std::lgamma(k + 1.0);
-  return std::exp(logTerm) / par.c;
+  if (!std::isfinite(chi)) {
+    return 0.0; // a probability reached only by an infinite eikonal: only head-on
+  }
+  // Then b^2 with chi_P(b^2) + chi_R(b^2) = chi: G(t) = ln chi(t) - ln chi is convex and falls
+  // in t = b^2, so Newton's steps from t = 0 rise monotonically to the root. Logarithms keep
+  // the far tail from underflowing.
+  const double logTarget = std::log(chi);
+  const double logP = std::log(e.pomeronHeight);
+  const double logR = std::log(e.reggeonHeight);
+  double b2 = 0.0;
+  for (int i = 0; i < 200; ++i) {
+    const double exponentP = logP - e.pomeronFall * b2;
+    const double exponentR = logR - e.reggeonFall * b2;
+    const double top = std::max(exponentP, exponentR);
+    const double partP = std::exp(exponentP - top);
+    const double partR = std::exp(exponentR - top);
+    const double value = top + std::log(partP + partR);
+    const double slope = -(e.pomeronFall * partP + e.reggeonFall * partR) / (partP + partR);
+    const double step = (logTarget - value) / slope;
+    if (!(step > 0.0)) {
+      break;
+    }
+    b2 += step;
+    if (step <= 4.0 * std::numeric_limits<double>::epsilon() * b2) {
+      break;
+    }
+  }
+  return b2;
 }
 
 double HxPomeronCrossSection::Integrate(double s, Integrand what) const {
@@ -165,17 +280,17 @@ double HxPomeronCrossSection::Integrate(double s, Integrand what) const {
   if (b2Max <= 0.0) {
     return 0.0;
   }
-  const double invC = 1.0 / par.c;
   auto density = [&](double b2) {
+    const Profile profile = GetProfile(s, b2);
     switch (what) {
     case Integrand::total:
-      return 2.0 * invC * -std::expm1(-Chi(s, b2));
+      return 2.0 * Amplitude(profile.pomeron + profile.reggeon);
     case Integrand::elastic:
-      return std::pow(invC * std::expm1(-Chi(s, b2)), 2);
+      return std::pow(Amplitude(profile.pomeron + profile.reggeon), 2);
     case Integrand::inelastic:
-      return GetInelasticProbability(s, b2);
+      return GetInelasticProbability(profile);
     case Integrand::diffractive:
-      return GetDiffractiveProbability(s, b2);
+      return GetDiffractiveProbability(profile);
     }
     return 0.0;
   };

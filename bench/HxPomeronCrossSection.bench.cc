@@ -1,0 +1,94 @@
+// Cost of the pomeron probabilities as the participant selection asks for them: one profile
+// per projectile-nucleon pair at nearly the same s, the probabilities derived from it, the
+// cut-pomeron distribution of a soft pair, and the inelastic reach once per collision.
+#include "HxPomeronCrossSection.hh"
+#include "HxProton.hh"
+
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+const double GeV2 = CLHEP::GeV * CLHEP::GeV;
+const double fm2 = CLHEP::fermi * CLHEP::fermi;
+
+// Squared distances of a projectile to the nucleons of a medium nucleus, 0 to 40 fm^2.
+std::vector<double> Distances() {
+  std::vector<double> b2(64);
+  for (std::size_t i = 0; i < b2.size(); ++i) {
+    b2[i] = 40. * fm2 * static_cast<double>((i * 37) % b2.size()) / b2.size();
+  }
+  return b2;
+}
+
+void BM_Profile(benchmark::State& state) {
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  const std::vector<double> b2 = Distances();
+  const double s = 400. * GeV2;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(xs.GetProfile(s, b2[i++ % b2.size()]));
+  }
+}
+BENCHMARK(BM_Profile);
+
+// The walk over the nucleons: the inelastic probability of every pair (from the profile, or
+// directly from (s, b^2)), and for one in four the diffractive one too.
+void BM_InelasticWalk(benchmark::State& state) {
+  const bool viaProfile = state.range(0) != 0;
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  const std::vector<double> b2 = Distances();
+  const double s = 400. * GeV2;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const double d = b2[i % b2.size()];
+    double p = 0.;
+    if (viaProfile) {
+      const HxPomeronCrossSection::Profile profile = xs.GetProfile(s, d);
+      p = xs.GetInelasticProbability(profile);
+      if (i % 4 == 0) {
+        p += xs.GetDiffractiveProbability(profile);
+      }
+    } else {
+      p = xs.GetInelasticProbability(s, d);
+      if (i % 4 == 0) {
+        p += xs.GetDiffractiveProbability(s, d);
+      }
+    }
+    benchmark::DoNotOptimize(p);
+    ++i;
+  }
+}
+BENCHMARK(BM_InelasticWalk)->Arg(1)->Arg(0)->ArgName("viaProfile");
+
+// P(k) for k = 1 to the selection's limit of 7 for one soft pair.
+void BM_CutPomeronDistribution(benchmark::State& state) {
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  const HxPomeronCrossSection::Profile profile = xs.GetProfile(400. * GeV2, 0.3 * fm2);
+  for (auto _ : state) {
+    double sum = 0.;
+    for (int k = 1; k <= 7; ++k) {
+      sum += xs.GetCutPomeronProbability(profile, k);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_CutPomeronDistribution);
+
+// Once per collision at a new s (so the per-s constants are recomputed as well).
+void BM_InelasticReach(benchmark::State& state) {
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  double s = 400. * GeV2;
+  for (auto _ : state) {
+    s *= 1.0000001;
+    benchmark::DoNotOptimize(xs.GetInelasticReach2(s, 1e-3));
+  }
+}
+BENCHMARK(BM_InelasticReach);
+
+} // namespace
+
+BENCHMARK_MAIN();
