@@ -440,6 +440,23 @@ TEST_F(HxDriverTest, UnusualButValidHepMCNamesAreWrittenAndRecordedLosslessly) {
   }
 }
 
+TEST_F(HxDriverTest, ALinkPlacedAtAnOldStyleTemporaryNameIsNotFollowed) {
+  const fs::path run = dir / "run";
+  fs::create_directories(run);
+  std::ofstream(dir / "victim") << "";
+  // The name the temporary file used to get, derived from the PID.
+  const fs::path trap = run / (".ev.hepmc3.tmp-" + std::to_string(::getpid()));
+  fs::create_symlink(dir / "victim", trap);
+  ASSERT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--hepmc",
+                 (run / "ev.hepmc3").string(), "--force", "--quiet", "--no-plots"}),
+            HxDriver::Success)
+      << err.str();
+  EXPECT_EQ(Read(dir / "victim"), "");
+  EXPECT_TRUE(fs::is_symlink(trap));
+  EXPECT_NE(Read(run / "ev.hepmc3").find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
+  EXPECT_EQ(Hidden(run), std::vector<std::string>{trap.filename().string()});
+}
+
 TEST_F(HxDriverTest, HepMCOnANonRegularFileIsWrittenInPlace) {
   for (const char* extra : {"--quiet", "--force"}) {
     const fs::path run = dir / (std::string("null") + extra);
