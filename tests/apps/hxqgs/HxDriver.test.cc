@@ -24,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +105,11 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
   std::ofstream(dir / "huge.toml");
   fs::resize_file(dir / "huge.toml", 2 << 20);
   fs::create_symlink(dir / "nowhere", dir / "dangling.hepmc3");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", Out("socket").c_str());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   const std::string o = Out("new");
   std::string longOutput = Out("");
   while (longOutput.size() < 4090) {
@@ -168,6 +175,7 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--hepmc", Out("dangling.hepmc3")},
        "--hepmc: file '" + Out("dangling.hepmc3") + "' exists"},
       {{"--hepmc", Out(std::string(256, 'h').c_str())}, "a name in the path is longer than 255"},
+      {{"--hepmc", Out("socket")}, "is a socket; accepts a regular file, a FIFO or a character"},
   };
   const auto before = Snapshot();
   for (const auto& c : cases) {
@@ -199,6 +207,7 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
     EXPECT_EQ(Snapshot(), before) << output;
   }
+  ::close(listening);
 }
 
 TEST_F(HxDriverTest, SameSeedSameOutputsDifferentSeedDifferentOutputs) {
