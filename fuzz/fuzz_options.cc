@@ -72,6 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else if (result.exitCode != 0 && result.exitCode != HxOptionParser::BadInput) {
     hxfuzz::Finding("an exit status other than 0 or 2");
+  } else if (result.exitCode == HxOptionParser::BadInput) {
+    // Whatever the input, the refusal is one line of printable text.
+    const std::string e = err.str();
+    if (e.rfind("hxqgs: error: ", 0) != 0 || e.find('\n') != e.size() - 1) {
+      hxfuzz::Finding("an error message that is not one 'hxqgs: error: ' line");
+    }
+    for (const char ch : e.substr(0, e.size() - 1)) {
+      const auto b = static_cast<unsigned char>(ch);
+      if (b < 0x20 || b == 0x7f) {
+        hxfuzz::Finding("a control character of the input in an error message");
+      }
+    }
   }
   return 0;
 }

@@ -6,10 +6,12 @@
 #include "HxHepMCWriter.hh"
 #include "HxInterruptFlag.hh"
 #include "HxOptionParser.hh"
+#include "HxOutputDirectory.hh"
 #include "HxPlotRunner.hh"
 #include "HxProgressMeter.hh"
 #include "HxRunStatistics.hh"
 #include "HxRunSummary.hh"
+#include "HxTextEscape.hh"
 #include "HxYodaWriter.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -43,15 +45,24 @@ int HxDriver::Run(int argc, const char* const* argv) {
   }
   const HxRunConfiguration& c = parsed.configuration;
   for (const std::string& w : parsed.warnings) {
-    err << "hxqgs: warning: " << w << "\n";
+    err << "hxqgs: warning: " << HxTextEscape::Printable(w) << "\n";
   }
+  auto refuse = [&](const std::string& message, int code) {
+    err << "hxqgs: error: " << HxTextEscape::Printable(message) << "\n";
+    return code;
+  };
 
-  std::error_code ec;
-  fs::create_directories(c.outputDirectory, ec);
-  if (ec) {
-    err << "hxqgs: error: --output: cannot create " << c.outputDirectory << ": " << ec.message()
-        << "\n";
-    return BadInput;
+  // From here a signal ends the run cleanly, and a second one still removes the temporaries.
+  const HxInterruptFlag interrupt;
+  HxOutputDirectory directory(c.outputDirectory);
+  if (directory.Acquire() != HxOutputDirectory::Status::Held) {
+    return refuse(directory.GetMessage(), BadInput);
+  }
+  // Again under the lock: another run may have written there since the options were checked.
+  const std::string clash = HxOptionParser::CheckOutputs(c);
+  if (!clash.empty()) {
+    directory.Abandon();
+    return refuse(clash, BadInput);
   }
   const std::string histogramPath = (fs::path(c.outputDirectory) / HistogramFile).string();
   const std::string summaryPath = (fs::path(c.outputDirectory) / SummaryFile).string();
@@ -67,17 +78,14 @@ int HxDriver::Run(int argc, const char* const* argv) {
       hepmc = std::make_unique<HxHepMCWriter>(c.hepmcPath, c, sigma);
     }
   } catch (const std::exception& e) {
-    err << "hxqgs: error: " << e.what() << "\n";
-    return ModelFailure;
+    directory.Abandon();
+    return refuse(e.what(), ModelFailure);
   }
 
   HxRunStatistics statistics(c);
   HxProgressMeter progress(err, errIsTerminal, !c.quiet, c.events);
   const HxProgressMeter::Clock clock = HxProgressMeter::SteadyClock();
   bool interrupted = false;
-  // Held to the end, so that a Ctrl-C while the outputs are written does not cut them short
-  // (a second one still ends the process).
-  const HxInterruptFlag interrupt;
   const double start = clock();
   for (std::uint64_t i = 0; i < c.events; ++i) {
     if (interrupt.IsRaised()) {
@@ -97,16 +105,16 @@ int HxDriver::Run(int argc, const char* const* argv) {
   const double seconds = clock() - start;
   progress.Finish(statistics.GetEvents());
   if (interrupted) {
-    err << "hxqgs: interrupted after " << statistics.GetEvents()
-        << " events; writing the summary of those\n";
+    err << "hxqgs: interrupted by " << HxInterruptFlag::SignalName(HxInterruptFlag::Signal())
+        << " after " << statistics.GetEvents() << " events; writing the summary of those\n";
   }
   if (statistics.GetFailedEvents() > 0) {
     err << "hxqgs: warning: " << statistics.GetFailedEvents()
-        << " events failed in the model (first: " << statistics.GetFirstFailure() << ")\n";
+        << " events failed in the model (first: "
+        << HxTextEscape::Printable(statistics.GetFirstFailure()) << ")\n";
   }
 
   HxRunSummary::Run run;
-  run.complete = !interrupted;
   run.seconds = seconds;
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
@@ -114,7 +122,7 @@ int HxDriver::Run(int argc, const char* const* argv) {
   generator.reset(); // puts the previous static engine back
 
   try {
-    HxAtomicFile yoda(histogramPath);
+    HxAtomicFile yoda(directory.GetDescriptor(), HistogramFile, histogramPath, c.force);
     const std::string description =
         c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c";
     HxYodaWriter::Write(yoda.Stream(), statistics.GetHistograms(),
@@ -127,31 +135,46 @@ int HxDriver::Run(int argc, const char* const* argv) {
       run.hepmc = c.hepmcPath;
     }
   } catch (const std::exception& e) {
-    err << "hxqgs: error: " << e.what() << "\n";
-    return ModelFailure;
+    return refuse(e.what(), ModelFailure);
   }
 
   if (c.plots) {
-    const HxPlotRunner::Result plots =
-        HxPlotRunner::Run(HxPlotRunner::FindScript(), histogramPath, c.outputDirectory);
-    run.plots = plots.plots;
-    if (!plots.error.empty()) {
-      err << "hxqgs: warning: no plots: " << plots.error << "\n";
-      run.warnings.push_back("no plots: " + plots.error);
+    if (interrupt.IsRaised()) {
+      // The user asked to stop: the plots would only delay that.
+      run.plotsComplete = false;
+      run.warnings.push_back("plots not drawn: the run was interrupted");
+    } else {
+      const HxPlotRunner::Result plots =
+          HxPlotRunner::Run(plotScript.empty() ? HxPlotRunner::FindScript() : plotScript,
+                            {histogramPath, "--output-dir", c.outputDirectory}, &interrupt);
+      run.plots = plots.plots;
+      run.plotsComplete = plots.error.empty();
+      if (!plots.error.empty()) {
+        const std::string what =
+            (plots.plots.empty() ? "no plots: " : "plots incomplete: ") + plots.error;
+        err << "hxqgs: warning: " << HxTextEscape::Printable(what) << "\n";
+        run.warnings.push_back(what);
+      }
     }
   }
 
+  // Read last, so that a signal at any stage marks the summary.
+  const int signo = HxInterruptFlag::Signal();
+  run.complete = signo == 0;
+  if (signo != 0) {
+    run.interruptedBy = HxInterruptFlag::SignalName(signo);
+  }
   const nlohmann::json summary = HxRunSummary::ToJson(c, statistics, run);
   try {
-    HxAtomicFile file(summaryPath);
-    file.Stream() << summary.dump(2) << '\n';
+    HxAtomicFile file(directory.GetDescriptor(), SummaryFile, summaryPath, c.force);
+    // Replacement characters only as a last resort: the strings are escaped losslessly already.
+    file.Stream() << summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file.Commit();
   } catch (const std::exception& e) {
-    err << "hxqgs: error: " << e.what() << "\n";
-    return ModelFailure;
+    return refuse(e.what(), ModelFailure);
   }
   if (!c.quiet) {
     HxRunSummary::PrintTable(out, summary);
   }
-  return interrupted ? Interrupted : Success;
+  return signo != 0 ? HxExitCode::InterruptedBase + signo : Success;
 }

@@ -1,19 +1,22 @@
-// The hxqgs program: options, the event loop with progress and Ctrl-C handling, and the
+// The hxqgs program: options, the event loop with progress and signal handling, and the
 // outputs (summary.json, histograms.yoda, HepMC3 file, plots), each written to a temporary
-// file and renamed when complete.
+// file and renamed when complete, in an output directory locked for the run.
 #ifndef HxDriver_hh
 #define HxDriver_hh
+
+#include "HxExitCode.hh"
 
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 
 class HxDriver {
 public:
-  static constexpr int Success = 0;
-  static constexpr int BadInput = 2;
-  static constexpr int ModelFailure = 3;  // the run could not start or an output failed
-  static constexpr int Interrupted = 130; // outputs written for the events done
+  static constexpr int Success = HxExitCode::Success;
+  static constexpr int BadInput = HxExitCode::BadInput;
+  static constexpr int ModelFailure = HxExitCode::ModelFailure;
+  static constexpr int Interrupted = HxExitCode::Interrupted; // after SIGINT; 128 + signo
 
   static constexpr const char* SummaryFile = "summary.json";
   static constexpr const char* HistogramFile = "histograms.yoda";
@@ -25,6 +28,9 @@ public:
     eventObserver = std::move(observer);
   }
 
+  // The plot script to run instead of the installed one (for tests of the plot stage).
+  void SetPlotScript(std::string script) { plotScript = std::move(script); }
+
   int Run(int argc, const char* const* argv);
 
 private:
@@ -32,6 +38,7 @@ private:
   std::ostream& err;
   bool errIsTerminal;
   std::function<void(std::uint64_t)> eventObserver;
+  std::string plotScript;
 };
 
 #endif

@@ -162,18 +162,14 @@ void HxHepMCWriter::Fill(HepMC3::GenEvent& record, const HxCollisionEvent& ev,
 }
 
 HxHepMCWriter::HxHepMCWriter(const std::string& path, const HxRunConfiguration& c, double sigma)
-    : configuration(c), sigmaInelNN(sigma), file(path, false), runInfo(MakeRunInfo(c)) {
-  writer = std::make_unique<HepMC3::WriterAscii>(file.GetTemporaryPath(), runInfo);
-  if (writer->failed()) {
-    throw std::runtime_error("cannot create '" + file.GetTemporaryPath() + "'");
-  }
+    : configuration(c), sigmaInelNN(sigma), file(path, c.force), runInfo(MakeRunInfo(c)) {
+  // Through the stream of the safely created file: HepMC3 never opens a path itself.
+  writer = std::make_unique<HepMC3::WriterAscii>(file.Stream(), runInfo);
 }
 
-HxHepMCWriter::~HxHepMCWriter() {
-  if (writer) {
-    writer->close();
-  }
-}
+// Writing to a stream, HepMC3's writer adds the end of the listing in close() and again in its
+// destructor, so it is only destroyed: once.
+HxHepMCWriter::~HxHepMCWriter() = default;
 
 void HxHepMCWriter::Write(const HxCollisionEvent& ev) {
   if (ev.failed) {
@@ -186,7 +182,6 @@ void HxHepMCWriter::Write(const HxCollisionEvent& ev) {
 
 void HxHepMCWriter::Commit() {
   const bool failed = writer->failed();
-  writer->close();
   writer.reset();
   if (failed) {
     throw std::runtime_error("cannot write '" + file.GetPath() + "'");

@@ -75,6 +75,20 @@ void HxHistogram1D::Fill(double x, double weight) {
     ++nanFills; // belongs to no bin, and would spoil the moments of the totals
     return;
   }
+  if (!std::isfinite(weight)) {
+    ++unrepresentableFills; // its sums could not be written
+    return;
+  }
+  if (!std::isfinite(weight * x * x)) {
+    // An infinite x (log10 of an exact zero) or one whose square overflows: it is counted in
+    // its outer bin, but its moments would make every sum of the totals infinite.
+    ++unrepresentableFills;
+    Bin& outer = x < edges.front() ? underflow : overflow;
+    outer.sumW += weight;
+    outer.sumW2 += weight * weight;
+    outer.entries += 1.0;
+    return;
+  }
   if (x < edges.front()) {
     underflow.Fill(x, weight);
     return;
@@ -99,6 +113,7 @@ HxHistogram1D& HxHistogram1D::operator+=(const HxHistogram1D& other) {
   underflow += other.underflow;
   overflow += other.overflow;
   nanFills += other.nanFills;
+  unrepresentableFills += other.unrepresentableFills;
   return *this;
 }
 

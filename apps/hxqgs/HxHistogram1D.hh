@@ -30,7 +30,9 @@ public:
   // One bin per integer value 0 .. maxValue, centred on the integers.
   static HxHistogram1D Integers(std::string path, std::string title, int maxValue);
 
-  // A NaN x is not filled; it is only counted (GetNaNFills).
+  // A NaN x is not filled; it is only counted (GetNaNFills). A fill whose sums would not be
+  // finite is counted (GetUnrepresentableFills): with an infinite weight it is left out, with
+  // an x too large to square it counts in the underflow or overflow without its x moments.
   void Fill(double x, double weight = 1.0);
   // Adds another histogram with the same edges (std::invalid_argument otherwise).
   HxHistogram1D& operator+=(const HxHistogram1D& other);
@@ -52,6 +54,7 @@ public:
   double GetMean() const;
   double GetStdDev() const;
   long long GetNaNFills() const { return nanFills; }
+  long long GetUnrepresentableFills() const { return unrepresentableFills; }
 
 private:
   std::string path;
@@ -63,6 +66,7 @@ private:
   Bin underflow;
   Bin overflow;
   long long nanFills = 0;
+  long long unrepresentableFills = 0;
 };
 
 #endif

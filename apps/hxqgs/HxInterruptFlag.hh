@@ -1,6 +1,8 @@
-// Ctrl-C handling of the driver: while installed, the first SIGINT only raises a flag that
-// the event loop reads after each event, so the run stops cleanly and writes what it has;
-// a second SIGINT ends the process at once (default action).
+// Interruption of the driver: while installed, the first SIGINT, SIGTERM or SIGHUP only raises
+// a flag that the event loop and the plot runner read, so the run stops cleanly and writes
+// what it has; a second one removes the temporary files and the lock (HxSignalCleanup), ends
+// the plot script and then ends the process by that signal. SIGPIPE is ignored meanwhile, so
+// that a reader of a FIFO output going away is a write error rather than an abrupt end.
 #ifndef HxInterruptFlag_hh
 #define HxInterruptFlag_hh
 
@@ -8,19 +10,25 @@
 
 class HxInterruptFlag {
 public:
-  // Installs the handler and clears the flag; the destructor restores the previous handler.
+  // Installs the handlers and clears the flag; the destructor restores the previous ones.
   HxInterruptFlag();
   ~HxInterruptFlag();
   HxInterruptFlag(const HxInterruptFlag&) = delete;
   HxInterruptFlag& operator=(const HxInterruptFlag&) = delete;
 
   bool IsRaised() const { return raised != 0; }
+  // The signal that raised the flag, 0 when none.
+  static int Signal() { return raised; }
+  // Name of a handled signal ("SIGINT"), "signal" for others.
+  static const char* SignalName(int signo);
 
 private:
   static void Handle(int);
+  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
   // Written by the signal handler, hence a static of this type.
   static volatile std::sig_atomic_t raised;
-  struct sigaction previous;
+  struct sigaction previous[3];
+  struct sigaction previousPipe;
 };
 
 #endif

@@ -1,11 +1,16 @@
 // Command-line and configuration-file options of the driver, and their checks.
 #include "HxOptionParser.hh"
 
+#include "HxAtomicFile.hh"
+#include "HxDriver.hh"
 #include "HxElementTable.hh"
+#include "HxOutputDirectory.hh"
+#include "HxPlotRunner.hh"
 #include "HxProjectileTable.hh"
 
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+#include "HxTextEscape.hh"
 
 #include <CLI/CLI.hpp>
 
@@ -15,9 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef HXQGS_VERSION
@@ -74,7 +83,8 @@ std::string FormatGeV(double valueMeV) {
   return os.str();
 }
 
-std::string CheckEnergy(const std::string& plabText, const std::string& sqrtText,
+// plabText and sqrtText are null when the option was not given (an empty text is an error).
+std::string CheckEnergy(const std::string* plabText, const std::string* sqrtText,
                         HxRunConfiguration& c, std::vector<std::string>& warnings) {
   const double m = c.projectileMass;
   const double M = c.nucleonMass;
@@ -82,13 +92,13 @@ std::string CheckEnergy(const std::string& plabText, const std::string& sqrtText
       HxRunConfiguration::SqrtSFromMomentum(HxRunConfiguration::MinimumMomentum, m, M);
   const double maximumSqrtS =
       HxRunConfiguration::SqrtSFromMomentum(HxRunConfiguration::MaximumMomentum, m, M);
-  if (!sqrtText.empty()) {
+  if (sqrtText != nullptr) {
     c.energyOption = "sqrt-snn";
     double v = 0.0;
-    if (!ParseNumber(sqrtText, v)) {
+    if (!ParseNumber(*sqrtText, v)) {
       return "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
              "number, got " +
-             Quote(sqrtText);
+             Quote(*sqrtText);
     }
     const double sqrtS = v * CLHEP::GeV;
     if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
@@ -96,24 +106,24 @@ std::string CheckEnergy(const std::string& plabText, const std::string& sqrtText
              " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
              FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
              FormatGeV(HxRunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " +
-             sqrtText;
+             *sqrtText;
     }
     c.plab = HxRunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
     // Rounding can put a value given exactly at the limit a hair below it.
     c.plab = std::max(c.plab, HxRunConfiguration::MinimumMomentum);
-  } else if (!plabText.empty()) {
+  } else if (plabText != nullptr) {
     c.energyOption = "plab";
     double v = 0.0;
-    if (!ParseNumber(plabText, v)) {
+    if (!ParseNumber(*plabText, v)) {
       return "--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
-             Quote(plabText);
+             Quote(*plabText);
     }
     const double p = v * CLHEP::GeV;
     if (!(p >= HxRunConfiguration::MinimumMomentum) ||
         !(p <= HxRunConfiguration::MaximumMomentum)) {
       return "--plab: accepts beam momenta from " + FormatGeV(HxRunConfiguration::MinimumMomentum) +
              " to " + FormatGeV(HxRunConfiguration::MaximumMomentum) +
-             " GeV/c per nucleon (the model's range), got " + plabText;
+             " GeV/c per nucleon (the model's range), got " + *plabText;
     }
     c.plab = p;
   }
@@ -232,18 +242,151 @@ std::string HxOptionParser::CheckTarget(const std::string& text, HxRunConfigurat
   return {};
 }
 
+namespace {
+
+// The absolute, normalised form of a path, without a trailing separator.
+fs::path Normal(const fs::path& p) {
+  std::error_code ec;
+  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
+  if (n.filename().empty() && n.has_parent_path()) {
+    n = n.parent_path();
+  }
+  return n;
+}
+
+// Whether two paths name the same directory: by device and inode when both exist (links and
+// bind mounts included), else by their normalised absolute paths.
+bool SameDirectory(const fs::path& a, const fs::path& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  return Normal(a) == Normal(b);
+}
+
+// Whether `inner` lies in `outer` (or is it), by normalised absolute paths.
+bool Contains(const fs::path& outer, const fs::path& inner) {
+  const fs::path o = Normal(outer);
+  const fs::path i = Normal(inner);
+  auto oi = o.begin();
+  auto ii = i.begin();
+  for (; oi != o.end() && ii != i.end(); ++oi, ++ii) {
+    if (*oi != *ii) {
+      return false;
+    }
+  }
+  return oi == o.end();
+}
+
+// Empty but for a lock file, which a killed run may have left (its lock died with it; a live
+// one refuses the run when it is taken).
+bool EmptyButLock(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename() != HxOutputDirectory::LockFile) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The names a run writes into its output directory.
+std::vector<std::string> OutputNames() {
+  std::vector<std::string> names = {HxDriver::SummaryFile, HxDriver::HistogramFile,
+                                    HxOutputDirectory::LockFile};
+  for (const std::string& p : HxPlotRunner::PlotNames()) {
+    names.push_back(p);
+  }
+  return names;
+}
+
+const char* FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "a directory";
+  }
+  if (S_ISBLK(mode)) {
+    return "a block device";
+  }
+  if (S_ISSOCK(mode)) {
+    return "a socket";
+  }
+  return "not a regular file";
+}
+
+// The contents of a configuration file: a regular file of at most MaximumConfigSize bytes.
+std::string ReadConfig(const std::string& path, std::string& content) {
+  const std::string accepts = "; accepts a regular TOML or INI file of at most " +
+                              std::to_string(HxOptionParser::MaximumConfigSize >> 20) + " MiB";
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return "--config: cannot read " + Quote(path) + ": " + std::strerror(errno);
+  }
+  struct stat st {};
+  std::string message;
+  if (::fstat(fd, &st) != 0) {
+    message = "--config: cannot read " + Quote(path) + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    message = "--config: " + Quote(path) + " is " + FileKind(st.st_mode) + accepts;
+  } else if (static_cast<std::uint64_t>(st.st_size) > HxOptionParser::MaximumConfigSize) {
+    message =
+        "--config: " + Quote(path) + " has " + std::to_string(st.st_size) + " bytes" + accepts;
+  } else {
+    // One byte more than allowed, to notice a file that grew since fstat.
+    content.resize(HxOptionParser::MaximumConfigSize + 1);
+    std::size_t got = 0;
+    while (got < content.size()) {
+      const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        message = "--config: cannot read " + Quote(path) + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    if (message.empty() && got > HxOptionParser::MaximumConfigSize) {
+      message = "--config: " + Quote(path) + " is larger than allowed" + accepts;
+    }
+  }
+  ::close(fd);
+  return message;
+}
+
+std::optional<bool> ParseBool(const std::string& text) {
+  static const std::map<std::string, bool> words = {{"true", true}, {"yes", true},    {"on", true},
+                                                    {"1", true},    {"false", false}, {"no", false},
+                                                    {"off", false}, {"0", false}};
+  const auto it = words.find(text);
+  return it == words.end() ? std::nullopt : std::optional<bool>(it->second);
+}
+
+} // namespace
+
 std::string HxOptionParser::CheckOutputs(const HxRunConfiguration& c) {
   std::error_code ec;
   if (c.outputDirectory.empty()) {
     return "--output: expected a directory name";
   }
   const fs::path out(c.outputDirectory);
+  for (const std::string& name : OutputNames()) {
+    const std::string why = HxAtomicFile::CheckLength((out / name).string());
+    if (!why.empty()) {
+      return "--output: " + Quote(c.outputDirectory) + ": " + why;
+    }
+  }
   const bool outExists = fs::exists(out, ec);
   if (outExists) {
     if (!fs::is_directory(out, ec)) {
       return "--output: " + Quote(c.outputDirectory) + " exists and is not a directory";
     }
-    if (!fs::is_empty(out, ec) && !c.force) {
+    if (!EmptyButLock(out) && !c.force) {
       return "--output: directory " + Quote(c.outputDirectory) +
              " exists and is not empty; accepts a new or empty directory, or give --force "
              "to write into it";
@@ -262,31 +405,58 @@ std::string HxOptionParser::CheckOutputs(const HxRunConfiguration& c) {
              Quote(ancestor.string()) + " is not writable";
     }
   }
-  if (!c.hepmcPath.empty()) {
-    const fs::path file(c.hepmcPath);
-    if (fs::is_directory(file, ec)) {
-      return "--hepmc: " + Quote(c.hepmcPath) + " is a directory; accepts a file name";
+  if (c.hepmcPath.empty()) {
+    return {};
+  }
+  const fs::path file(c.hepmcPath);
+  const std::string name = file.filename().string();
+  const std::string quoted = Quote(c.hepmcPath);
+  if (name.empty() || name == "." || name == "..") {
+    return "--hepmc: " + quoted + " names a directory; accepts a file name";
+  }
+  const std::string tooLong = HxAtomicFile::CheckLength(c.hepmcPath);
+  if (!tooLong.empty()) {
+    return "--hepmc: " + quoted + ": " + tooLong;
+  }
+  if (Contains(file, out) || SameDirectory(file, out)) {
+    return "--hepmc: " + quoted + " is the output directory or contains it; accepts a file name";
+  }
+  fs::path dir = file.parent_path();
+  if (dir.empty()) {
+    dir = ".";
+  }
+  const bool inOutput = SameDirectory(dir, out);
+  if (inOutput) {
+    for (const std::string& output : OutputNames()) {
+      if (name == output) {
+        return "--hepmc: " + quoted + " is also an output of the run (" + output +
+               " in the output directory); accepts another name";
+      }
     }
-    fs::path dir = file.parent_path();
-    if (dir.empty()) {
-      dir = ".";
-    }
+  } else {
     // The output directory is created just before the run, so a file in it is fine.
-    const bool inOutput = fs::weakly_canonical(fs::absolute(dir, ec), ec) ==
-                          fs::weakly_canonical(fs::absolute(out, ec), ec);
-    if (!inOutput) {
-      if (!fs::is_directory(dir, ec)) {
-        return "--hepmc: directory " + Quote(dir.string()) + " of " + Quote(c.hepmcPath) +
-               " does not exist";
-      }
-      if (!Writable(dir)) {
-        return "--hepmc: directory " + Quote(dir.string()) + " is not writable";
-      }
+    if (!fs::is_directory(dir, ec)) {
+      return "--hepmc: directory " + Quote(dir.string()) + " of " + quoted + " does not exist";
     }
-    if (fs::exists(file, ec) && !c.force) {
-      return "--hepmc: file " + Quote(c.hepmcPath) +
-             " exists; accepts a new file, or give --force to overwrite it";
+    if (!Writable(dir)) {
+      return "--hepmc: directory " + Quote(dir.string()) + " is not writable";
     }
+  }
+  struct stat target {};
+  if (::stat(c.hepmcPath.c_str(), &target) == 0) {
+    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode)) {
+      return {}; // written in place, nothing is replaced
+    }
+    if (!S_ISREG(target.st_mode)) {
+      return "--hepmc: " + quoted + " is " + FileKind(target.st_mode) +
+             "; accepts a regular file, a FIFO or a character device";
+    }
+  }
+  struct stat link {};
+  if (::lstat(c.hepmcPath.c_str(), &link) == 0 && !c.force) {
+    // A symbolic link counts as existing even when it points nowhere.
+    return "--hepmc: file " + quoted +
+           " exists; accepts a new file, or give --force to overwrite it";
   }
   return {};
 }
@@ -296,67 +466,68 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   Result result;
   HxRunConfiguration& c = result.configuration;
 
+  auto fail = [&](const std::string& message) {
+    // One line, whatever the input held: terminal escapes and line breaks are shown escaped.
+    err << "hxqgs: error: " << HxTextEscape::Printable(message) << "\n";
+    result.exitCode = BadInput;
+    return result;
+  };
+
   CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
                "String model and summarises the strings that come out.",
                "hxqgs"};
   app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
-  app.set_config("--config", "",
-                 "Reads options from a TOML or INI file; its keys are the long option names "
-                 "(projectile = \"pi-\", plab = 50, quiet = true)",
-                 false)
-      ->type_name("FILE");
-  app.allow_config_extras(false);
   app.get_formatter()->column_width(26);
 
-  std::string projectile = "p";
-  std::string target = "Pb";
-  std::string plab;
-  std::string sqrtSnn;
-  std::string events = "10000";
-  std::string firstEvent = "0";
-  std::string seed = "1";
-  std::string output = c.outputDirectory;
-  std::string hepmc;
-  bool noPlots = false;
-  bool noBalance = false;
+  // Every value is read as text and checked here, so that the messages are ours.
+  std::map<std::string, std::string> text = {
+      {"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
+      {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", c.outputDirectory},
+      {"hepmc", ""},       {"config", ""}};
+  std::map<std::string, bool> flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
 
-  app.add_option("--projectile", projectile,
+  app.add_option("--config", text["config"],
+                 "Reads options from a TOML or INI file (a regular file of at most 1 MiB) whose "
+                 "keys are the long option names (projectile = \"pi-\", plab = 50, quiet = "
+                 "true); options on the command line override the file")
+      ->type_name("FILE");
+  app.add_option("--projectile", text["projectile"],
                  "Projectile by name or PDG code: " + HxProjectileTable::AcceptedNames())
       ->type_name("NAME")
       ->capture_default_str();
-  app.add_option("--target", target,
+  app.add_option("--target", text["target"],
                  "Target nucleus: element symbol H to U (most abundant isotope) or A,Z (208,82)")
       ->type_name("SYMBOL|A,Z")
       ->capture_default_str();
-  CLI::Option* plabOption =
-      app.add_option("--plab", plab, "Beam momentum per nucleon in the lab, 3 to 1e9 GeV/c [100]")
-          ->type_name("GEV");
-  CLI::Option* sqrtOption =
-      app.add_option("--sqrt-snn", sqrtSnn,
-                     "Centre-of-mass energy per nucleon pair, GeV (instead of --plab)")
-          ->type_name("GEV");
-  plabOption->excludes(sqrtOption);
-  app.add_option("-n,--events", events, "Number of collisions to simulate")
+  app.add_option("--plab", text["plab"],
+                 "Beam momentum per nucleon in the lab, 3 to 1e9 GeV/c [100]")
+      ->type_name("GEV");
+  app.add_option("--sqrt-snn", text["sqrt-snn"],
+                 "Centre-of-mass energy per nucleon pair, GeV (instead of --plab)")
+      ->type_name("GEV");
+  app.add_option("-n,--events", text["events"], "Number of collisions to simulate")
       ->type_name("N")
       ->capture_default_str();
-  app.add_option("--first-event", firstEvent,
+  app.add_option("--first-event", text["first-event"],
                  "Index of the first event; events are numbered from 0 and each depends only "
                  "on the seed and its index, so runs can be split")
       ->type_name("N")
       ->capture_default_str();
-  app.add_option("--seed", seed, "Seed of the run, 0 to 2^64-1")
+  app.add_option("--seed", text["seed"], "Seed of the run, 0 to 2^64-1")
       ->type_name("N")
       ->capture_default_str();
-  app.add_option("-o,--output", output, "Directory for summary, histograms and plots")
+  app.add_option("-o,--output", text["output"], "Directory for summary, histograms and plots")
       ->type_name("DIR")
       ->capture_default_str();
-  app.add_option("--hepmc", hepmc, "Also write the events as HepMC3 ASCII to this file")
+  app.add_option("--hepmc", text["hepmc"],
+                 "Also write the events as HepMC3 ASCII to this file (a FIFO or a character "
+                 "device is written in place)")
       ->type_name("FILE");
-  app.add_flag("--quiet", c.quiet, "No progress line and no summary table");
-  app.add_flag("--force", c.force,
+  app.add_flag("--quiet", flag["quiet"], "No progress line and no summary table");
+  app.add_flag("--force", flag["force"],
                "Write into a non-empty output directory and overwrite an existing HepMC3 file");
-  app.add_flag("--no-plots", noPlots, "Do not run the plot script at the end");
-  app.add_flag("--no-balance", noBalance,
+  app.add_flag("--no-plots", flag["no-plots"], "Do not run the plot script at the end");
+  app.add_flag("--no-balance", flag["no-balance"],
                "Keep the strings as the model builds them; by default their four-momentum is "
                "balanced against the projectile and the wounded nucleons");
 
@@ -366,39 +537,112 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
     if (e.get_exit_code() == 0) {
       app.exit(e, out, err);
       result.exitCode = 0;
-    } else {
-      // CLI11's messages on configuration files do not say which option they concern.
-      const std::string name = e.get_name();
-      const std::string prefix = (name == "FileError" || name == "ConfigError") ? "--config: " : "";
-      err << "hxqgs: error: " << prefix << e.what() << "\nRun with --help for more information.\n";
-      result.exitCode = BadInput;
+      return result;
     }
-    return result;
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+      // CLI11 lists the extras in reverse; name the first one of the command line.
+      const std::string listed = std::string(e.what()).substr(std::string(e.what()).find(": ") + 2);
+      std::istringstream words(listed);
+      std::vector<std::string> extras;
+      for (std::string w; words >> w;) {
+        extras.push_back(w);
+      }
+      std::string first = extras.empty() ? listed : extras.back();
+      for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        if (std::find(extras.begin(), extras.end(), argv[i]) != extras.end()) {
+          first = argv[i];
+          break;
+        }
+      }
+      return fail(first + ": " +
+                  (first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument") +
+                  "; run with --help for the options");
+    }
+    return fail(e.what());
+  }
+  auto given = [&](const std::string& key) { return app.count("--" + key) > 0; };
+
+  // Keys of the file fill what the command line left open.
+  std::map<std::string, bool> fromFile;
+  if (given("config")) {
+    const std::string& path = text["config"];
+    std::string content;
+    std::string message = ReadConfig(path, content);
+    if (!message.empty()) {
+      return fail(message);
+    }
+    std::istringstream stream(content);
+    std::vector<CLI::ConfigItem> items;
+    try {
+      items = CLI::ConfigTOML().from_config(stream);
+    } catch (const std::exception& e) {
+      return fail("--config: " + Quote(path) + ": " + e.what());
+    }
+    for (const CLI::ConfigItem& item : items) {
+      if (item.name == "++" || item.name == "--") {
+        continue; // the start or end of a section
+      }
+      const std::string key = item.fullname();
+      const bool isFlag = flag.count(key) > 0;
+      if ((!isFlag && text.count(key) == 0) || key == "config") {
+        return fail("--config: unknown key " + Quote(key) + " in " + Quote(path) +
+                    "; accepts the long option names (projectile, target, plab, sqrt-snn, "
+                    "events, first-event, seed, output, hepmc, quiet, force, no-plots)");
+      }
+      if (fromFile.count(key) > 0) {
+        return fail("--config: key " + Quote(key) + " given twice in " + Quote(path));
+      }
+      if (item.inputs.size() != 1) {
+        return fail("--" + key + ": expected one value in " + Quote(path) + ", got " +
+                    std::to_string(item.inputs.size()));
+      }
+      const std::string& value = item.inputs.front();
+      fromFile[key] = true;
+      if (given(key) ||
+          ((key == "plab" || key == "sqrt-snn") && (given("plab") || given("sqrt-snn")))) {
+        continue; // the command line overrides the file, for the energy as a whole
+      }
+      if (isFlag) {
+        const std::optional<bool> b = ParseBool(value);
+        if (!b) {
+          return fail("--" + key + ": expected true or false in " + Quote(path) + ", got " +
+                      Quote(value));
+        }
+        flag[key] = *b;
+      } else {
+        text[key] = value;
+      }
+    }
   }
 
-  auto fail = [&](const std::string& message) {
-    err << "hxqgs: error: " << message << "\n";
-    result.exitCode = BadInput;
-    return result;
-  };
+  const bool plabGiven = given("plab") || (fromFile.count("plab") > 0 && !given("sqrt-snn"));
+  const bool sqrtGiven = given("sqrt-snn") || (fromFile.count("sqrt-snn") > 0 && !given("plab"));
+  if (plabGiven && sqrtGiven) {
+    return fail("--plab: excludes --sqrt-snn; accepts one of them");
+  }
+  c.quiet = flag["quiet"];
+  c.force = flag["force"];
 
-  std::string message = CheckProjectile(projectile, c);
+  std::string message = CheckProjectile(text["projectile"], c);
   if (!message.empty()) {
     return fail(message);
   }
-  message = CheckTarget(target, c);
+  message = CheckTarget(text["target"], c);
   if (!message.empty()) {
     return fail(message);
   }
-  message = CheckEnergy(plab, sqrtSnn, c, result.warnings);
+  message = CheckEnergy(plabGiven ? &text["plab"] : nullptr,
+                        sqrtGiven ? &text["sqrt-snn"] : nullptr, c, result.warnings);
   if (!message.empty()) {
     return fail(message);
   }
+  const std::string& events = text["events"];
   std::uint64_t n = 0;
   if (!ParseUnsigned(events, n) || n < 1) {
     return fail("--events: expected a whole number of events, at least 1, got " + Quote(events));
   }
   c.events = n;
+  const std::string& firstEvent = text["first-event"];
   std::uint64_t first = 0;
   if (!ParseUnsigned(firstEvent, first) || first > UINT64_MAX - c.events) {
     return fail("--first-event: expected a whole number from 0 such that the last event "
@@ -406,19 +650,20 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
                 Quote(firstEvent));
   }
   c.firstEvent = first;
+  const std::string& seed = text["seed"];
   std::uint64_t s = 0;
   if (!ParseUnsigned(seed, s)) {
     return fail("--seed: expected a whole number from 0 to 18446744073709551615, got " +
                 Quote(seed));
   }
   c.seed = s;
-  c.outputDirectory = output;
-  if (app.count("--hepmc") > 0 && hepmc.empty()) {
+  c.outputDirectory = text["output"];
+  if ((given("hepmc") || fromFile.count("hepmc") > 0) && text["hepmc"].empty()) {
     return fail("--hepmc: expected a file name");
   }
-  c.hepmcPath = hepmc;
-  c.plots = !noPlots;
-  c.balance = !noBalance;
+  c.hepmcPath = text["hepmc"];
+  c.plots = !flag["no-plots"];
+  c.balance = !flag["no-balance"];
   message = checkOutputs ? CheckOutputs(c) : std::string();
   if (!message.empty()) {
     return fail(message);

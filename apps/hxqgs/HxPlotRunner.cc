@@ -1,12 +1,18 @@
 // Plot script launcher.
 #include "HxPlotRunner.hh"
 
+#include "HxInterruptFlag.hh"
+#include "HxSignalCleanup.hh"
+
+#include <csignal>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +24,13 @@ extern char** environ;
 #endif
 
 namespace fs = std::filesystem;
+
+const std::vector<std::string>& HxPlotRunner::PlotNames() {
+  static const std::vector<std::string> names = {"multiplicities.png",   "strings_per_event.png",
+                                                 "string_mass.png",      "string_rapidity.png",
+                                                 "impact_parameter.png", "balance.png"};
+  return names;
+}
 
 std::string HxPlotRunner::FindScript() {
   std::error_code ec;
@@ -45,7 +58,8 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script, const std::str
 }
 
 HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
-                                       const std::vector<std::string>& arguments) {
+                                       const std::vector<std::string>& arguments,
+                                       const HxInterruptFlag* interrupt) {
   Result result;
   if (script.empty()) {
     result.error = "plot script plot_hxqgs.py not found";
@@ -61,6 +75,16 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  // The script starts with the default actions, whatever the driver ignores (SIGPIPE).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signo : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&defaults, signo);
+  }
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   const std::string interpreter = Interpreter();
   std::vector<std::string> words = {interpreter, script};
@@ -73,9 +97,10 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
   pid_t pid = 0;
   const int rc =
       interpreter.find('/') != std::string::npos
-          ? posix_spawn(&pid, interpreter.c_str(), &actions, nullptr, argv.data(), environ)
-          : posix_spawnp(&pid, interpreter.c_str(), &actions, nullptr, argv.data(), environ);
+          ? posix_spawn(&pid, interpreter.c_str(), &actions, &attributes, argv.data(), environ)
+          : posix_spawnp(&pid, interpreter.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   ::close(pipeFds[1]);
   if (rc != 0) {
     ::close(pipeFds[0]);
@@ -83,10 +108,25 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
     return result;
   }
   result.ran = true;
+  HxSignalCleanup::SetChild(pid);
 
   std::string output;
   char buffer[4096];
   for (;;) {
+    if (interrupt != nullptr && interrupt->IsRaised() && !result.interrupted) {
+      // The script removes its temporary file on SIGTERM; its finished plots stay.
+      ::kill(pid, SIGTERM);
+      result.interrupted = true;
+    }
+    // Woken at least every 100 ms to look at the flag, whenever the signal arrived.
+    pollfd p{pipeFds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready <= 0) {
+      if (ready < 0 && errno != EINTR) {
+        break;
+      }
+      continue;
+    }
     const ssize_t n = ::read(pipeFds[0], buffer, sizeof(buffer));
     if (n > 0) {
       output.append(buffer, static_cast<std::size_t>(n));
@@ -99,10 +139,12 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
+      HxSignalCleanup::SetChild(0);
       result.error = std::string("waitpid: ") + std::strerror(errno);
       return result;
     }
   }
+  HxSignalCleanup::SetChild(0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -110,7 +152,11 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
       result.plots.push_back(line);
     }
   }
-  if (result.exitStatus != 0) {
+  if (result.interrupted) {
+    result.error = "interrupted";
+  } else if (WIFSIGNALED(status)) {
+    result.error = std::string("plot script ended by signal ") + std::to_string(WTERMSIG(status));
+  } else if (result.exitStatus != 0) {
     result.error = "plot script ended with status " + std::to_string(result.exitStatus);
   }
   return result;

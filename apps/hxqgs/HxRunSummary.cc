@@ -5,6 +5,7 @@
 #include "HxRunConfiguration.hh"
 #include "HxRunStatistics.hh"
 #include "HxStringMomentumBalance.hh"
+#include "HxTextEscape.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -84,6 +85,7 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
   j["program"] = "hxqgs";
   j["version"] = HXQGS_VERSION;
   j["complete"] = run.complete;
+  j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
   j["projectile"] = {{"name", c.projectileName},
                      {"pdg", c.projectilePdg},
                      {"mass_GeV", c.projectileMass / CLHEP::GeV}};
@@ -171,10 +173,17 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
   j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
   j["energy_momentum_balance"] = balance;
 
-  j["outputs"] = {{"histograms", run.histograms.empty() ? json(nullptr) : json(run.histograms)},
-                  {"hepmc", run.hepmc.empty() ? json(nullptr) : json(run.hepmc)},
-                  {"plots", run.plots}};
-  j["warnings"] = run.warnings;
+  j["outputs"] = {
+      {"histograms", run.histograms.empty() ? json(nullptr) : json(run.histograms)},
+      {"hepmc", run.hepmc.empty() ? json(nullptr) : json(HxTextEscape::Lossless(run.hepmc))},
+      {"plots", run.plots},
+      {"plots_complete", c.plots ? json(run.plotsComplete) : json(nullptr)}};
+  // Paths given by the user may hold any bytes; JSON strings must be UTF-8.
+  json warnings = json::array();
+  for (const std::string& w : run.warnings) {
+    warnings.push_back(HxTextEscape::Lossless(w));
+  }
+  j["warnings"] = warnings;
   return j;
 }
 
@@ -239,5 +248,7 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
   for (const json& p : outputs["plots"]) {
     plots += (plots.empty() ? "" : " ") + p.get<std::string>();
   }
-  Row(out, "plots", plots.empty() ? "-" : plots);
+  const bool incomplete =
+      outputs["plots_complete"].is_boolean() && !outputs["plots_complete"].get<bool>();
+  Row(out, "plots", (plots.empty() ? "-" : plots) + (incomplete ? "  (INCOMPLETE)" : ""));
 }

@@ -15,12 +15,14 @@ class HxRunStatistics;
 class HxRunSummary {
 public:
   struct Run {
-    bool complete = true;               // false after Ctrl-C
+    bool complete = true;               // false after Ctrl-C, SIGTERM or SIGHUP
+    std::string interruptedBy;          // that signal's name, empty if none
     double seconds = 0.0;               // wall time of the event loop
     double inelasticCrossSection = 0.0; // hN of the pomeron model, mm^2; NaN if not given
     std::string histograms;             // file names as written, empty when not
     std::string hepmc;
     std::vector<std::string> plots;
+    bool plotsComplete = true; // every plot was drawn (when plots were asked for)
     std::vector<std::string> warnings;
   };
 

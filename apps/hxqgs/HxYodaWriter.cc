@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 std::string HxYodaWriter::FormatNumber(double value) {
   if (std::isnan(value)) {
@@ -20,7 +21,15 @@ std::string HxYodaWriter::FormatNumber(double value) {
 
 namespace {
 
-void WriteSums(std::ostream& out, const HxHistogram1D::Bin& b) {
+// The format has no infinities: a sum that is not finite is refused rather than printed.
+void WriteSums(std::ostream& out, const HxHistogram1D::Bin& b, const std::string& path,
+               const char* row) {
+  for (double v : {b.sumW, b.sumW2, b.sumWX, b.sumWX2, b.entries}) {
+    if (!std::isfinite(v)) {
+      throw std::domain_error("histogram " + path + ": a sum of the " + row + " is not finite (" +
+                              HxYodaWriter::FormatNumber(v) + "); not written");
+    }
+  }
   out << HxYodaWriter::FormatNumber(b.sumW) << '\t' << HxYodaWriter::FormatNumber(b.sumW2) << '\t'
       << HxYodaWriter::FormatNumber(b.sumWX) << '\t' << HxYodaWriter::FormatNumber(b.sumWX2) << '\t'
       << HxYodaWriter::FormatNumber(b.entries) << '\n';
@@ -35,6 +44,10 @@ void HxYodaWriter::WriteHistogram(std::ostream& out, const HxHistogram1D& h,
   for (std::size_t i = 0; i < h.GetNumberOfBins(); ++i) {
     area += h.GetBin(i).sumW;
   }
+  const double mean = total.sumW != 0.0 ? total.sumWX / total.sumW : 0.0;
+  if (!std::isfinite(area) || !std::isfinite(mean)) {
+    throw std::domain_error("histogram " + h.GetPath() + ": its area or mean is not finite");
+  }
   out << "BEGIN YODA_HISTO1D_V2 " << h.GetPath() << '\n';
   out << "Path: " << h.GetPath() << '\n';
   out << "Title: " << h.GetTitle() << '\n';
@@ -48,26 +61,33 @@ void HxYodaWriter::WriteHistogram(std::ostream& out, const HxHistogram1D& h,
   if (!h.GetYLabel().empty()) {
     out << "YLabel: " << h.GetYLabel() << '\n';
   }
+  if (h.GetUnrepresentableFills() > 0) {
+    // Fills kept out of the x moments (or out of the sums): the sums hold all the rest.
+    out << "UnrepresentableFills: " << h.GetUnrepresentableFills() << '\n';
+  }
   out << "---\n";
-  out << "# Mean: " << FormatNumber(total.sumW != 0.0 ? total.sumWX / total.sumW : 0.0) << '\n';
+  out << "# Mean: " << FormatNumber(mean) << '\n';
   out << "# Area: " << FormatNumber(area) << '\n';
   out << "# ID\t ID\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n";
   out << "Total   \tTotal   \t";
-  WriteSums(out, total);
+  WriteSums(out, total, h.GetPath(), "total");
   out << "Underflow\tUnderflow\t";
-  WriteSums(out, h.GetUnderflow());
+  WriteSums(out, h.GetUnderflow(), h.GetPath(), "underflow");
   out << "Overflow\tOverflow\t";
-  WriteSums(out, h.GetOverflow());
+  WriteSums(out, h.GetOverflow(), h.GetPath(), "overflow");
   out << "# xlow\t xhigh\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n";
   const std::vector<double>& edges = h.GetEdges();
   for (std::size_t i = 0; i < h.GetNumberOfBins(); ++i) {
     out << FormatNumber(edges[i]) << '\t' << FormatNumber(edges[i + 1]) << '\t';
-    WriteSums(out, h.GetBin(i));
+    WriteSums(out, h.GetBin(i), h.GetPath(), "bins");
   }
   out << "END YODA_HISTO1D_V2\n\n";
 }
 
 void HxYodaWriter::WriteEventCounter(std::ostream& out, double events) {
+  if (!std::isfinite(events)) {
+    throw std::domain_error("event counter: not finite");
+  }
   out << "BEGIN YODA_COUNTER_V2 " << EventCounterPath << '\n';
   out << "Path: " << EventCounterPath << '\n';
   out << "Title: Events\n";

@@ -1,5 +1,8 @@
 // Writes histograms and the event counter in the YODA text format (Histo1D and Counter
-// blocks, version-2 layout) with raw sums, so that files of separate runs can be merged.
+// blocks, version-2 layout) with raw sums, so that files of separate runs can be merged. The
+// format has no infinities: a histogram with a sum that is not finite is refused
+// (std::domain_error), and fills the histogram could not represent are named in the
+// annotation UnrepresentableFills.
 #ifndef HxYodaWriter_hh
 #define HxYodaWriter_hh
 

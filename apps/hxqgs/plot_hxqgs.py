@@ -5,15 +5,20 @@ Usage: plot_hxqgs.py INPUT... [--output-dir DIR] [--merged FILE]
 
 INPUT is a histograms.yoda file or a run directory holding one. Several inputs (runs of the
 same configuration with different seeds or event ranges) are merged by adding their raw sums;
---merged writes the merged histograms. The PNG files go to DIR (default: the directory of the
-first input); the name of every plot written is printed on standard output, one per line.
-Each PNG is written to a temporary file and renamed, so no half-written plot is left behind.
+--merged writes the merged histograms. The PNG files go to DIR (created when missing; default:
+the directory of the first input); the name of every plot is printed on standard output as soon
+as it is written. Each file is written to a new temporary file of an unpredictable name and
+renamed, so no half-written plot is left behind, also when the script is interrupted (SIGINT,
+SIGTERM or SIGHUP end it quietly with status 128 + the signal's number) or a write fails (one
+warning line, status 1).
 """
 
 import argparse
 import math
 import os
+import signal
 import sys
+import tempfile
 
 import matplotlib
 
@@ -59,6 +64,11 @@ class Histogram:
         self.bins = [[a + b for a, b in zip(x, y)] for x, y in zip(self.bins, other.bins)]
         self.underflow = [a + b for a, b in zip(self.underflow, other.underflow)]
         self.overflow = [a + b for a, b in zip(self.overflow, other.overflow)]
+        # A count the driver notes on a histogram adds up like its sums.
+        key = "UnrepresentableFills"
+        if key in self.annotations or key in other.annotations:
+            self.annotations[key] = str(int(self.annotations.get(key, "0"))
+                                        + int(other.annotations.get(key, "0")))
 
     def sumw(self):
         return [b[0] for b in self.bins]
@@ -131,33 +141,73 @@ def format_number(v):
     return text[:-2] if text.endswith(".0") else text
 
 
+class Interrupted(Exception):
+    """A signal asked the script to stop."""
+
+    def __init__(self, signo):
+        super().__init__(signo)
+        self.signo = signo
+
+
+def _raise_interrupted(signo, _frame):
+    raise Interrupted(signo)
+
+
+def replace_atomically(path, write, binary=False):
+    """Calls write(file) on a new temporary file beside path, then renames it to path.
+
+    The temporary file is created exclusively under a random name (never through a link placed
+    there), and removed whatever happens before the rename.
+    """
+    directory, name = os.path.split(os.path.abspath(path))
+    fd, tmp = tempfile.mkstemp(prefix=f".{name[:64]}.tmp-", dir=directory)
+    try:
+        os.fchmod(fd, 0o666 & ~current_umask())
+        with os.fdopen(fd, "wb" if binary else "w", **({} if binary else {"encoding": "utf-8"})) as f:
+            write(f)
+        os.replace(tmp, path)
+    except BaseException:
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        raise
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
 def write_yoda(filename, histograms, events):
     """Writes merged histograms in the layout the driver writes."""
-    tmp = f"{filename}.tmp-{os.getpid()}"
-    with open(tmp, "w", encoding="utf-8") as f:
-        n = format_number(events)
-        f.write(f"BEGIN YODA_COUNTER_V2 {EVENT_COUNTER}\nPath: {EVENT_COUNTER}\nTitle: Events\n"
-                f"Type: Counter\n---\n# sumW\t sumW2\t numEntries\n{n}\t{n}\t{n}\n"
-                "END YODA_COUNTER_V2\n\n")
-        for h in histograms.values():
-            total = [sum(col) for col in zip(h.underflow, *h.bins, h.overflow)]
-            area = sum(h.sumw())
-            mean = total[2] / total[0] if total[0] else 0.0
-            f.write(f"BEGIN YODA_HISTO1D_V2 {h.path}\n")
-            for key, value in h.annotations.items():
-                f.write(f"{key}: {value}\n")
-            f.write("---\n")
-            f.write(f"# Mean: {format_number(mean)}\n# Area: {format_number(area)}\n")
-            f.write("# ID\t ID\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n")
-            for label, sums in (("Total   ", total), ("Underflow", h.underflow),
-                                ("Overflow", h.overflow)):
-                f.write(f"{label}\t{label}\t" + "\t".join(format_number(v) for v in sums) + "\n")
-            f.write("# xlow\t xhigh\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n")
-            for lo, hi, sums in zip(h.edges[:-1], h.edges[1:], h.bins):
-                f.write(f"{format_number(lo)}\t{format_number(hi)}\t"
-                        + "\t".join(format_number(v) for v in sums) + "\n")
-            f.write("END YODA_HISTO1D_V2\n\n")
-    os.replace(tmp, filename)
+    replace_atomically(filename, lambda f: _write_yoda(f, histograms, events))
+
+
+def _write_yoda(f, histograms, events):
+    n = format_number(events)
+    f.write(f"BEGIN YODA_COUNTER_V2 {EVENT_COUNTER}\nPath: {EVENT_COUNTER}\nTitle: Events\n"
+            f"Type: Counter\n---\n# sumW\t sumW2\t numEntries\n{n}\t{n}\t{n}\n"
+            "END YODA_COUNTER_V2\n\n")
+    for h in histograms.values():
+        total = [sum(col) for col in zip(h.underflow, *h.bins, h.overflow)]
+        area = sum(h.sumw())
+        mean = total[2] / total[0] if total[0] else 0.0
+        f.write(f"BEGIN YODA_HISTO1D_V2 {h.path}\n")
+        for key, value in h.annotations.items():
+            f.write(f"{key}: {value}\n")
+        f.write("---\n")
+        f.write(f"# Mean: {format_number(mean)}\n# Area: {format_number(area)}\n")
+        f.write("# ID\t ID\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n")
+        for label, sums in (("Total   ", total), ("Underflow", h.underflow),
+                            ("Overflow", h.overflow)):
+            f.write(f"{label}\t{label}\t" + "\t".join(format_number(v) for v in sums) + "\n")
+        f.write("# xlow\t xhigh\t sumw\t sumw2\t sumwx\t sumwx2\t numEntries\n")
+        for lo, hi, sums in zip(h.edges[:-1], h.edges[1:], h.bins):
+            f.write(f"{format_number(lo)}\t{format_number(hi)}\t"
+                    + "\t".join(format_number(v) for v in sums) + "\n")
+        f.write("END YODA_HISTO1D_V2\n\n")
 
 
 def merge(inputs):
@@ -209,13 +259,21 @@ def last_filled_edge(hs):
     return hs[0].edges[min(last + 1, len(hs[0].edges) - 1)]
 
 
+class WriteError(Exception):
+    """A plot could not be written (disk full, no permission)."""
+
+
 def save(fig, directory, name, written):
-    path = os.path.join(directory, name)
-    tmp = os.path.join(directory, f".{name}.tmp-{os.getpid()}.png")
-    fig.savefig(tmp, dpi=110)
-    plt.close(fig)
-    os.replace(tmp, path)
+    try:
+        replace_atomically(os.path.join(directory, name),
+                           lambda f: fig.savefig(f, format="png", dpi=110), binary=True)
+    except OSError as e:
+        raise WriteError(f"cannot write {name}: {e.strerror or e}") from e
+    finally:
+        plt.close(fig)
     written.append(name)
+    # Named at once, so that the driver knows what exists if the script is stopped.
+    print(name, flush=True)
 
 
 def title_of(histograms):
@@ -329,6 +387,15 @@ def plot_all(histograms, events, directory, caption):
 
 
 def main(argv):
+    for signo in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signo, _raise_interrupted)
+    try:
+        return run(argv)
+    except Interrupted as e:
+        return 128 + e.signo
+
+
+def run(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("inputs", nargs="+", help="histograms.yoda files or run directories")
     parser.add_argument("--output-dir", help="where to write the PNG files")
@@ -341,18 +408,26 @@ def main(argv):
     except (OSError, ValueError) as e:
         print(f"plot_hxqgs.py: {e}", file=sys.stderr)
         return 1
-    if args.merged:
-        write_yoda(args.merged, histograms, events)
     directory = args.output_dir or os.path.dirname(os.path.abspath(inputs[0]))
-    run = title_of(histograms)
-    caption = f"{run}, {int(events)} events" if run else f"{int(events)} events"
     try:
-        written = plot_all(histograms, events, directory, caption)
+        if args.merged:
+            write_yoda(args.merged, histograms, events)
+        os.makedirs(directory, exist_ok=True)
+    except OSError as e:
+        print(f"plot_hxqgs.py: warning: cannot write {e.filename or directory}: "
+              f"{e.strerror or e}", file=sys.stderr)
+        return 1
+    title = title_of(histograms)
+    caption = f"{title}, {int(events)} events" if title else f"{int(events)} events"
+    try:
+        plot_all(histograms, events, directory, caption)
     except KeyError as e:
         print(f"plot_hxqgs.py: histogram {e} missing from the input", file=sys.stderr)
         return 1
-    for name in written:
-        print(name)
+    except WriteError as e:
+        # Usually the disk is full: the other plots would fail the same way.
+        print(f"plot_hxqgs.py: warning: {e}", file=sys.stderr)
+        return 1
     return 0
 
 

@@ -1,8 +1,11 @@
-// The driver end to end: bad input, reproducible outputs, split runs, Ctrl-C, the p+C
-// production cross section against NA61, and the default outputs with plots.
+// The driver end to end: bad input, reproducible outputs, split runs, signals, the locked
+// output directory, the p+C production cross section against NA61, and the default outputs
+// with plots.
 #include "HxDriver.hh"
 
+#include "HxOutputDirectory.hh"
 #include "HxPlotRunner.hh"
+#include "YodaFormat.hh"
 
 #include <HepMC3/GenEvent.h>
 #include <HepMC3/GenParticle.h>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +26,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -50,11 +61,14 @@ protected:
     return (driver != nullptr ? *driver : local).Run(static_cast<int>(argv.size()), argv.data());
   }
 
-  // Every file below the test directory with its contents.
+  // Every file below the test directory with its contents (the size of large ones).
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-      files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? Read(e.path()) : "/";
+      const bool large = e.is_regular_file() && e.file_size() > (1 << 16);
+      files[fs::relative(e.path(), dir).string()] = !e.is_regular_file() ? "/"
+                                                    : large ? std::to_string(e.file_size())
+                                                            : Read(e.path());
     }
     return files;
   }
@@ -65,6 +79,16 @@ protected:
     return s.str();
   }
   static json Summary(const fs::path& run) { return json::parse(Read(run / "summary.json")); }
+  // Names in a directory that start with '.': temporaries and lock files.
+  static std::vector<std::string> Hidden(const fs::path& d) {
+    std::vector<std::string> hidden;
+    for (const auto& e : fs::directory_iterator(d)) {
+      if (e.path().filename().string()[0] == '.') {
+        hidden.push_back(e.path().filename().string());
+      }
+    }
+    return hidden;
+  }
   std::string Out(const char* name) const { return (dir / name).string(); }
 
   fs::path dir;
@@ -79,10 +103,26 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
   std::ofstream(dir / "old.hepmc3") << "keep";
   std::ofstream(dir / "bad.toml") << "bogus_key = 1\n";
   std::ofstream(dir / "badvalue.toml") << "plab = \"fast\"\n";
+  std::ofstream(dir / "colour.toml") << "colour = \"red\"\n";
+  std::ofstream(dir / "both.toml") << "plab = 50\nsqrt-snn = 20\n";
+  // Random bytes with a terminal escape, a carriage return and invalid UTF-8.
+  std::ofstream(dir / "noise.toml", std::ios::binary) << "\x1b[2J\r\xff\xfe = \x07\n";
+  std::ofstream(dir / "huge.toml");
+  fs::resize_file(dir / "huge.toml", 2 << 20);
+  fs::create_symlink(dir / "nowhere", dir / "dangling.hepmc3");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", Out("socket").c_str());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   const std::string o = Out("new");
+  std::string longOutput = Out("");
+  while (longOutput.size() < 4090) {
+    longOutput += std::string(std::min<std::size_t>(200, 4090 - longOutput.size()), 'd') + "/";
+  }
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"--projectile", "electron"}, "--projectile: unknown or unsupported particle 'electron'"},
       {{"--projectile", "2214"}, "--projectile"},
@@ -99,7 +139,7 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--plab", "1e10"}, "--plab: accepts"},
       {{"--sqrt-snn", "1.5"}, "--sqrt-snn: accepts"},
       {{"--sqrt-snn", "high"}, "--sqrt-snn: expected"},
-      {{"--plab", "100", "--sqrt-snn", "20"}, "--plab excludes --sqrt-snn"},
+      {{"--plab", "100", "--sqrt-snn", "20"}, "--plab: excludes --sqrt-snn"},
       {{"-n", "-5"}, "--events: expected a whole number of events, at least 1, got '-5'"},
       {{"--events", "abc"}, "--events: expected a whole number"},
       {{"--events", "0"}, "--events"},
@@ -117,6 +157,30 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--config", Out("nonexistent.toml")}, "--config:"},
       {{"--config", Out("bad.toml")}, "--config:"},
       {{"--config", Out("badvalue.toml")}, "--plab: expected"},
+      {{"--config", Out("colour.toml")}, "--config: unknown key 'colour' in"},
+      {{"--config", Out("both.toml")}, "--plab: excludes --sqrt-snn"},
+      {{"--config", Out("noise.toml")}, "--config: unknown key '\\x1b[2J\\x0d\\xff\\xfe'"},
+      {{"--config", "/dev/zero"},
+       "--config: '/dev/zero' is not a regular file; accepts a "
+       "regular TOML or INI file of at most 1 MiB"},
+      {{"--config", Out("huge.toml")}, "has 2097152 bytes"},
+      {{"--config", dir.string()}, "--config:"},
+      {{"--plab", ""}, "--plab: expected the beam momentum per nucleon in GeV/c, a number, got ''"},
+      {{"--sqrt-snn", ""}, "--sqrt-snn: expected"},
+      {{"--unknown-option", "x"}, "--unknown-option: unknown option"},
+      {{"stray"}, "stray: unexpected argument"},
+      // The HepMC3 file must not collide with another output of the run.
+      {{"--hepmc", o + "/summary.json"}, "--hepmc: '" + o + "/summary.json' is also an output"},
+      {{"--hepmc", o + "/histograms.yoda"}, "is also an output of the run (histograms.yoda"},
+      {{"--hepmc", o + "/./balance.png"}, "is also an output of the run (balance.png"},
+      {{"--hepmc", o + "/.hxqgs.lock"}, "is also an output of the run (.hxqgs.lock"},
+      {{"--hepmc", o}, "--hepmc: '" + o + "' is the output directory or contains it"},
+      {{"--hepmc", o + "/"}, "names a directory"},
+      {{"--hepmc", dir.string()}, "is the output directory or contains it"},
+      {{"--hepmc", Out("dangling.hepmc3")},
+       "--hepmc: file '" + Out("dangling.hepmc3") + "' exists"},
+      {{"--hepmc", Out(std::string(256, 'h').c_str())}, "a name in the path is longer than 255"},
+      {{"--hepmc", Out("socket")}, "is a socket; accepts a regular file, a FIFO or a character"},
   };
   const auto before = Snapshot();
   for (const auto& c : cases) {
@@ -126,17 +190,29 @@ TEST_F(HxDriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
     EXPECT_NE(err.str().find(c.message), std::string::npos)
         << "expected '" << c.message << "' in: " << err.str();
     EXPECT_EQ(err.str().rfind("hxqgs: error: ", 0), 0u) << err.str();
+    // One line of printable text, whatever the input held.
+    const std::string e = err.str();
+    EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
+    EXPECT_EQ(std::count_if(e.begin(), e.end(),
+                            [](char ch) {
+                              const auto b = static_cast<unsigned char>(ch);
+                              return (b < 0x20 && ch != '\n') || b == 0x7f || b >= 0x80;
+                            }),
+              0)
+        << e;
     EXPECT_EQ(Snapshot(), before) << c.message;
   }
   // Output directories that cannot be used.
   for (const auto& [output, message] : std::vector<std::pair<std::string, std::string>>{
            {Out("full"), "--output: directory '" + Out("full") + "' exists and is not empty"},
            {Out("plain-file"), "--output: '" + Out("plain-file") + "' exists and is not a"},
-           {Out("plain-file/sub"), "--output: cannot create"}}) {
+           {Out("plain-file/sub"), "--output: cannot create"},
+           {longOutput, "longer than the 4095 bytes"}}) {
     EXPECT_EQ(Run({"--output", output, "-n", "1"}), HxDriver::BadInput) << output;
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
     EXPECT_EQ(Snapshot(), before) << output;
   }
+  ::close(listening);
 }
 
 TEST_F(HxDriverTest, SameSeedSameOutputsDifferentSeedDifferentOutputs) {
@@ -249,33 +325,163 @@ TEST_F(HxDriverTest, RunSplitInTwoAddsUpToTheWholeRun) {
   EXPECT_EQ(whole.at("/_EVTCOUNT")[0], 50.0);
 }
 
-TEST_F(HxDriverTest, CtrlCStopsAfterTheCurrentEventAndWritesAnIncompleteSummary) {
-  HxDriver driver(out, err, false);
-  driver.SetEventObserver([](std::uint64_t done) {
-    if (done == 5) {
-      std::raise(SIGINT);
-    }
-  });
-  const int code = Run(
-      {"--target", "C", "-n", "100", "-o", Out("cut"), "--hepmc", Out("cut.hepmc3"), "--no-plots"},
-      &driver);
-  EXPECT_EQ(code, HxDriver::Interrupted);
-  const json s = Summary(dir / "cut");
-  EXPECT_FALSE(s["complete"].get<bool>());
-  EXPECT_EQ(s["events"], 5);
-  EXPECT_EQ(s["events_requested"], 100);
-  EXPECT_NE(out.str().find("(INCOMPLETE)"), std::string::npos);
-  EXPECT_NE(err.str().find("interrupted after 5 events"), std::string::npos);
-  EXPECT_EQ(Entries(Read(dir / "cut" / "histograms.yoda")).at("/_EVTCOUNT")[0], 5.0);
-  // The HepMC3 file is complete for the events done and no temporary file is left.
-  const std::string hepmc = Read(dir / "cut.hepmc3");
-  EXPECT_NE(hepmc.find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+TEST_F(HxDriverTest, ASignalStopsAfterTheCurrentEventAndWritesAnIncompleteSummary) {
+  const struct {
+    int signo;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    const fs::path run = dir / c.name;
+    HxDriver driver(out, err, false);
+    driver.SetEventObserver([&](std::uint64_t done) {
+      if (done == 5) {
+        std::raise(c.signo);
+      }
+    });
+    const int code = Run({"--target", "C", "-n", "100", "-o", run.string(), "--hepmc",
+                          (run / "cut.hepmc3").string(), "--no-plots"},
+                         &driver);
+    EXPECT_EQ(code, 128 + c.signo) << c.name;
+    const json s = Summary(run);
+    EXPECT_FALSE(s["complete"].get<bool>()) << c.name;
+    EXPECT_EQ(s["interrupted_by"], c.name);
+    EXPECT_EQ(s["events"], 5);
+    EXPECT_EQ(s["events_requested"], 100);
+    EXPECT_NE(out.str().find("(INCOMPLETE)"), std::string::npos);
+    EXPECT_NE(err.str().find(std::string("interrupted by ") + c.name + " after 5 events"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(Entries(Read(run / "histograms.yoda")).at("/_EVTCOUNT")[0], 5.0);
+    // The HepMC3 file is complete for the events done; no temporary file or lock is left.
+    const std::string hepmc = Read(run / "cut.hepmc3");
+    EXPECT_NE(hepmc.find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{}) << c.name;
   }
-  // The handler was put back: a later run is not marked interrupted.
+  // The handlers were put back: a later run is not marked interrupted.
   EXPECT_EQ(Run({"--target", "C", "-n", "3", "-o", Out("after"), "--quiet", "--no-plots"}),
             HxDriver::Success);
+}
+
+TEST_F(HxDriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
+  const fs::path run = dir / "cut";
+  for (int signo : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          HxDriver driver(out, err, false);
+          driver.SetEventObserver([&](std::uint64_t done) {
+            if (done == 3) {
+              std::raise(signo);
+              std::raise(signo);
+            }
+          });
+          Run({"--target", "C", "-n", "100", "-o", run.string(), "--hepmc",
+               (run / "events.hepmc3").string(), "--no-plots", "--quiet"},
+              &driver);
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(signo), "");
+    // Nothing hidden is left, so the next run needs no --force.
+    EXPECT_TRUE(fs::is_empty(run)) << signo;
+  }
+  EXPECT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--quiet", "--no-plots"}),
+            HxDriver::Success)
+      << err.str();
+}
+
+TEST_F(HxDriverTest, ASecondRunIntoTheSameDirectoryIsRefusedWhileTheFirstHoldsIt) {
+  const fs::path run = dir / "shared";
+  std::vector<std::pair<int, std::string>> refused;
+  HxDriver driver(out, err, false);
+  driver.SetEventObserver([&](std::uint64_t done) {
+    if (done != 2) {
+      return;
+    }
+    for (const char* force : {"--quiet", "--force"}) {
+      std::ostringstream o2, e2;
+      HxDriver second(o2, e2, false);
+      const std::vector<const char*> argv = {"hxqgs",     "-n",         "1",  "-o",
+                                             run.c_str(), "--no-plots", force};
+      const int code = second.Run(static_cast<int>(argv.size()), argv.data());
+      refused.emplace_back(code, e2.str());
+    }
+  });
+  ASSERT_EQ(Run({"--target", "C", "-n", "4", "-o", run.string(), "--quiet", "--no-plots"}, &driver),
+            HxDriver::Success)
+      << err.str();
+  ASSERT_EQ(refused.size(), 2u) << err.str();
+  for (const auto& [code, message] : refused) {
+    EXPECT_EQ(code, HxDriver::BadInput);
+    EXPECT_NE(message.find("hxqgs: error: --output: directory '" + run.string() +
+                           "' is in use by another run (process " + std::to_string(::getpid()) +
+                           ")"),
+              std::string::npos)
+        << message;
+  }
+  // The first run's outputs are all its own, and the lock went with it.
+  EXPECT_EQ(Summary(run)["events"], 4);
+  EXPECT_EQ(Hidden(run), std::vector<std::string>{});
+}
+
+TEST_F(HxDriverTest, ALockFileLeftByAKilledRunIsTakenOver) {
+  const fs::path run = dir / "stale";
+  fs::create_directories(run);
+  std::ofstream(run / HxOutputDirectory::LockFile) << "999999999\n";
+  ASSERT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--quiet", "--no-plots"}),
+            HxDriver::Success)
+      << err.str();
+  EXPECT_EQ(Hidden(run), std::vector<std::string>{});
+}
+
+TEST_F(HxDriverTest, UnusualButValidHepMCNamesAreWrittenAndRecordedLosslessly) {
+  const struct {
+    std::string name;
+    std::string recorded; // relative to the output directory
+  } cases[] = {
+      {std::string(252, 'h'), std::string(252, 'h')},
+      {"ev\xff\xfe.hepmc3", "ev\\xff\\xfe.hepmc3"},
+      {"back\\slash \xc3\xa9.hepmc3", "back\\\\slash \xc3\xa9.hepmc3"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const fs::path run = dir / ("run" + std::to_string(i++));
+    const std::string hepmc = (run / c.name).string();
+    ASSERT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--hepmc", hepmc, "--quiet",
+                   "--no-plots"}),
+              HxDriver::Success)
+        << err.str();
+    EXPECT_TRUE(fs::is_regular_file(hepmc));
+    EXPECT_EQ(Summary(run)["outputs"]["hepmc"], run.string() + "/" + c.recorded);
+  }
+}
+
+TEST_F(HxDriverTest, ALinkPlacedAtAnOldStyleTemporaryNameIsNotFollowed) {
+  const fs::path run = dir / "run";
+  fs::create_directories(run);
+  std::ofstream(dir / "victim") << "";
+  // The name the temporary file used to get, derived from the PID.
+  const fs::path trap = run / (".ev.hepmc3.tmp-" + std::to_string(::getpid()));
+  fs::create_symlink(dir / "victim", trap);
+  ASSERT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--hepmc",
+                 (run / "ev.hepmc3").string(), "--force", "--quiet", "--no-plots"}),
+            HxDriver::Success)
+      << err.str();
+  EXPECT_EQ(Read(dir / "victim"), "");
+  EXPECT_TRUE(fs::is_symlink(trap));
+  EXPECT_NE(Read(run / "ev.hepmc3").find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
+  EXPECT_EQ(Hidden(run), std::vector<std::string>{trap.filename().string()});
+}
+
+TEST_F(HxDriverTest, HepMCOnANonRegularFileIsWrittenInPlace) {
+  for (const char* extra : {"--quiet", "--force"}) {
+    const fs::path run = dir / (std::string("null") + extra);
+    ASSERT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--hepmc", "/dev/null",
+                   "--no-plots", extra}),
+              HxDriver::Success)
+        << err.str();
+    struct stat st {};
+    ASSERT_EQ(::lstat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
 }
 
 TEST_F(HxDriverTest, ProtonCarbonProductionCrossSectionAgreesWithNA61) {
@@ -368,6 +574,11 @@ TEST_F(HxDriverTest, BalanceOnByDefaultOffWithNoBalance) {
   }
 }
 
+bool CanPlot() {
+  return !HxPlotRunner::FindScript().empty() &&
+         std::system("/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1") == 0;
+}
+
 TEST_F(HxDriverTest, DefaultOutputsWithPlots) {
   if (HxPlotRunner::FindScript().empty() ||
       std::system("/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1") != 0) {
@@ -385,9 +596,91 @@ TEST_F(HxDriverTest, DefaultOutputsWithPlots) {
     EXPECT_GT(png.size(), 1000u) << p;
     EXPECT_EQ(png.substr(1, 3), "PNG") << p;
   }
+  EXPECT_TRUE(s["outputs"]["plots_complete"].get<bool>());
+  EXPECT_EQ(plots, std::set<std::string>(HxPlotRunner::PlotNames().begin(),
+                                         HxPlotRunner::PlotNames().end()));
   // The table names what was written.
   EXPECT_NE(out.str().find("production cross section [mb]"), std::string::npos);
   EXPECT_NE(out.str().find("balance.png"), std::string::npos);
+  EXPECT_EQ(hxtest::CheckYodaText(Read(dir / "plots" / "histograms.yoda")), "");
+}
+
+TEST_F(HxDriverTest, RunsInPartsAreMergedAndPlottedIntoANewDirectory) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  // The README's example, in small.
+  ASSERT_EQ(Run({"--target", "C", "--seed", "3", "-n", "20", "-o", Out("part1"), "--no-plots",
+                 "--quiet"}),
+            HxDriver::Success);
+  ASSERT_EQ(Run({"--target", "C", "--seed", "3", "-n", "20", "--first-event", "20", "-o",
+                 Out("part2"), "--no-plots", "--quiet"}),
+            HxDriver::Success);
+  const HxPlotRunner::Result merged = HxPlotRunner::Run(
+      HxPlotRunner::FindScript(),
+      {Out("part1"), Out("part2"), "--merged", Out("all.yoda"), "--output-dir", Out("all/plots")});
+  EXPECT_EQ(merged.error, "");
+  EXPECT_EQ(merged.plots.size(), HxPlotRunner::PlotNames().size());
+  EXPECT_EQ(hxtest::CheckYodaText(Read(dir / "all.yoda")), "");
+  EXPECT_EQ(Entries(Read(dir / "all.yoda")).at("/_EVTCOUNT")[0], 40.0);
+  for (const std::string& p : HxPlotRunner::PlotNames()) {
+    EXPECT_TRUE(fs::is_regular_file(dir / "all" / "plots" / p)) << p;
+  }
+}
+
+TEST_F(HxDriverTest, AFailedPlotWriteIsOneWarningLineAndLeavesNoTemporary) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  ASSERT_EQ(Run({"--target", "C", "-n", "10", "-o", Out("run"), "--quiet", "--no-plots"}),
+            HxDriver::Success);
+  fs::create_directories(dir / "full");
+  // A file-size limit makes the first PNG fail the way a full disk does (python3 ignores
+  // SIGXFSZ, so the write fails with EFBIG).
+  const std::string command = "ulimit -f 8; /usr/bin/python3 '" + HxPlotRunner::FindScript() +
+                              "' '" + Out("run") + "' --output-dir '" + Out("full") + "' >'" +
+                              Out("stdout") + "' 2>'" + Out("stderr") + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(Read(dir / "stderr"),
+            "plot_hxqgs.py: warning: cannot write multiplicities.png: File too large\n");
+  EXPECT_TRUE(fs::is_empty(dir / "full"));
+}
+
+TEST_F(HxDriverTest, CtrlCWhileThePlotsAreDrawnEndsThemAndMarksThemIncomplete) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  // A plot script that writes one plot, says so, and then takes its time.
+  const fs::path started = dir / "started";
+  const fs::path script = dir / "slow_plot.py";
+  std::ofstream(script) << "import pathlib, sys, time\n"
+                           "out = pathlib.Path(sys.argv[3])\n"
+                           "(out / 'multiplicities.png').write_bytes(b'png')\n"
+                           "print('multiplicities.png', flush=True)\n"
+                           "pathlib.Path('"
+                        << started.string()
+                        << "').touch()\n"
+                           "time.sleep(60)\n";
+  HxDriver driver(out, err, false);
+  driver.SetPlotScript(script.string());
+  std::thread user([&] {
+    while (!fs::exists(started)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(::getpid(), SIGINT);
+  });
+  const int code = Run({"--target", "C", "-n", "5", "-o", Out("run")}, &driver);
+  user.join();
+  EXPECT_EQ(code, HxDriver::Interrupted) << err.str();
+  const json s = Summary(dir / "run");
+  EXPECT_FALSE(s["complete"].get<bool>());
+  EXPECT_EQ(s["interrupted_by"], "SIGINT");
+  EXPECT_FALSE(s["outputs"]["plots_complete"].get<bool>());
+  EXPECT_EQ(s["outputs"]["plots"], json::array({"multiplicities.png"}));
+  EXPECT_NE(err.str().find("hxqgs: warning: plots incomplete: interrupted"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(Hidden(dir / "run"), std::vector<std::string>{});
 }
 
 } // namespace

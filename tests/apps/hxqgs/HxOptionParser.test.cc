@@ -156,6 +156,43 @@ TEST_F(HxOptionParserTest, NoBalanceTurnsTheBalanceOffFromTheCommandLineOrAFile)
   }
 }
 
+TEST_F(HxOptionParserTest, TheCommandLineOverridesTheFileKeyByKeyAndTheEnergyAsAWhole) {
+  const struct {
+    const char* file;
+    std::vector<std::string> line;
+    const char* energyOption;
+    double sqrtS; // GeV, 0: not checked
+    double plab;  // GeV/c, 0: not checked
+    bool quiet;
+  } cases[] = {
+      {"plab = 50\n", {"--sqrt-snn", "20"}, "sqrt-snn", 20.0, 0.0, false},
+      {"sqrt-snn = 20\n", {"--plab", "30"}, "plab", 0.0, 30.0, false},
+      {"plab = 50\nquiet = false\n", {"--quiet"}, "plab", 0.0, 50.0, true},
+      {"quiet = yes\n", {}, "plab", 0.0, 100.0, true},
+      {"[default]\nplab = 40\n", {}, "plab", 0.0, 40.0, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path cfg = dir / "run.toml";
+    std::ofstream(cfg) << c.file;
+    std::vector<std::string> args = {"--config", cfg.string()};
+    args.insert(args.end(), c.line.begin(), c.line.end());
+    const HxOptionParser::Result r = Parse(args);
+    ASSERT_TRUE(r.run) << c.file << err.str();
+    EXPECT_EQ(r.configuration.energyOption, c.energyOption) << c.file;
+    if (c.sqrtS > 0.0) {
+      EXPECT_NEAR(r.configuration.sqrtSNN / CLHEP::GeV, c.sqrtS, 1e-9) << c.file;
+    }
+    if (c.plab > 0.0) {
+      EXPECT_DOUBLE_EQ(r.configuration.plab / CLHEP::GeV, c.plab) << c.file;
+    }
+    EXPECT_EQ(r.configuration.quiet, c.quiet) << c.file;
+  }
+  // Keys of a section are not option names.
+  std::ofstream(dir / "run.toml") << "[run]\nplab = 40\n";
+  EXPECT_FALSE(Parse({"--config", (dir / "run.toml").string()}).run);
+  EXPECT_NE(err.str().find("--config: unknown key 'run.plab'"), std::string::npos) << err.str();
+}
+
 TEST_F(HxOptionParserTest, HelpAndVersionExitWithZero) {
   HxOptionParser::Result r = Parse({"--help"});
   EXPECT_FALSE(r.run);
@@ -165,6 +202,7 @@ TEST_F(HxOptionParserTest, HelpAndVersionExitWithZero) {
         "--hepmc", "--quiet", "--force", "--version", "--config", "--no-balance"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
+  EXPECT_NE(out.str().find("options on the command line override the file"), std::string::npos);
   r = Parse({"--version"});
   EXPECT_FALSE(r.run);
   EXPECT_EQ(r.exitCode, 0);

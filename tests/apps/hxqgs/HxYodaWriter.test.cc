@@ -2,12 +2,17 @@
 #include "HxYodaWriter.hh"
 
 #include "HxHistogram1D.hh"
+#include "YodaFormat.hh"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,55 @@ TEST(HxYodaWriter, NumbersReadBackToTheSameDouble) {
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
   }
   EXPECT_EQ(HxYodaWriter::FormatNumber(std::nan("")), "nan");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HxYodaWriter, ValuesTheFormatCannotHoldAreKeptOutAndCounted) {
+  HxHistogram1D h = HxHistogram1D::Uniform("/hxqgs/balance", "log10 of a deviation", 4, -20.0, 0.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  // log10 of an exact balance, a square that overflows, an infinite weight, a NaN.
+  for (const auto& [x, w] : std::vector<std::pair<double, double>>{
+           {-inf, 1.0}, {inf, 1.0}, {1e200, 1.0}, {-5.0, inf}, {std::nan(""), 1.0}, {-5.0, 1.0}}) {
+    h.Fill(x, w);
+  }
+  EXPECT_EQ(h.GetUnrepresentableFills(), 4);
+  EXPECT_EQ(h.GetNaNFills(), 1);
+  EXPECT_EQ(h.GetUnderflow().entries, 1.0); // the exact balance stays visible
+  EXPECT_EQ(h.GetOverflow().entries, 2.0);
+  std::ostringstream out;
+  HxYodaWriter::Write(out, {&h}, 6.0, "p + C-12");
+  EXPECT_EQ(hxtest::CheckYodaText(out.str()), "") << out.str();
+  EXPECT_NE(out.str().find("UnrepresentableFills: 4\n"), std::string::npos);
+
+  // Sums that are infinite nonetheless (added up past the largest double) are refused.
+  HxHistogram1D big = HxHistogram1D::Uniform("/hxqgs/big", "big", 1, 0.0, 1.0);
+  big.Fill(0.5, 1e308);
+  big.Fill(0.5, 1e308);
+  std::ostringstream refused;
+  EXPECT_THROW(HxYodaWriter::WriteHistogram(refused, big), std::domain_error);
+}
+
+TEST(HxYodaWriter, TheFormatCheckCatchesWhatAReaderWouldTripOver) {
+  HxHistogram1D h = HxHistogram1D::Uniform("/x", "x", 2, 0.0, 2.0);
+  h.Fill(0.5);
+  std::ostringstream out;
+  HxYodaWriter::Write(out, {&h}, 1.0);
+  const std::string good = out.str();
+  ASSERT_EQ(hxtest::CheckYodaText(good), "");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  for (const std::string& bad :
+       {replaced("0\t1\t1\t1\t0.5", "0\t1\tinf\t1\t0.5"), replaced("END YODA_HISTO1D_V2", ""),
+        replaced("Path: /x", "Path: /y"), replaced("1\t2\t0", "1.5\t2\t0"),
+        replaced("Total   \tTotal   \t1", "Total   \tTotal   \t2")}) {
+    EXPECT_NE(hxtest::CheckYodaText(bad), "") << bad;
+  }
 }
 
 } // namespace
