@@ -160,7 +160,10 @@ public:
                                     ? generator->GetInelasticCrossSection()
                                     : std::nan("");
     run.warnings = warnings;
-    return HxRunSummary::ToJson(r.configuration, statistics, run).dump();
+    // No plots are drawn here: the summary says none were asked for.
+    HxRunConfiguration c = r.configuration;
+    c.plots = false;
+    return HxRunSummary::ToJson(c, statistics, run).dump();
   }
 
   // The run's description (projectile, target, energy, seed and the rest) with no events.

@@ -75,7 +75,8 @@ def test_run_gives_the_drivers_summary(driver, kwargs, options, first, n):
         gen = hxqgs.Generator(**kwargs)
     got = gen.run(n, first)
     assert got.keys() == expected.keys()
-    assert got["outputs"] == {"histograms": None, "hepmc": None, "plots": []}
+    assert got["outputs"] == {"histograms": None, "hepmc": None, "plots": [],
+                              "plots_complete": None}
     assert got["timing"]["seconds"] > 0
     for key in expected.keys() - {"timing", "outputs"}:
         assert got[key] == expected[key], key
