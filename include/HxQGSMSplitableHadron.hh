@@ -8,6 +8,7 @@
 #include "HxVSplitableHadron.hh"
 
 #include <CLHEP/Vector/ThreeVector.h>
+#include <CLHEP/Vector/TwoVector.h>
 
 #include <deque>
 
@@ -60,7 +61,17 @@ public:
 private:
   void InitParameters();
   void DiffractiveSplitUp();
+  // The soft split-up and its steps, in the order it takes them.
   void SoftSplitUp();
+  // anXmin, shrunk until 2n partons fit; raises for a hadron it cannot split softly.
+  double SoftMinimumFraction(const HxParticleDefinition* type, int n) const;
+  // The n - 1 sea pairs; returns the sum of their transverse momenta.
+  CLHEP::Hep2Vector AddSeaPairs(int n);
+  // The valence pair, one of them balancing the transverse momenta.
+  void AddValencePair(const HxParticleDefinition* type, const CLHEP::Hep2Vector& seaPt);
+  double LargeXPower(const HxParticleDefinition* type) const;
+  void SampleFractions(int n, double anXmin, double largeXPower);
+  void DefineLightConeMomenta();
   HxParton* BuildSeaQuark(bool isAntiQuark, int flavour) const;
   // Whether GetValenceQuarkFlavors can split a hadron of this type (draws nothing).
   bool HasValenceFlavours(const HxParticleDefinition* type) const;
