@@ -186,8 +186,24 @@ HxSoftFractionSampler::HxSoftFractionSampler(int n, double anXmin, double largeX
     throw std::invalid_argument("HxSoftFractionSampler: needs n >= 1, anXmin > 0, "
                                 "2n anXmin < 1 and a finite tilt >= 0");
   }
-  proposalScale = std::expm1(-tilt * room);
-  inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
+  if (tilted) {
+    // Each draw's exponential also follows its brackets, which fall at least as fast as
+    // their tangent at u = 0 (ln B_j is concave): B_j(u) / B_j(0) <= e^(-lambda_j u). Under
+    // the cap, up to u = 1/99 - m, the density stays flat, which bounds the ratio to the
+    // proposal by e^(lambda_j (1/99 - m)); lambda_j is held to 0.1 / (1/99 - m) there so that
+    // the bound stays below e^0.1. A hair below the tangent keeps rounding on the safe side.
+    const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
+    const double capped = std::max(0.0, 1.0 / 99 - anXmin);
+    proposals.reserve(2 * n - 1);
+    for (int draw = 0; draw < 2 * n - 1; ++draw) {
+      double slope = (1.0 - 1e-9) * (model.slopeB + (2 * n - 2 - draw) * model.slopeA);
+      if (capped > 0.0) {
+        slope = std::min(slope, 0.1 / capped);
+      }
+      const double rate = tilt + slope;
+      proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capped});
+    }
+  }
   sqrtMin = std::sqrt(anXmin);
   const double sqrtTop = std::sqrt(anXmin + room);
   aBracketScale = (sqrtTop + sqrtMin) / room;
@@ -354,13 +370,16 @@ double HxSoftFractionSampler::LargeXBracket(double d, double sy, double inverseS
 
 double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const {
   const int nSea = 2 * n - 2 - draw;
+  const Proposal& proposal = proposals[draw];
   for (;;) {
-    const double s = engine.flat();
-    // The truncated exponential by inversion: 1 + s expm1(-theta L) lies in (e^(-theta L), 1].
-    const double u = tilt > 0.0 ? -std::log(1.0 + s * proposalScale) * inverseTilt : s * room;
-    const double r = engine.flat();
-    if (!(u < room)) {
-      continue; // rounding at the upper end of the range
+    // The truncated exponential by inversion: t = 1 + s expm1(-rate L) lies in (e^(-rate L), 1]
+    // and u = -ln(t) / rate.
+    const double logT = std::log(1.0 + engine.flat() * proposal.scale);
+    const double u = -logT * proposal.inverseRate;
+    // r times the proposal's excess over the tilted density's shape, e^(lambda (u_c - u)).
+    const double r = engine.flat() * std::exp(proposal.logBound + logT * proposal.slopeShare);
+    if (!(u < room) || r > 1.0) {
+      continue; // rounding at the upper end of the range, or rejected under the cap
     }
     // r F <= f(x) as r sqrt(99 x) <= the brackets relative to their values at u = 0, in
     // terms of d = L - u = y - m, which is known here without cancellation.

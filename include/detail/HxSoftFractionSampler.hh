@@ -19,10 +19,13 @@ class HepRandomEngine;
 // Drawn independently (the written passes), a pass survives with a chance that falls
 // exponentially with n: the untilted means of the u_j add up to more than L.
 //
-// Tilted passes draw u_j from q_j ~ h_j(u) e^(-theta u) instead (an exponential proposal of
-// rate theta truncated to [0, L), kept with r F <= f as a uniform one), and keep the pass with
+// Tilted passes draw u_j from q_j ~ h_j(u) e^(-theta u) instead, and keep the pass with
 // probability e^(theta (sum u - L)) when sum u < L. Then pi / prod q_j ~ e^(theta sum u) *
-// 1[sum u < L] <= e^(theta L), so kept passes follow pi exactly for every theta >= 0.
+// 1[sum u < L] <= e^(theta L), so kept passes follow pi exactly for every theta >= 0. Each
+// q_j is drawn by rejection from an exponential truncated to [0, L) whose rate adds to theta
+// the brackets' logarithmic slope at u = 0: the brackets fall at least that fast (their
+// logarithms are concave), so the proposal bounds q_j up to a constant, near 1, that only
+// the envelope's cap (x < 1/99) needs.
 //
 // The tilt. With Z = P_h(sum u < L) and M_j(theta) = E_hj[e^(-theta u)], a tilted pass is kept
 // with probability P(theta) = Z e^(-theta L) / prod_j M_j(theta). Since -M_j'/M_j = E_qj[u],
@@ -95,13 +98,19 @@ private:
   double room;
   bool tilted;
   double tilt;
-  double proposalScale;                     // expm1(-tilt L), for the truncated exponential
-  double inverseTilt;                       // 1 / tilt, 0 without tilt
   double sqrtMin;                           // sqrt(m)
   double aBracketScale;                     // 1 / (sqrt(y) - sqrt(m)) at u = 0, times L / (...)
   double inverseLargeXBracketTop;           // 1 / the large-x bracket at u = 0
   double sqrtMinPowers[7];                  // sqrt(m)^i for the b = 5/2 bracket
   std::vector<HxFractionDensity> densities; // written passes, by draw
+  // Tilted passes, by draw: an exponential of rate tilt + lambda on [0, L).
+  struct Proposal {
+    double scale;       // expm1(-rate L)
+    double inverseRate; // 1 / rate
+    double slopeShare;  // lambda / rate
+    double logBound;    // ln of the largest ratio of tilted density to proposal
+  };
+  std::vector<Proposal> proposals;
 };
 
 #endif
