@@ -50,6 +50,14 @@ struct TiltModel {
   double slopeA; // per sea parton still to come
   double slopeB;
   int draws;
+  // The sum over the draws as weighted terms: the first ones exactly, the rest by quadrature.
+  struct Term {
+    double slope;
+    double weight;
+    double capEnd;
+  };
+  Term terms[16];
+  int termCount = 0;
 
   // Where the cap ends: the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and
   // concave, below u = 1/99 - m where g >= 0. Newton's method from there lands below the root
@@ -70,9 +78,8 @@ struct TiltModel {
     return std::min(u, room);
   }
 
-  // Mean of u under the model density.
-  double Mean(double tilt, double slope) const {
-    const double flat = CapEnd(slope);
+  // Mean of u under the model density, whose cap ends at flat.
+  double Mean(double tilt, double slope, double flat) const {
     double z0 = 0.0; // integral of the density
     double z1 = 0.0; // and of u times it
     if (flat > 0.0) {
@@ -124,37 +131,43 @@ struct TiltModel {
     z1 += weight * (flat * j0 + j1);
   }
 
-  // Sum of the means over the draws, rate tilt + slopeB + k slopeA for nSea = k. Beyond the
-  // first terms the summand is smooth in k and close to 1 / rate: the rest is the integral
-  // over k from the last exact term's edge, by Gauss-Legendre in log(rate), where
-  // rate * Mean(rate) hardly varies (the midpoint rule's error, g'' / 24 per term, stays
-  // below 1e-3 of the sum there).
-  double MeanSum(double tilt) const {
+  // The terms of the sum of the means over the draws, slope slopeB + k slopeA for nSea = k.
+  // Beyond the first terms the summand is smooth in k: the rest is the integral over k from
+  // the last exact term's edge, by 8-point Gauss-Legendre in ln(slope), where slope times
+  // the mean hardly varies (the midpoint rule's error, g'' / 24 per term, stays below 1e-3
+  // of the sum there). The nodes do not depend on the tilt, nor do their cap ends.
+  void PrepareTerms() {
     constexpr int kExactTerms = 8;
-    const double base = tilt + slopeB;
-    double sum = 0.0;
     const int exact = draws <= 2 * kExactTerms ? draws : kExactTerms;
     for (int k = 0; k < exact; ++k) {
-      sum += Mean(tilt, slopeB + k * slopeA);
+      AddTerm(slopeB + k * slopeA, 1.0);
     }
     if (exact < draws) {
-      // 8-point Gauss-Legendre nodes and weights on [-1, 1].
       static constexpr double kNodes[4] = {0.1834346424956498, 0.5255324099163290,
                                            0.7966664774136267, 0.9602898564975363};
       static constexpr double kWeights[4] = {0.3626837833783620, 0.3137066959041760,
                                              0.2223810344533745, 0.1012285362903763};
-      const double low = std::log(base + (exact - 0.5) * slopeA);
-      const double high = std::log(base + (draws - 0.5) * slopeA);
+      const double low = std::log(slopeB + (exact - 0.5) * slopeA);
+      const double high = std::log(slopeB + (draws - 0.5) * slopeA);
       const double half = 0.5 * (high - low);
       const double mid = 0.5 * (high + low);
-      double integral = 0.0;
       for (int i = 0; i < 4; ++i) {
         for (double side : {-1.0, 1.0}) {
-          const double rate = std::exp(mid + side * half * kNodes[i]);
-          integral += kWeights[i] * rate * Mean(tilt, rate - tilt);
+          const double slope = std::exp(mid + side * half * kNodes[i]);
+          AddTerm(slope, kWeights[i] * half * slope / slopeA);
         }
       }
-      sum += integral * half / slopeA;
+    }
+  }
+
+  void AddTerm(double slope, double weight) {
+    terms[termCount++] = Term{slope, weight, CapEnd(slope)};
+  }
+
+  double MeanSum(double tilt) const {
+    double sum = 0.0;
+    for (int t = 0; t < termCount; ++t) {
+      sum += terms[t].weight * Mean(tilt, terms[t].slope, terms[t].capEnd);
     }
     return sum;
   }
@@ -173,7 +186,9 @@ TiltModel MakeModel(int n, double anXmin, double room, double largeXPower) {
   const double slopeA = (sqrtTop + sqrtMin) / (2.0 * sqrtTop * room);
   const double p = largeXPower + 1.0;
   const double slopeB = p * std::pow(top, largeXPower) / PowerDifference(anXmin, room, p);
-  return TiltModel{anXmin, room, slopeA, slopeB, 2 * n - 1};
+  TiltModel model{anXmin, room, slopeA, slopeB, 2 * n - 1, {}, 0};
+  model.PrepareTerms();
+  return model;
 }
 
 } // namespace

@@ -42,12 +42,14 @@ class HepRandomEngine;
 // one just below L, on the side of the optimum where proposals are kept more often.
 //
 // Up to kExactCollisions = 6 collisions the written passes run, draw for draw; above, and
-// wherever the room L is too small for the written arithmetic, tilted passes. Six is where
-// the written passes stop being cheaper (bench BM_FractionPasses, fractions of one split-up,
-// tilt choice included): at n = 6 written 16 us against tilted 19 us for a 100 GeV/c proton
-// in the nucleon-nucleon frame (E = 6.9 GeV), 19 against 21 at E = 3 GeV, 13 against 27 at
-// 5.02 TeV; at n = 7 they tie at 6.9 GeV and the tilted ones win at 3 GeV (23 against 35);
-// at n = 10 the written ones cost 2 to 12 times more, growing exponentially.
+// wherever the room L is too small for the written arithmetic, tilted passes. From n = 7 on
+// the written passes cost more wherever hadrons are split with many collisions (bench
+// BM_FractionPasses, fractions of one split-up, tilt choice included, RelWithDebInfo): at
+// n = 7 written 15 us against tilted 9 us for a 100 GeV/c proton in the nucleon-nucleon frame
+// (E = 6.9 GeV), 24 against 10 at E = 3 GeV, and only at 5.02 TeV 10 against 13; at n = 10 the
+// written ones cost 2 to 17 times more, growing exponentially with n. At n = 6 the two are
+// close (9 against 7 us at 6.9 GeV, 7 against 13 at 5.02 TeV), so six keeps the written
+// draws as far as they are cheap.
 class HxSoftFractionSampler {
 public:
   // Exponent a of the fractions' small-x shape x^a: minus the intercept of the leading
