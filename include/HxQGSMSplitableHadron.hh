@@ -29,6 +29,10 @@ public:
 
   // Non-finite four-momentum: a soft split-up raises (line 330 below) when E or pz is NaN or
   // infinite (px and py are not read); the diffractive one gives both partons non-finite momenta.
+  // The momentum fractions of a soft split-up with more than six collisions (or with almost no
+  // room above the minimum fractions) come from tilted passes: the same distribution as the
+  // passes of independent SampleX draws, drawn with other numbers and at a cost that grows
+  // like a power of the collision count (detail/HxSoftFractionSampler.hh).
   void SplitUp() override;
   void SetFirstParton(int) override {}
   void SetSecondParton(int) override {}
