@@ -343,6 +343,27 @@ TEST(SoftSplitUpFractions, TiltedPassesFollowTheWrittenDistribution) {
   }
 }
 
+TEST(SoftSplitUpFractions, TiltedPassesAgreeWhateverTheTilt) {
+  // Where the written passes are out of reach, kept passes must still not depend on the tilt:
+  // the chosen one against one 15 % lower, which keeps fewer passes.
+  const std::vector<AgreementCase> cases = {{"5.02 TeV, n = 20", 20, kMin5TeV, 2.5},
+                                            {"100 GeV/c, n = 40", 40, kMin100GeV, 2.5}};
+  for (const AgreementCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double anXmin = ShrunkMinimum(c.anXmin, c.n);
+    const double tilt = Sampler::ChooseTilt(c.n, anXmin, c.b);
+    const Sampler chosen = Sampler::Tilted(c.n, anXmin, c.b, tilt);
+    const Sampler lower = Sampler::Tilted(c.n, anXmin, c.b, 0.85 * tilt);
+    CLHEP::MTwistEngine e1(5);
+    CLHEP::MTwistEngine e2(1005);
+    const Samples a = Collect(
+        c.n, 1000, [&](std::vector<double>& x) { return chosen.TrySampleFractions(e1, x); });
+    const Samples b =
+        Collect(c.n, 1000, [&](std::vector<double>& x) { return lower.TrySampleFractions(e2, x); });
+    EXPECT_GT(CorrectedP(a, b), kSignificance);
+  }
+}
+
 TEST(SoftSplitUpFractions, TiltWithoutThePassWeightIsCaughtByTheSameComparison) {
   // The tilted proposals kept whenever they fit, without e^(theta (sum u - L)): too small.
   const AgreementCase& c = kAgreementCases[1];
