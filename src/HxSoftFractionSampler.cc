@@ -201,24 +201,6 @@ HxSoftFractionSampler::HxSoftFractionSampler(int n, double anXmin, double largeX
     throw std::invalid_argument("HxSoftFractionSampler: needs n >= 1, anXmin > 0, "
                                 "2n anXmin < 1 and a finite tilt >= 0");
   }
-  if (tilted) {
-    // Each draw's exponential also follows its brackets, which fall at least as fast as
-    // their tangent at u = 0 (ln B_j is concave): B_j(u) / B_j(0) <= e^(-lambda_j u). Under
-    // the cap, up to u = 1/99 - m, the density stays flat, which bounds the ratio to the
-    // proposal by e^(lambda_j (1/99 - m)); lambda_j is held to 0.1 / (1/99 - m) there so that
-    // the bound stays below e^0.1. A hair below the tangent keeps rounding on the safe side.
-    const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
-    const double capped = std::max(0.0, 1.0 / 99 - anXmin);
-    proposals.reserve(2 * n - 1);
-    for (int draw = 0; draw < 2 * n - 1; ++draw) {
-      double slope = (1.0 - 1e-9) * (model.slopeB + (2 * n - 2 - draw) * model.slopeA);
-      if (capped > 0.0) {
-        slope = std::min(slope, 0.1 / capped);
-      }
-      const double rate = tilt + slope;
-      proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capped});
-    }
-  }
   sqrtMin = std::sqrt(anXmin);
   const double sqrtTop = std::sqrt(anXmin + room);
   aBracketScale = (sqrtTop + sqrtMin) / room;
@@ -227,12 +209,37 @@ HxSoftFractionSampler::HxSoftFractionSampler(int n, double anXmin, double largeX
     sqrtMinPowers[i] = sqrtMinPowers[i - 1] * sqrtMin;
   }
   inverseLargeXBracketTop = 1.0 / LargeXBracket(room, sqrtTop, 1.0 / (sqrtTop + sqrtMin));
-  if (!tilted) {
-    const int totalSea = 2 * n - 2;
-    densities.reserve(2 * n - 1);
-    for (int draw = 0; draw < 2 * n - 1; ++draw) {
-      densities.emplace_back(kSmallXPower, anXmin, totalSea - draw, totalSea, largeXPower);
+  if (tilted) {
+    PrepareTiltedDraws();
+  } else {
+    PrepareWrittenDraws();
+  }
+}
+
+void HxSoftFractionSampler::PrepareWrittenDraws() {
+  const int totalSea = 2 * n - 2;
+  densities.reserve(2 * n - 1);
+  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+    densities.emplace_back(kSmallXPower, anXmin, totalSea - draw, totalSea, largeXPower);
+  }
+}
+
+void HxSoftFractionSampler::PrepareTiltedDraws() {
+  // Each draw's exponential also follows its brackets, which fall at least as fast as their
+  // tangent at u = 0 (ln B_j is concave): B_j(u) / B_j(0) <= e^(-lambda_j u). Under the cap,
+  // up to u = 1/99 - m, the density stays flat, which bounds the ratio to the proposal by
+  // e^(lambda_j (1/99 - m)); lambda_j is held to 0.1 / (1/99 - m) there so that the bound
+  // stays below e^0.1. A hair below the tangent keeps rounding on the safe side.
+  const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
+  const double capped = std::max(0.0, 1.0 / 99 - anXmin);
+  proposals.reserve(2 * n - 1);
+  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+    double slope = (1.0 - 1e-9) * (model.slopeB + (2 * n - 2 - draw) * model.slopeA);
+    if (capped > 0.0) {
+      slope = std::min(slope, 0.1 / capped);
     }
+    const double rate = tilt + slope;
+    proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capped});
   }
 }
 

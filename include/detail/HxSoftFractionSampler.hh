@@ -88,6 +88,8 @@ public:
 private:
   HxSoftFractionSampler(int n, double anXmin, double largeXPower, bool tilted, double tilt);
 
+  void PrepareWrittenDraws();
+  void PrepareTiltedDraws();
   bool TryWrittenPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
   bool TryTiltedPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
   // (m + d)^(b+1) - m^(b+1) without cancellation; sy = sqrt(m + d), inverseSum =
@@ -101,7 +103,7 @@ private:
   bool tilted;
   double tilt;
   double sqrtMin;                           // sqrt(m)
-  double aBracketScale;                     // 1 / (sqrt(y) - sqrt(m)) at u = 0, times L / (...)
+  double aBracketScale;                     // 1 / (sqrt(m + L) - sqrt(m)), at u = 0
   double inverseLargeXBracketTop;           // 1 / the large-x bracket at u = 0
   double sqrtMinPowers[7];                  // sqrt(m)^i for the b = 5/2 bracket
   std::vector<HxFractionDensity> densities; // written passes, by draw
