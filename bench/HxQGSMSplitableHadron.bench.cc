@@ -1,10 +1,16 @@
 // Cost of a splitable hadron per participant: construction (with its baryon table), soft
-// split-ups of a 100 GeV proton into 2n partons, and a diffractive split-up.
+// split-ups into 2n partons (in the lab and in the nucleon-nucleon centre-of-mass frame, at
+// 100 GeV/c and 5.02 TeV), the fraction passes alone, one fraction, and a diffractive split-up.
 #include "HxQGSMSplitableHadron.hh"
 #include "HxBaryonSplitter.hh"
 #include "HxParton.hh"
+#include "HxPionMinus.hh"
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
+#include "detail/HxSoftFractionSampler.hh"
+
+#include <cmath>
+#include <vector>
 
 #include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/Random.h>
@@ -65,6 +71,81 @@ void BM_SoftSplitUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SoftSplitUp)->Arg(1)->Arg(3)->Arg(6);
+
+// A proton of lab momentum 100 GeV/c on a nucleon at rest, seen in their centre-of-mass frame
+// (as the driver splits it): E = sqrt(s) / 2.
+double CentreOfMassEnergy100GeV() {
+  const double m = HxProton::Proton()->GetPDGMass();
+  const double p = 100. * CLHEP::GeV;
+  return 0.5 * std::sqrt(2. * m * m + 2. * m * std::sqrt(p * p + m * m));
+}
+
+// A proton of sqrt(s_NN) = 5.02 TeV in the centre-of-mass frame.
+double CentreOfMassEnergy5TeV() {
+  return 0.5 * 5020. * CLHEP::GeV;
+}
+
+void SoftSplitUpAt(benchmark::State& state, double energy) {
+  UseSeededEngine();
+  HxReactionProduct primary(HxProton::Proton());
+  primary.SetTotalEnergy(energy);
+  const int collisions = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    HxQGSMSplitableHadron hadron(primary, true);
+    hadron.SetCollisionCount(collisions);
+    hadron.SplitUp();
+    Drain(hadron);
+  }
+}
+
+void BM_SoftSplitUpCms100GeV(benchmark::State& state) {
+  SoftSplitUpAt(state, CentreOfMassEnergy100GeV());
+}
+BENCHMARK(BM_SoftSplitUpCms100GeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(50)->Arg(100);
+
+void BM_SoftSplitUpCms5TeV(benchmark::State& state) {
+  SoftSplitUpAt(state, CentreOfMassEnergy5TeV());
+}
+BENCHMARK(BM_SoftSplitUpCms5TeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(50)->Arg(100);
+
+// The fractions alone, written passes against tilted ones (tilt chosen per split-up, as the
+// split-up does), around the collision count where the split-up switches from one to the
+// other. Second argument: energy in GeV of the proton; third: 1 for tilted passes.
+void BM_FractionPasses(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double energy = static_cast<double>(state.range(1)) * CLHEP::GeV;
+  const bool tilted = state.range(2) != 0;
+  double anXmin =
+      0.5 * HxPionMinus::PionMinus()->GetPDGMass() / (energy - HxProton::Proton()->GetPDGMass());
+  while (anXmin >= 1. - (2 * n - 1) * anXmin) {
+    anXmin *= 0.95;
+  }
+  CLHEP::MTwistEngine engine(4711);
+  std::vector<double> x;
+  for (auto _ : state) {
+    const HxSoftFractionSampler sampler =
+        tilted ? HxSoftFractionSampler::Tilted(n, anXmin, 2.5,
+                                               HxSoftFractionSampler::ChooseTilt(n, anXmin, 2.5))
+               : HxSoftFractionSampler::Written(n, anXmin, 2.5);
+    while (!sampler.TrySampleFractions(engine, x)) {
+    }
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(BM_FractionPasses)
+    ->ArgsProduct({{4, 5, 6, 7, 8, 10}, {3, 7, 2510}, {0, 1}})
+    ->ArgNames({"n", "E/GeV", "tilted"});
+
+// One fraction of a split-up with n = 6 at 100 GeV/c (centre-of-mass frame), for each nSea.
+void BM_SampleX(benchmark::State& state) {
+  UseSeededEngine();
+  const HxQGSMSplitableHadron hadron;
+  const int nSea = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(hadron.SampleX(0.0117, nSea, 10, 2.5));
+  }
+}
+BENCHMARK(BM_SampleX)->Arg(0)->Arg(5)->Arg(10);
 
 void BM_DiffractiveSplitUp(benchmark::State& state) {
   UseSeededEngine();

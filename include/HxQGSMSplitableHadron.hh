@@ -8,6 +8,7 @@
 #include "HxVSplitableHadron.hh"
 
 #include <CLHEP/Vector/ThreeVector.h>
+#include <CLHEP/Vector/TwoVector.h>
 
 #include <deque>
 
@@ -28,6 +29,10 @@ public:
 
   // Non-finite four-momentum: a soft split-up raises (line 330 below) when E or pz is NaN or
   // infinite (px and py are not read); the diffractive one gives both partons non-finite momenta.
+  // The momentum fractions of a soft split-up with more than six collisions (or with almost no
+  // room above the minimum fractions) come from tilted passes: the same distribution as the
+  // passes of independent SampleX draws, drawn with other numbers and at a cost that grows
+  // like a power of the collision count (detail/HxSoftFractionSampler.hh).
   void SplitUp() override;
   void SetFirstParton(int) override {}
   void SetSecondParton(int) override {}
@@ -60,7 +65,17 @@ public:
 private:
   void InitParameters();
   void DiffractiveSplitUp();
+  // The soft split-up and its steps, in the order it takes them.
   void SoftSplitUp();
+  // anXmin, shrunk until 2n partons fit; raises for a hadron it cannot split softly.
+  double SoftMinimumFraction(const HxParticleDefinition* type, int n) const;
+  // The n - 1 sea pairs; returns the sum of their transverse momenta.
+  CLHEP::Hep2Vector AddSeaPairs(int n);
+  // The valence pair, one of them balancing the transverse momenta.
+  void AddValencePair(const HxParticleDefinition* type, const CLHEP::Hep2Vector& seaPt);
+  double LargeXPower(const HxParticleDefinition* type) const;
+  void SampleFractions(int n, double anXmin, double largeXPower);
+  void DefineLightConeMomenta();
   HxParton* BuildSeaQuark(bool isAntiQuark, int flavour) const;
   // Whether GetValenceQuarkFlavors can split a hadron of this type (draws nothing).
   bool HasValenceFlavours(const HxParticleDefinition* type) const;

@@ -12,6 +12,8 @@
 #include "HxPionPlus.hh"
 #include "HxPionZero.hh"
 #include "Hxcout.hh"
+#include "detail/HxFractionDensity.hh"
+#include "detail/HxSoftFractionSampler.hh"
 
 #include <CLHEP/Random/RandFlat.h>
 #include <CLHEP/Random/Random.h>
@@ -26,6 +28,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,7 +99,7 @@ void HxQGSMSplitableHadron::InitParameters() {
   // Exponents of the momentum-fraction shape x^a (1 - x)^b: a = -1/2 is minus the intercept
   // of the leading Reggeon trajectory (Kaidalov and Ter-Martirosyan, Phys. Lett. 117B (1982)
   // 247); b is the model's large-x power for baryons and most mesons.
-  smallXExponent = -0.5;
+  smallXExponent = HxSoftFractionSampler::kSmallXPower;
   largeXExponent = 2.5;
   // Each parton must carry at least half a pion mass of energy.
   minimumPartonEnergy = 0.5 * HxPionMinus::PionMinus()->GetPDGMass();
@@ -244,6 +247,15 @@ void HxQGSMSplitableHadron::DiffractiveSplitUp() {
 
 void HxQGSMSplitableHadron::SoftSplitUp() {
   const HxParticleDefinition* type = GetDefinition();
+  const int n = GetSoftCollisionCount();
+  const double anXmin = SoftMinimumFraction(type, n);
+  const CLHEP::Hep2Vector seaPt = AddSeaPairs(n);
+  AddValencePair(type, seaPt);
+  SampleFractions(n, anXmin, LargeXPower(type));
+  DefineLightConeMomenta();
+}
+
+double HxQGSMSplitableHadron::SoftMinimumFraction(const HxParticleDefinition* type, int n) const {
   // Checked before anything is drawn or made, so that a failure leaves no partons behind.
   if (!HasValenceFlavours(type)) {
     RaiseNoFlavours(type);
@@ -266,17 +278,17 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
             << " softly: its longitudinal momentum " << p.pz() << " MeV is not finite.";
     throw HxHadronicException(kSourceFile, kNoEnergyLine, message.str());
   }
-
-  const int n = GetSoftCollisionCount();
-  const int totalSea = 2 * (n - 1);
+  // Shrunk until all 2n partons fit with room to spare.
   double anXmin = limit;
   while (anXmin >= 1.0 - (2 * n - 1) * anXmin) {
     anXmin *= 0.95;
   }
+  return anXmin;
+}
 
+CLHEP::Hep2Vector HxQGSMSplitableHadron::AddSeaPairs(int n) {
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
-  double sumX = 0.0;
-  double sumY = 0.0;
+  CLHEP::Hep2Vector sum;
   for (int k = 1; k < n; ++k) {
     const int flavour = 1 + static_cast<int>(engine->flat() / lightFlavourProbability);
     HxParton* quark = BuildSeaQuark(false, flavour);
@@ -285,76 +297,73 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
     antiQuark->SetColour(-quark->GetColour());
     antiQuark->SetSpinZ(-quark->GetSpinZ());
     antiPartonQueue.push_back(antiQuark);
-    sumX += quark->Get4Momentum().px() + antiQuark->Get4Momentum().px();
-    sumY += quark->Get4Momentum().py() + antiQuark->Get4Momentum().py();
+    sum.setX(sum.x() + (quark->Get4Momentum().px() + antiQuark->Get4Momentum().px()));
+    sum.setY(sum.y() + (quark->Get4Momentum().py() + antiQuark->Get4Momentum().py()));
   }
+  return sum;
+}
 
+void HxQGSMSplitableHadron::AddValencePair(const HxParticleDefinition* type,
+                                           const CLHEP::Hep2Vector& seaPt) {
   HxParton* parton = nullptr;
   HxParton* antiParton = nullptr;
   GetValenceQuarkFlavors(type, parton, antiParton);
+  partonQueue.push_back(parton);
+  antiPartonQueue.push_back(antiParton);
 
+  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
   const double r1 = engine->flat();
   const double q = softPtWidth == 0.0 ? 0.0 : softPtWidth * std::sqrt(-std::log(r1));
   const double phi = CLHEP::twopi * engine->flat();
   const double vx = q * std::cos(phi);
   const double vy = q * std::sin(phi);
-  const double wx = -(sumX + vx);
-  const double wy = -(sumY + vy);
+  const double wx = -(seaPt.x() + vx);
+  const double wy = -(seaPt.y() + vy);
   // The quark of a baryon, meson or photon carries the sampled pt, the antiquark of an
   // antibaryon likewise; the other valence parton takes the balance.
-  if (parton->GetPDGcode() >= 0) {
-    parton->Set4Momentum(CLHEP::HepLorentzVector(vx, vy, 0.0, 0.0));
-    antiParton->Set4Momentum(CLHEP::HepLorentzVector(wx, wy, 0.0, 0.0));
-  } else {
-    parton->Set4Momentum(CLHEP::HepLorentzVector(wx, wy, 0.0, 0.0));
-    antiParton->Set4Momentum(CLHEP::HepLorentzVector(vx, vy, 0.0, 0.0));
-  }
-  partonQueue.push_back(parton);
-  antiPartonQueue.push_back(antiParton);
+  HxParton* sampled = parton->GetPDGcode() >= 0 ? parton : antiParton;
+  HxParton* balance = sampled == parton ? antiParton : parton;
+  sampled->Set4Momentum(CLHEP::HepLorentzVector(vx, vy, 0.0, 0.0));
+  balance->Set4Momentum(CLHEP::HepLorentzVector(wx, wy, 0.0, 0.0));
+}
 
+double HxQGSMSplitableHadron::LargeXPower(const HxParticleDefinition* type) const {
   // Large-x exponent of the valence shape: pions and the photon (through its vector-meson
   // component) fall as (1 - x)^1, charged kaons are flat, the rest follow the baryon value.
-  double largeXPower = largeXExponent;
   if (type == HxPionMinus::PionMinusDefinition() || type == HxGamma::GammaDefinition() ||
       type == HxPionPlus::PionPlusDefinition() || type == HxPionZero::PionZeroDefinition()) {
-    largeXPower = 1.0;
-  } else if (type == HxKaonPlus::KaonPlusDefinition() ||
-             type == HxKaonMinus::KaonMinusDefinition()) {
-    largeXPower = 0.0;
+    return 1.0;
   }
-
-  // Every pass draws all fractions anew until the last valence parton is left more than the
-  // minimum.
-  for (;;) {
-    const double x0 = SampleX(anXmin, totalSea, totalSea, largeXPower);
-    partonQueue.back()->SetX(x0);
-    double sum = x0;
-    bool abandoned = false;
-    for (int i = 0; i < n - 1; ++i) {
-      const double xa = SampleX(anXmin, totalSea - 2 * i - 1, totalSea, largeXPower);
-      partonQueue[i]->SetX(xa);
-      const double xb = SampleX(anXmin, totalSea - 2 * i - 2, totalSea, largeXPower);
-      antiPartonQueue[i]->SetX(xb);
-      sum = sum + xa + xb;
-      if (anXmin >= 1.0 - sum) {
-        abandoned = true;
-        break;
-      }
-    }
-    if (abandoned) {
-      continue;
-    }
-    const double rest = 1.0 - sum;
-    if (anXmin >= rest) {
-      continue;
-    }
-    antiPartonQueue.back()->SetX(rest);
-    break;
+  if (type == HxKaonPlus::KaonPlusDefinition() || type == HxKaonMinus::KaonMinusDefinition()) {
+    return 0.0;
   }
+  return largeXExponent;
+}
 
+void HxQGSMSplitableHadron::SampleFractions(int n, double anXmin, double largeXPower) {
+  // Passes until one leaves the last valence parton more than the minimum; many collisions
+  // use tilted passes, whose chance to be kept does not vanish with n.
+  const HxSoftFractionSampler sampler =
+      HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower);
+  CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
+  std::vector<double> x;
+  while (!sampler.TrySampleFractions(engine, x)) {
+  }
+  // Draw order: the valence parton, then quark and antiquark of each sea pair; the valence
+  // antiparton takes the rest.
+  partonQueue.back()->SetX(x[0]);
+  for (int i = 0; i < n - 1; ++i) {
+    partonQueue[i]->SetX(x[2 * i + 1]);
+    antiPartonQueue[i]->SetX(x[2 * i + 2]);
+  }
+  antiPartonQueue.back()->SetX(x[2 * n - 1]);
+}
+
+void HxQGSMSplitableHadron::DefineLightConeMomenta() {
+  const CLHEP::HepLorentzVector& p = Get4Momentum();
   const double ownLightCone = isForward ? p.e() + p.pz() : p.e() - p.pz();
   const double otherLightCone = isForward ? p.e() - p.pz() : p.e() + p.pz();
-  for (int i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < partonQueue.size(); ++i) {
     partonQueue[i]->DefineMomentumInZ(ownLightCone, otherLightCone, isForward);
     antiPartonQueue[i]->DefineMomentumInZ(ownLightCone, otherLightCone, isForward);
   }
@@ -362,44 +371,15 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
 
 double HxQGSMSplitableHadron::SampleX(double anXmin, int nSea, int totalSea,
                                       double largeXPower) const {
-  const double a = smallXExponent;
-  const double b = largeXPower;
-  const double minA = std::pow(anXmin, a + 1.0);
-  const double minB = std::pow(anXmin, b + 1.0);
-
-  // Envelope: the largest of 0 and the terms x^a * (bracketed factors at x = anXmin) on the
-  // grid x = 1/i, i = 1 ... 99. x^a is largest at i = 99 for a < 0 and at i = 1 otherwise;
-  // rounded products keep the order of their factors, so when the bracketed product is
-  // positive that term is the largest, and otherwise no term is positive. One term instead
-  // of 99 powers per call.
-  const double room = 1.0 - anXmin - anXmin * totalSea;
-  const double gridXPower = a < 0.0 ? std::pow(1.0 / 99, a) : 1.0;
-  const double envelope =
-      std::max(0.0, gridXPower * std::pow(std::pow(room, a + 1.0) - minA, nSea) *
-                        (std::pow(room, b + 1.0) - minB));
-
-  const double upper = 1.0 - (totalSea + 1) * anXmin;
-  if (anXmin > upper) {
+  const HxFractionDensity density(smallXExponent, anXmin, nSea, totalSea, largeXPower);
+  if (anXmin > density.Upper()) {
     Hxcout << "anXmin = " << anXmin << " nSea = " << nSea << " totalSea = " << totalSea
            << std::endl;
     throw HxHadronicException(
         kSourceFile, kSampleXLine,
         "HxQGSMSplitableHadron - Fatal: Cannot sample parton densities under these constraints.");
   }
-
-  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
-  for (;;) {
-    const double x = anXmin + CLHEP::RandFlat::shoot() * (upper - anXmin);
-    const double y = 1.0 - x - totalSea * anXmin;
-    const double density = std::pow(x, a) * std::pow(std::pow(y, a + 1.0) - minA, nSea) *
-                           (std::pow(y, b + 1.0) - minB);
-    const bool rejected = engine->flat() * envelope > density;
-    // An empty range has the one value anXmin; rounding could make its density negative and
-    // reject it forever.
-    if (!rejected || !(upper > anXmin)) {
-      return x;
-    }
-  }
+  return density.Sample(*CLHEP::HepRandom::getTheEngine());
 }
 
 HxParton* HxQGSMSplitableHadron::BuildSeaQuark(bool isAntiQuark, int flavour) const {

@@ -477,6 +477,43 @@ struct SoftCase {
   bool isForward;
 };
 
+// Splits hadrons of one case: 2n partons in each queue, fractions at least the minimum and
+// adding up to 1, the hadron's own light-cone momentum shared out, no transverse momentum.
+void CheckSoftSplitUps(const SoftCase& c, int events) {
+  SCOPED_TRACE(c.type->GetParticleName() + " n = " + std::to_string(c.collisions));
+  for (int event = 0; event < events; ++event) {
+    const auto hadron =
+        MakeHadron(c.type, Hep3Vector(0., 0., c.isForward ? c.momentum : -c.momentum), c.isForward,
+                   c.collisions);
+    const double xMin = MinimumFraction(*hadron);
+    hadron->SplitUp();
+    const Taken taken = TakeAll(*hadron);
+    ASSERT_EQ(static_cast<std::size_t>(c.collisions), taken.partons.size());
+    ASSERT_EQ(static_cast<std::size_t>(c.collisions), taken.antiPartons.size());
+    double sumX = 0.;
+    HepLorentzVector sum;
+    for (const Partons* side : {&taken.partons, &taken.antiPartons}) {
+      for (const auto& parton : *side) {
+        const HepLorentzVector& p = parton->Get4Momentum();
+        ASSERT_GE(parton->GetX(), xMin);
+        sumX += parton->GetX();
+        sum += p;
+        // The width is zero: no parton gets transverse momentum.
+        ASSERT_EQ(0., p.px());
+        ASSERT_EQ(0., p.py());
+        ASSERT_NEAR(0., p.e() * p.e() - p.pz() * p.pz(), 1e-9 * p.e() * p.e());
+      }
+    }
+    ASSERT_NEAR(1., sumX, 1e-12);
+    const HepLorentzVector& p = hadron->Get4Momentum();
+    const double own = c.isForward ? p.e() + p.pz() : p.e() - p.pz();
+    const double ownSum = c.isForward ? sum.e() + sum.pz() : sum.e() - sum.pz();
+    ASSERT_NEAR(own, ownSum, 1e-9 * own);
+    ASSERT_EQ(0., sum.px());
+    ASSERT_EQ(0., sum.py());
+  }
+}
+
 TEST_F(SeededSplitTest, SoftFractionsAddUpAboveTheMinimum) {
   // The low momenta shrink the minimum fraction and make passes fail often.
   const std::vector<SoftCase> cases = {{HxProton::Proton(), 1, 100. * GeV, true},
@@ -488,38 +525,24 @@ TEST_F(SeededSplitTest, SoftFractionsAddUpAboveTheMinimum) {
                                        {HxAntiProton::AntiProton(), 3, 8. * GeV, false},
                                        {HxProton::Proton(), 6, 0.5 * GeV, true}};
   for (const SoftCase& c : cases) {
-    SCOPED_TRACE(c.type->GetParticleName() + " n = " + std::to_string(c.collisions));
-    for (int event = 0; event < 200; ++event) {
-      const auto hadron =
-          MakeHadron(c.type, Hep3Vector(0., 0., c.isForward ? c.momentum : -c.momentum),
-                     c.isForward, c.collisions);
-      const double xMin = MinimumFraction(*hadron);
-      hadron->SplitUp();
-      const Taken taken = TakeAll(*hadron);
-      ASSERT_EQ(static_cast<std::size_t>(c.collisions), taken.partons.size());
-      ASSERT_EQ(static_cast<std::size_t>(c.collisions), taken.antiPartons.size());
-      double sumX = 0.;
-      HepLorentzVector sum;
-      for (const Partons* side : {&taken.partons, &taken.antiPartons}) {
-        for (const auto& parton : *side) {
-          const HepLorentzVector& p = parton->Get4Momentum();
-          ASSERT_GE(parton->GetX(), xMin);
-          sumX += parton->GetX();
-          sum += p;
-          // The width is zero: no parton gets transverse momentum.
-          ASSERT_EQ(0., p.px());
-          ASSERT_EQ(0., p.py());
-          ASSERT_NEAR(0., p.e() * p.e() - p.pz() * p.pz(), 1e-9 * p.e() * p.e());
-        }
-      }
-      ASSERT_NEAR(1., sumX, 1e-12);
-      const HepLorentzVector& p = hadron->Get4Momentum();
-      const double own = c.isForward ? p.e() + p.pz() : p.e() - p.pz();
-      const double ownSum = c.isForward ? sum.e() + sum.pz() : sum.e() - sum.pz();
-      ASSERT_NEAR(own, ownSum, 1e-9 * own);
-      ASSERT_EQ(0., sum.px());
-      ASSERT_EQ(0., sum.py());
-    }
+    CheckSoftSplitUps(c, 200);
+  }
+}
+
+TEST_F(SeededSplitTest, ManyCollisionsStillAddUpAboveTheMinimum) {
+  // Beyond a handful of collisions the fractions come from tilted passes; at 6.9 GeV (a
+  // 100 GeV/c proton in the nucleon-nucleon frame) 43 and more collisions shrink the
+  // minimum until 2n of them nearly fill the hadron.
+  const std::vector<SoftCase> cases = {{HxProton::Proton(), 7, 6.9 * GeV, true},
+                                       {HxProton::Proton(), 20, 6.9 * GeV, false},
+                                       {HxProton::Proton(), 50, 6.9 * GeV, true},
+                                       {HxProton::Proton(), 100, 6.9 * GeV, false},
+                                       {HxProton::Proton(), 100, 2510. * GeV, true},
+                                       {HxPionMinus::PionMinus(), 30, 50. * GeV, true},
+                                       {HxKaonPlus::KaonPlus(), 60, 2. * GeV, false},
+                                       {HxAntiProton::AntiProton(), 12, 1.5 * GeV, true}};
+  for (const SoftCase& c : cases) {
+    CheckSoftSplitUps(c, 20);
   }
 }
 

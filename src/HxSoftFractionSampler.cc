@@ -1,0 +1,418 @@
+// Written and exponentially tilted passes for the momentum fractions of a soft split-up, and
+// the choice of the tilt from a closed-form model of the fraction densities.
+#include "detail/HxSoftFractionSampler.hh"
+
+#include <CLHEP/Random/RandomEngine.h>
+#include <CLHEP/Units/PhysicalConstants.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// int_0^span t^p e^(-rate t) dt for p = 0 ... 3.
+void TruncatedMoments(double rate, double span, double moments[4]) {
+  const double x = rate * span;
+  if (x < 0.5) {
+    // Series in x: the closed form below cancels for small x.
+    double spanPower = span;
+    for (int p = 0; p < 4; ++p) {
+      double term = 1.0;
+      double sum = 0.0;
+      for (int i = 0; i < 16; ++i) {
+        sum += term / (p + 1 + i);
+        term *= -x / (i + 1);
+      }
+      moments[p] = spanPower * sum;
+      spanPower *= span;
+    }
+    return;
+  }
+  const double e = std::exp(-x);
+  double partial = 0.0; // sum_{i <= p} x^i / i!
+  double power = 1.0;
+  double factorial = 1.0;
+  for (int p = 0; p < 4; ++p) {
+    partial += power / factorial;
+    moments[p] = factorial / std::pow(rate, p + 1) * (1.0 - e * partial);
+    power *= x;
+    factorial *= p + 1;
+  }
+}
+
+// The model of the tilted fraction densities: h / F = min(1, (99 x)^(-1/2) B(u) / B(0)) with
+// the bracket product B falling like its tangent, e^(-slope u), times the tilt e^(-tilt u), on
+// [0, L). Where (99 x)^(-1/2) e^(-slope u) > 1 (only for x < 1/99) the envelope caps it.
+struct TiltModel {
+  double m;
+  double room;
+  double slopeA; // per sea parton still to come
+  double slopeB;
+  int draws;
+  // The sum over the draws as weighted terms: the first ones exactly, the rest by quadrature.
+  struct Term {
+    double slope;
+    double weight;
+    double capEnd;
+  };
+  Term terms[16];
+  int termCount = 0;
+
+  // Where the cap ends: the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and
+  // concave, below u = 1/99 - m where g >= 0. Newton's method from there lands below the root
+  // and then climbs to it; a relative step of 1e-3 is close enough for the model.
+  double CapEnd(double slope) const {
+    if (99.0 * m >= 1.0) {
+      return 0.0;
+    }
+    double u = 1.0 / 99 - m;
+    for (int i = 0; i < 20; ++i) {
+      const double g = 0.5 * std::log(99.0 * (m + u)) + slope * u;
+      const double step = g / (0.5 / (m + u) + slope);
+      u = std::max(u - step, 0.0);
+      if (std::fabs(step) <= 1e-3 * u) {
+        break;
+      }
+    }
+    return std::min(u, room);
+  }
+
+  // Mean of u under the model density, whose cap ends at flat.
+  double Mean(double tilt, double slope, double flat) const {
+    double z0 = 0.0; // integral of the density
+    double z1 = 0.0; // and of u times it
+    if (flat > 0.0) {
+      AddCapped(tilt, flat, z0, z1);
+    }
+    if (flat < room) {
+      AddUncapped(tilt + slope, flat, z0, z1);
+    }
+    return z1 / z0;
+  }
+
+  // [0, flat), under the cap: only the tilt falls.
+  static void AddCapped(double tilt, double flat, double& z0, double& z1) {
+    const double t = tilt * flat;
+    if (t < 1e-3) {
+      z0 += flat * (1.0 - t / 2 + t * t / 6);
+      z1 += flat * flat * (0.5 - t / 3 + t * t / 8);
+    } else {
+      z0 += -std::expm1(-t) / tilt;
+      z1 += (-std::expm1(-t) - t * std::exp(-t)) / (tilt * tilt);
+    }
+  }
+
+  // [flat, L): (99 v)^(-1/2) e^(-rate (v - m)) with v = m + u, from v1 = m + flat on, through
+  // j_p = int_0^span (v1 + t)^(-1/2) e^(-rate t) t^p dt for p = 0, 1.
+  void AddUncapped(double rate, double flat, double& z0, double& z1) const {
+    const double v1 = m + flat;
+    const double span = room - flat;
+    double j0 = 0.0;
+    double j1 = 0.0;
+    if (std::min(span, 1.0 / rate) < 0.02 * v1) {
+      // (1 + t / v1)^(-1/2) to second order: t / v1 < 0.02 where the weight is.
+      double i[4];
+      TruncatedMoments(rate, span, i);
+      const double c = 1.0 / std::sqrt(v1);
+      const double w = 1.0 / v1;
+      j0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
+      j1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
+    } else {
+      // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite.
+      const double s1 = std::sqrt(rate * v1);
+      const double s2 = std::sqrt(rate * (v1 + span));
+      j0 = std::sqrt(CLHEP::pi / rate) * std::exp(s1 * s1) * (std::erfc(s1) - std::erfc(s2));
+      j1 = (std::sqrt(v1) - std::sqrt(v1 + span) * std::exp(-rate * span)) / rate +
+           j0 * (0.5 / rate - v1);
+    }
+    const double weight = std::exp(-rate * flat) / std::sqrt(99.0);
+    z0 += weight * j0;
+    z1 += weight * (flat * j0 + j1);
+  }
+
+  // The terms of the sum of the means over the draws, slope slopeB + k slopeA for nSea = k.
+  // Beyond the first terms the summand is smooth in k: the rest is the integral over k from
+  // the last exact term's edge, by 8-point Gauss-Legendre in ln(slope), where slope times
+  // the mean hardly varies (the midpoint rule's error, g'' / 24 per term, stays below 1e-3
+  // of the sum there). The nodes do not depend on the tilt, nor do their cap ends.
+  void PrepareTerms() {
+    constexpr int kExactTerms = 8;
+    const int exact = draws <= 2 * kExactTerms ? draws : kExactTerms;
+    for (int k = 0; k < exact; ++k) {
+      AddTerm(slopeB + k * slopeA, 1.0);
+    }
+    if (exact < draws) {
+      static constexpr double kNodes[4] = {0.1834346424956498, 0.5255324099163290,
+                                           0.7966664774136267, 0.9602898564975363};
+      static constexpr double kWeights[4] = {0.3626837833783620, 0.3137066959041760,
+                                             0.2223810344533745, 0.1012285362903763};
+      const double low = std::log(slopeB + (exact - 0.5) * slopeA);
+      const double high = std::log(slopeB + (draws - 0.5) * slopeA);
+      const double half = 0.5 * (high - low);
+      const double mid = 0.5 * (high + low);
+      for (int i = 0; i < 4; ++i) {
+        for (double side : {-1.0, 1.0}) {
+          const double slope = std::exp(mid + side * half * kNodes[i]);
+          AddTerm(slope, kWeights[i] * half * slope / slopeA);
+        }
+      }
+    }
+  }
+
+  void AddTerm(double slope, double weight) {
+    terms[termCount++] = Term{slope, weight, CapEnd(slope)};
+  }
+
+  double MeanSum(double tilt) const {
+    double sum = 0.0;
+    for (int t = 0; t < termCount; ++t) {
+      sum += terms[t].weight * Mean(tilt, terms[t].slope, terms[t].capEnd);
+    }
+    return sum;
+  }
+};
+
+// (m + d)^p - m^p for d >= 0, without cancellation.
+double PowerDifference(double m, double d, double p) {
+  return std::pow(m, p) * std::expm1(p * std::log1p(d / m));
+}
+
+TiltModel MakeModel(int n, double anXmin, double room, double largeXPower) {
+  const double top = anXmin + room; // y at x = m
+  const double sqrtMin = std::sqrt(anXmin);
+  const double sqrtTop = std::sqrt(top);
+  // Logarithmic slopes at u = 0 of sqrt(y) - sqrt(m) and y^(b+1) - m^(b+1), y = top - u.
+  const double slopeA = (sqrtTop + sqrtMin) / (2.0 * sqrtTop * room);
+  const double p = largeXPower + 1.0;
+  const double slopeB = p * std::pow(top, largeXPower) / PowerDifference(anXmin, room, p);
+  TiltModel model{anXmin, room, slopeA, slopeB, 2 * n - 1, {}, 0};
+  model.PrepareTerms();
+  return model;
+}
+
+} // namespace
+
+HxSoftFractionSampler::HxSoftFractionSampler(int n, double anXmin, double largeXPower, bool tilted,
+                                             double tilt)
+    : n(n), anXmin(anXmin), largeXPower(largeXPower), room((1.0 - (2 * n - 1) * anXmin) - anXmin),
+      tilted(tilted), tilt(tilt) {
+  if (!(n >= 1 && anXmin > 0.0 && room > 0.0 && tilt >= 0.0 && std::isfinite(tilt))) {
+    throw std::invalid_argument("HxSoftFractionSampler: needs n >= 1, anXmin > 0, "
+                                "2n anXmin < 1 and a finite tilt >= 0");
+  }
+  sqrtMin = std::sqrt(anXmin);
+  const double sqrtTop = std::sqrt(anXmin + room);
+  aBracketScale = (sqrtTop + sqrtMin) / room;
+  sqrtMinPowers[0] = 1.0;
+  for (int i = 1; i < 7; ++i) {
+    sqrtMinPowers[i] = sqrtMinPowers[i - 1] * sqrtMin;
+  }
+  inverseLargeXBracketTop = 1.0 / LargeXBracket(room, sqrtTop, 1.0 / (sqrtTop + sqrtMin));
+  if (tilted) {
+    PrepareTiltedDraws();
+  } else {
+    PrepareWrittenDraws();
+  }
+}
+
+void HxSoftFractionSampler::PrepareWrittenDraws() {
+  const int totalSea = 2 * n - 2;
+  densities.reserve(2 * n - 1);
+  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+    densities.emplace_back(kSmallXPower, anXmin, totalSea - draw, totalSea, largeXPower);
+  }
+}
+
+void HxSoftFractionSampler::PrepareTiltedDraws() {
+  // Each draw's exponential also follows its brackets, which fall at least as fast as their
+  // tangent at u = 0 (ln B_j is concave): B_j(u) / B_j(0) <= e^(-lambda_j u). Under the cap,
+  // up to u = 1/99 - m, the density stays flat, which bounds the ratio to the proposal by
+  // e^(lambda_j (1/99 - m)); lambda_j is held to 0.1 / (1/99 - m) there so that the bound
+  // stays below e^0.1. A hair below the tangent keeps rounding on the safe side.
+  const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
+  const double capped = std::max(0.0, 1.0 / 99 - anXmin);
+  proposals.reserve(2 * n - 1);
+  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+    double slope = (1.0 - 1e-9) * (model.slopeB + (2 * n - 2 - draw) * model.slopeA);
+    if (capped > 0.0) {
+      slope = std::min(slope, 0.1 / capped);
+    }
+    const double rate = tilt + slope;
+    proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capped});
+  }
+}
+
+HxSoftFractionSampler HxSoftFractionSampler::ForCollisions(int n, double anXmin,
+                                                           double largeXPower) {
+  const double room = (1.0 - (2 * n - 1) * anXmin) - anXmin;
+  if (n <= kExactCollisions && room >= kSmallestWrittenRoom) {
+    return Written(n, anXmin, largeXPower);
+  }
+  return Tilted(n, anXmin, largeXPower, ChooseTilt(n, anXmin, largeXPower));
+}
+
+HxSoftFractionSampler HxSoftFractionSampler::Written(int n, double anXmin, double largeXPower) {
+  return HxSoftFractionSampler(n, anXmin, largeXPower, false, 0.0);
+}
+
+HxSoftFractionSampler HxSoftFractionSampler::Tilted(int n, double anXmin, double largeXPower,
+                                                    double tilt) {
+  return HxSoftFractionSampler(n, anXmin, largeXPower, true, tilt);
+}
+
+namespace {
+
+// Regula falsi in log(tilt) on a bracket [low, high] of the root of excess (Illinois variant:
+// a kept end's excess is halved when it stays twice), to 1 % in the tilt: the pass acceptance
+// is flat near its optimum, and a relative excess of 5e-3 is about that much tilt.
+template <typename Excess>
+double RefineTilt(const Excess& excess, double low, double excessLow, double high,
+                  double excessHigh) {
+  double logLow = std::log(low);
+  double logHigh = std::log(high);
+  int side = 0;
+  double logTilt = logHigh;
+  for (int iteration = 0; iteration < 40 && logHigh - logLow > 0.01; ++iteration) {
+    logTilt = (logLow * excessHigh - logHigh * excessLow) / (excessHigh - excessLow);
+    const double e = excess(std::exp(logTilt));
+    if (std::fabs(e) < 5e-3) {
+      break;
+    }
+    if (e > 0.0) {
+      logLow = logTilt;
+      excessLow = e;
+      excessHigh *= side == -1 ? 0.5 : 1.0;
+      side = -1;
+    } else {
+      logHigh = logTilt;
+      excessHigh = e;
+      excessLow *= side == 1 ? 0.5 : 1.0;
+      side = 1;
+    }
+  }
+  return std::exp(logTilt);
+}
+
+} // namespace
+
+double HxSoftFractionSampler::ChooseTilt(int n, double anXmin, double largeXPower) {
+  const double room = (1.0 - (2 * n - 1) * anXmin) - anXmin;
+  const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
+  const auto excess = [&](double tilt) { return model.MeanSum(tilt) / room - 1.0; };
+  // Each mean is below that of the tilt alone, at most 1 / tilt, so at (2n - 1) / L the sum
+  // is below L. From half that, halve the tilt until the model mean exceeds L; when even a
+  // tilt of no effect leaves it below L, none is needed.
+  double high = model.draws / room;
+  double excessHigh = 1.0; // not yet known
+  double low = 0.5 * high;
+  double excessLow = excess(low);
+  while (excessLow < 0.0) {
+    high = low;
+    excessHigh = excessLow;
+    low *= 0.5;
+    if (low * room < 1e-3 && excess(0.0) <= 0.0) {
+      return 0.0;
+    }
+    excessLow = excess(low);
+  }
+  if (excessHigh > 0.0) {
+    excessHigh = excess(high);
+  }
+  return RefineTilt(excess, low, excessLow, high, excessHigh);
+}
+
+double HxSoftFractionSampler::ModelMeanExcess(double tilt) const {
+  return MakeModel(n, anXmin, room, largeXPower).MeanSum(tilt);
+}
+
+bool HxSoftFractionSampler::TrySampleFractions(CLHEP::HepRandomEngine& engine,
+                                               std::vector<double>& fractions) const {
+  fractions.resize(2 * n);
+  return tilted ? TryTiltedPass(engine, fractions) : TryWrittenPass(engine, fractions);
+}
+
+bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
+                                           std::vector<double>& fractions) const {
+  double sum = fractions[0] = densities[0].Sample(engine);
+  for (int i = 0; i < n - 1; ++i) {
+    const double xa = fractions[2 * i + 1] = densities[2 * i + 1].Sample(engine);
+    const double xb = fractions[2 * i + 2] = densities[2 * i + 2].Sample(engine);
+    sum = sum + xa + xb;
+    // No room is left for the last valence parton, whatever the remaining draws give.
+    if (anXmin >= 1.0 - sum) {
+      return false;
+    }
+  }
+  const double rest = 1.0 - sum;
+  if (anXmin >= rest) {
+    return false;
+  }
+  fractions[2 * n - 1] = rest;
+  return true;
+}
+
+bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
+                                          std::vector<double>& fractions) const {
+  double excess = 0.0;
+  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+    const double u = DrawTiltedExcess(engine, draw);
+    fractions[draw] = anXmin + u;
+    excess += u;
+    if (!(excess < room)) {
+      return false;
+    }
+  }
+  // The pass weight undoes the tilt: e^(theta (sum u - L)) <= 1 inside the room.
+  if (tilt > 0.0 && !(engine.flat() < std::exp(tilt * (excess - room)))) {
+    return false;
+  }
+  // The rest from the room left, so that it is never below anXmin.
+  fractions[2 * n - 1] = anXmin + (room - excess);
+  return true;
+}
+
+double HxSoftFractionSampler::LargeXBracket(double d, double sy, double inverseSum) const {
+  if (largeXPower == 0.0) {
+    return d;
+  }
+  if (largeXPower == 1.0) {
+    return d * (2.0 * anXmin + d);
+  }
+  if (largeXPower == 2.5) {
+    // y^(7/2) - m^(7/2) = (sqrt(y) - sqrt(m)) sum_i sqrt(y)^(6-i) sqrt(m)^i.
+    double sum = sy + sqrtMin;
+    for (int i = 2; i < 7; ++i) {
+      sum = sum * sy + sqrtMinPowers[i];
+    }
+    return d * inverseSum * sum;
+  }
+  return PowerDifference(anXmin, d, largeXPower + 1.0);
+}
+
+double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const {
+  const int nSea = 2 * n - 2 - draw;
+  const Proposal& proposal = proposals[draw];
+  for (;;) {
+    // The truncated exponential by inversion: t = 1 + s expm1(-rate L) lies in (e^(-rate L), 1]
+    // and u = -ln(t) / rate.
+    const double logT = std::log(1.0 + engine.flat() * proposal.scale);
+    const double u = -logT * proposal.inverseRate;
+    // r times the proposal's excess over the tilted density's shape, e^(lambda (u_c - u)).
+    const double r = engine.flat() * std::exp(proposal.logBound + logT * proposal.slopeShare);
+    if (!(u < room) || r > 1.0) {
+      continue; // rounding at the upper end of the range, or rejected under the cap
+    }
+    // r F <= f(x) as r sqrt(99 x) <= the brackets relative to their values at u = 0, in
+    // terms of d = L - u = y - m, which is known here without cancellation.
+    const double d = room - u;
+    const double sy = std::sqrt(anXmin + d);
+    const double inverseSum = 1.0 / (sy + sqrtMin);
+    const double aBracket = d * inverseSum * aBracketScale;
+    const double brackets =
+        HxIntegerPower(aBracket, nSea) * LargeXBracket(d, sy, inverseSum) * inverseLargeXBracketTop;
+    if (r * std::sqrt(99.0 * (anXmin + u)) <= brackets) {
+      return u;
+    }
+  }
+}
