@@ -3,6 +3,7 @@
 
 #include "HxAtomicFile.hh"
 #include "HxCollisionGenerator.hh"
+#include "HxEventLoop.hh"
 #include "HxHepMCWriter.hh"
 #include "HxInterruptFlag.hh"
 #include "HxOptionParser.hh"
@@ -74,28 +75,32 @@ int HxDriver::Run(int argc, const char* const* argv) {
   HxRunStatistics statistics(c);
   HxProgressMeter progress(err, errIsTerminal, !c.quiet, c.events);
   const HxProgressMeter::Clock clock = HxProgressMeter::SteadyClock();
-  bool interrupted = false;
   // Held to the end, so that a Ctrl-C while the outputs are written does not cut them short
   // (a second one still ends the process).
   const HxInterruptFlag interrupt;
   const double start = clock();
-  for (std::uint64_t i = 0; i < c.events; ++i) {
-    if (interrupt.IsRaised()) {
-      interrupted = true;
-      break;
-    }
-    const HxCollisionEvent event = generator->Generate(c.firstEvent + i);
-    statistics.Add(event);
-    if (hepmc) {
-      hepmc->Write(event);
-    }
-    progress.Update(i + 1);
-    if (eventObserver) {
-      eventObserver(i + 1);
-    }
+  HxEventLoop::Outcome loop;
+  try {
+    loop = HxEventLoop(*generator, c.firstEvent, c.events, c.jobs)
+               .Run(
+                   [&](const HxCollisionEvent& event) {
+                     statistics.Add(event);
+                     if (hepmc) {
+                       hepmc->Write(event);
+                     }
+                   },
+                   progress, interrupt, eventObserver);
+  } catch (const std::exception& e) {
+    err << "hxqgs: error: " << e.what() << "\n";
+    return ModelFailure;
   }
+  const bool interrupted = loop.interrupted;
   const double seconds = clock() - start;
   progress.Finish(statistics.GetEvents());
+  if (!loop.failure.empty()) {
+    err << "hxqgs: error: " << loop.failure << "; no outputs written\n";
+    return ModelFailure;
+  }
   if (interrupted) {
     err << "hxqgs: interrupted after " << statistics.GetEvents()
         << " events; writing the summary of those\n";

@@ -2,6 +2,7 @@
 #include "HxOptionParser.hh"
 
 #include "HxElementTable.hh"
+#include "HxEventLoop.hh"
 #include "HxProjectileTable.hh"
 
 #include "HxParticleDefinition.hh"
@@ -145,10 +146,19 @@ bool Writable(const fs::path& p) {
   return ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
+// The command line as recorded, without the number of jobs: runs that differ only in it
+// give the same events and must give the same files.
 std::string JoinCommandLine(int argc, const char* const* argv) {
   std::string line;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i] != nullptr ? argv[i] : "";
+    if (i > 0 && (a == "--jobs" || a == "-j")) {
+      ++i;
+      continue;
+    }
+    if (i > 0 && (a.rfind("--jobs=", 0) == 0 || (a.rfind("-j", 0) == 0 && a.size() > 2))) {
+      continue;
+    }
     if (!line.empty()) {
       line += ' ';
     }
@@ -315,6 +325,7 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   std::string events = "10000";
   std::string firstEvent = "0";
   std::string seed = "1";
+  std::string jobs;
   std::string output = c.outputDirectory;
   std::string hepmc;
   bool noPlots = false;
@@ -346,6 +357,10 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   app.add_option("--seed", seed, "Seed of the run, 0 to 2^64-1")
       ->type_name("N")
       ->capture_default_str();
+  app.add_option("-j,--jobs", jobs,
+                 "Worker processes generating events; the outputs are the same for any number "
+                 "[every core this process may use]")
+      ->type_name("N");
   app.add_option("-o,--output", output, "Directory for summary, histograms and plots")
       ->type_name("DIR")
       ->capture_default_str();
@@ -408,6 +423,13 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
                 Quote(seed));
   }
   c.seed = s;
+  std::uint64_t j = HxEventLoop::AvailableCores();
+  if (app.count("--jobs") > 0 &&
+      (!ParseUnsigned(jobs, j) || j < 1 || j > HxRunConfiguration::MaximumJobs)) {
+    return fail("--jobs: expected a whole number of processes from 1 to " +
+                std::to_string(HxRunConfiguration::MaximumJobs) + ", got " + Quote(jobs));
+  }
+  c.jobs = static_cast<unsigned>(std::min<std::uint64_t>(j, HxRunConfiguration::MaximumJobs));
   c.outputDirectory = output;
   if (app.count("--hepmc") > 0 && hepmc.empty()) {
     return fail("--hepmc: expected a file name");
