@@ -9,6 +9,7 @@
 #include "HxOptionParser.hh"
 #include "HxPlotRunner.hh"
 #include "HxProgressMeter.hh"
+#include "HxRunPartition.hh"
 #include "HxRunStatistics.hh"
 #include "HxRunSummary.hh"
 #include "HxYodaWriter.hh"
@@ -32,24 +33,49 @@ std::string FormatMomentum(double p) {
   return buffer;
 }
 
+// An MPI rank writes its own HepMC3 file, which must not be overwritten unasked either.
+bool CheckRankFile(const HxOptionParser::Result& parsed, const HxRunPartition& partition,
+                   std::ostream& err) {
+  const HxRunConfiguration& c = parsed.configuration;
+  if (!parsed.run || c.hepmcPath.empty() || c.force) {
+    return true;
+  }
+  const std::string path = partition.HepMCPath(c.hepmcPath);
+  std::error_code ec;
+  if (path != c.hepmcPath && fs::exists(path, ec)) {
+    err << "hxqgs: error: --hepmc: file '" << path
+        << "' exists; accepts a new file, or give --force to overwrite it\n";
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 HxDriver::HxDriver(std::ostream& o, std::ostream& e, bool terminal)
     : out(o), err(e), errIsTerminal(terminal) {}
 
 int HxDriver::Run(int argc, const char* const* argv) {
+  HxRunPartition partition; // the whole run, or this rank's block of an MPI job
   HxOptionParser::Result parsed = HxOptionParser::Parse(argc, argv, out, err);
+  // Every rank has checked the outputs before any creates one.
+  const bool everyRankParsed = partition.Agree(parsed.run && CheckRankFile(parsed, partition, err));
   if (!parsed.run) {
     return parsed.exitCode;
   }
+  if (!everyRankParsed) {
+    return BadInput;
+  }
   const HxRunConfiguration& c = parsed.configuration;
   for (const std::string& w : parsed.warnings) {
-    err << "hxqgs: warning: " << w << "\n";
+    if (partition.IsRoot()) {
+      err << "hxqgs: warning: " << w << "\n";
+    }
   }
 
   std::error_code ec;
   fs::create_directories(c.outputDirectory, ec);
-  if (ec) {
+  if (!partition.Agree(!ec)) {
     err << "hxqgs: error: --output: cannot create " << c.outputDirectory << ": " << ec.message()
         << "\n";
     return BadInput;
@@ -65,15 +91,22 @@ int HxDriver::Run(int argc, const char* const* argv) {
       const double sigma = generator->HasProductionCrossSection()
                                ? generator->GetInelasticCrossSection() / CLHEP::millibarn
                                : -1.0;
-      hepmc = std::make_unique<HxHepMCWriter>(c.hepmcPath, c, sigma);
+      hepmc = std::make_unique<HxHepMCWriter>(partition.HepMCPath(c.hepmcPath), c, sigma);
     }
   } catch (const std::exception& e) {
     err << "hxqgs: error: " << e.what() << "\n";
+    partition.Agree(false);
+    return ModelFailure;
+  }
+  if (!partition.Agree(true)) {
     return ModelFailure;
   }
 
   HxRunStatistics statistics(c);
-  HxProgressMeter progress(err, errIsTerminal, !c.quiet, c.events);
+  std::uint64_t first = c.firstEvent;
+  std::uint64_t count = c.events;
+  partition.Block(c.firstEvent, c.events, first, count);
+  HxProgressMeter progress(err, errIsTerminal, !c.quiet && partition.IsRoot(), count);
   const HxProgressMeter::Clock clock = HxProgressMeter::SteadyClock();
   // Held to the end, so that a Ctrl-C while the outputs are written does not cut them short
   // (a second one still ends the process).
@@ -81,25 +114,39 @@ int HxDriver::Run(int argc, const char* const* argv) {
   const double start = clock();
   HxEventLoop::Outcome loop;
   try {
-    loop = HxEventLoop(*generator, c.firstEvent, c.events, c.jobs)
+    loop = HxEventLoop(*generator, first, count, c.jobs)
                .Run(
                    [&](const HxCollisionEvent& event) {
                      statistics.Add(event);
                      if (hepmc) {
                        hepmc->Write(event);
                      }
+                     partition.Keep(event);
                    },
                    progress, interrupt, eventObserver);
   } catch (const std::exception& e) {
-    err << "hxqgs: error: " << e.what() << "\n";
-    return ModelFailure;
+    loop.failure = e.what();
   }
+  progress.Finish(statistics.GetEvents());
+  loop = partition.Gather(loop, [&](const HxCollisionEvent& event) { statistics.Add(event); });
   const bool interrupted = loop.interrupted;
   const double seconds = clock() - start;
-  progress.Finish(statistics.GetEvents());
   if (!loop.failure.empty()) {
     err << "hxqgs: error: " << loop.failure << "; no outputs written\n";
     return ModelFailure;
+  }
+  if (!partition.IsRoot()) {
+    // This rank's events are in rank 0's summary; its own output is its HepMC3 file.
+    generator.reset();
+    try {
+      if (hepmc) {
+        hepmc->Commit();
+      }
+    } catch (const std::exception& e) {
+      err << "hxqgs: error: " << e.what() << "\n";
+      return ModelFailure;
+    }
+    return interrupted ? Interrupted : Success;
   }
   if (interrupted) {
     err << "hxqgs: interrupted after " << statistics.GetEvents()
@@ -129,7 +176,8 @@ int HxDriver::Run(int argc, const char* const* argv) {
     run.histograms = HistogramFile;
     if (hepmc) {
       hepmc->Commit();
-      run.hepmc = c.hepmcPath;
+      run.hepmc =
+          partition.IsDistributed() ? HxRunPartition::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
     }
   } catch (const std::exception& e) {
     err << "hxqgs: error: " << e.what() << "\n";
