@@ -132,7 +132,9 @@ int HxDriver::Run(int argc, const char* const* argv) {
   const bool interrupted = loop.interrupted;
   const double seconds = clock() - start;
   if (!loop.failure.empty()) {
-    err << "hxqgs: error: " << loop.failure << "; no outputs written\n";
+    if (partition.IsRoot()) {
+      err << "hxqgs: error: " << loop.failure << "; no outputs written\n";
+    }
     return ModelFailure;
   }
   if (!partition.IsRoot()) {

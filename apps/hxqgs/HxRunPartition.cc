@@ -35,12 +35,15 @@ bool MpiRunning() {
 }
 
 constexpr int RecordTag = 1;
+// Sent by a failed rank to every other, so that none finishes its block in vain.
+constexpr int StopTag = 2;
 
 // What every rank tells rank 0 after its block, and what rank 0 decides from it.
 struct Report {
   std::uint64_t events;
   std::uint64_t interrupted;
   std::uint64_t failed;
+  std::uint64_t stopped; // failed only because another rank did
   char message[232];
 };
 struct Decision {
@@ -135,7 +138,21 @@ std::string HxRunPartition::HepMCPath(const std::string& hepmcPath) const {
 }
 
 void HxRunPartition::Keep(const HxCollisionEvent& event) {
-  if (!IsDistributed() || IsRoot() || !spoolError.empty()) {
+  if (!IsDistributed()) {
+    return;
+  }
+#ifdef HX_WITH_MPI
+  int stop = 0;
+  MPI_Status status;
+  MPI_Iprobe(MPI_ANY_SOURCE, StopTag, MPI_COMM_WORLD, &stop, &status);
+  if (stop != 0) {
+    int from = 0;
+    MPI_Recv(&from, 1, MPI_INT, status.MPI_SOURCE, StopTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    stopped = true;
+    throw std::runtime_error("stopped because rank " + std::to_string(from) + " failed");
+  }
+#endif
+  if (IsRoot() || !spoolError.empty()) {
     return;
   }
   if (spool == nullptr) {
@@ -174,18 +191,29 @@ HxEventLoop::Outcome HxRunPartition::Gather(const HxEventLoop::Outcome& local,
   }
   // A rank that could not keep its events has failed as surely as one whose worker died.
   const std::string failure = !local.failure.empty() ? local.failure : spoolError;
-  Report mine{local.events, local.interrupted ? 1u : 0u, failure.empty() ? 0u : 1u, {}};
+  if (!failure.empty() && !stopped) {
+    for (int k = 0; k < size; ++k) {
+      if (k != rank) {
+        MPI_Send(&rank, 1, MPI_INT, k, StopTag, MPI_COMM_WORLD);
+      }
+    }
+  }
+  Report mine{
+      local.events, local.interrupted ? 1u : 0u, failure.empty() ? 0u : 1u, stopped ? 1u : 0u, {}};
   CopyMessage(mine.message, failure);
   std::vector<Report> reports(IsRoot() ? static_cast<std::size_t>(size) : 0);
   MPI_Gather(&mine, sizeof(Report), MPI_BYTE, reports.data(), sizeof(Report), MPI_BYTE, 0,
              MPI_COMM_WORLD);
   Decision decision{0, 0, static_cast<std::uint64_t>(size - 1), {}};
   if (IsRoot()) {
-    for (int k = 0; k < size; ++k) {
-      const Report& r = reports[static_cast<std::size_t>(k)];
-      if (r.failed != 0 && decision.failed == 0) {
-        decision.failed = 1;
-        CopyMessage(decision.message, "rank " + std::to_string(k) + ": " + r.message);
+    // The first rank that failed by itself names the cause.
+    for (int pass = 0; pass < 2 && decision.failed == 0; ++pass) {
+      for (int k = 0; k < size && decision.failed == 0; ++k) {
+        const Report& r = reports[static_cast<std::size_t>(k)];
+        if (r.failed != 0 && (pass == 1 || r.stopped == 0)) {
+          decision.failed = 1;
+          CopyMessage(decision.message, "rank " + std::to_string(k) + ": " + r.message);
+        }
       }
     }
     // Blocks are contiguous: the run's events end with the first rank that stopped short.

@@ -53,7 +53,8 @@ public:
   std::string HepMCPath(const std::string& hepmcPath) const;
 
   // An event of this rank's block, in order: kept for rank 0 unless this is rank 0. A failure
-  // to keep it is reported by Gather, so that no rank is left waiting for another.
+  // to keep it is reported by Gather, so that no rank is left waiting for another. Throws
+  // std::runtime_error when another rank has failed, which ends this rank's block early.
   void Keep(const HxCollisionEvent& event);
   // After the block: rank 0 hands the events of ranks 1, 2, ... in order to consume, up to the
   // first rank that stopped short; the others send theirs. Every rank gets the outcome of the
@@ -67,6 +68,7 @@ private:
   std::FILE* spool = nullptr; // the records of a rank > 0, in an unlinked temporary file
   std::string record;
   std::string spoolError;
+  bool stopped = false; // by another rank's failure
 };
 
 #endif
