@@ -76,8 +76,10 @@ int HxDriver::Run(int argc, const char* const* argv) {
   std::error_code ec;
   fs::create_directories(c.outputDirectory, ec);
   if (!partition.Agree(!ec)) {
-    err << "hxqgs: error: --output: cannot create " << c.outputDirectory << ": " << ec.message()
-        << "\n";
+    if (ec) {
+      err << "hxqgs: error: --output: cannot create " << c.outputDirectory << ": " << ec.message()
+          << "\n";
+    }
     return BadInput;
   }
   const std::string histogramPath = (fs::path(c.outputDirectory) / HistogramFile).string();

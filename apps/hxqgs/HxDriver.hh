@@ -1,6 +1,6 @@
-// The hxqgs program: options, the event loop with progress and Ctrl-C handling, and the
-// outputs (summary.json, histograms.yoda, HepMC3 file, plots), each written to a temporary
-// file and renamed when complete.
+// The hxqgs program: options, the event loop (HxEventLoop: progress, Ctrl-C, worker
+// processes; HxRunPartition: MPI ranks), and the outputs (summary.json, histograms.yoda, HepMC3
+// file, plots), each written to a temporary file and renamed when complete.
 #ifndef HxDriver_hh
 #define HxDriver_hh
 

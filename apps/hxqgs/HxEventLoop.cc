@@ -87,6 +87,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hxqgs: worker %d: %s\n", static_cast<int>(::getpid()), e.what());
     status = 4;
+  } catch (...) {
+    // Whatever it is, it must not unwind into the parent's code that this process shares.
+    status = 4;
   }
   FlushStandardStreams();
   ::_exit(status);

@@ -47,28 +47,47 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.failure);
 }
 
+// Bytes of a record, from the same list of fields as the writer, so that the record is
+// written into storage of its exact size without growing a buffer piece by piece.
+class Sizer {
+public:
+  template <class T>
+  std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> operator()(const T&) {
+    bytes += sizeof(T);
+  }
+  void operator()(const bool&) { bytes += 1; }
+  void operator()(const CLHEP::HepLorentzVector&) { bytes += 4 * sizeof(double); }
+  void operator()(const CLHEP::Hep3Vector&) { bytes += 3 * sizeof(double); }
+  void operator()(const std::string& s) { bytes += sizeof(std::uint64_t) + s.size(); }
+  template <class T, class F> void Sequence(const std::vector<T>& items, F each) {
+    bytes += sizeof(std::uint64_t);
+    for (const T& item : items) {
+      each(item);
+    }
+  }
+  std::size_t bytes = 0;
+};
+
 class Writer {
 public:
-  explicit Writer(std::string& b) : buffer(b) {}
+  explicit Writer(char* to) : at(to) {}
 
   template <class T>
   std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> operator()(const T& v) {
-    buffer.append(reinterpret_cast<const char*>(&v), sizeof(T));
-  }
-  void operator()(const CLHEP::HepLorentzVector& p) {
-    for (double x : {p.px(), p.py(), p.pz(), p.e()}) {
-      (*this)(x);
-    }
-  }
-  void operator()(const CLHEP::Hep3Vector& v) {
-    for (double x : {v.x(), v.y(), v.z()}) {
-      (*this)(x);
-    }
+    Put(&v, sizeof(T));
   }
   void operator()(const bool& b) { (*this)(static_cast<std::uint8_t>(b ? 1 : 0)); }
+  void operator()(const CLHEP::HepLorentzVector& p) {
+    const double x[4] = {p.px(), p.py(), p.pz(), p.e()};
+    Put(x, sizeof(x));
+  }
+  void operator()(const CLHEP::Hep3Vector& v) {
+    const double x[3] = {v.x(), v.y(), v.z()};
+    Put(x, sizeof(x));
+  }
   void operator()(const std::string& s) {
     (*this)(static_cast<std::uint64_t>(s.size()));
-    buffer.append(s);
+    Put(s.data(), s.size());
   }
   template <class T, class F> void Sequence(const std::vector<T>& items, F each) {
     (*this)(static_cast<std::uint64_t>(items.size()));
@@ -78,7 +97,12 @@ public:
   }
 
 private:
-  std::string& buffer;
+  void Put(const void* from, std::size_t n) {
+    std::memcpy(at, from, n);
+    at += n;
+  }
+
+  char* at;
 };
 
 class Reader {
@@ -148,16 +172,17 @@ private:
 } // namespace
 
 void HxEventRecord::Append(const HxCollisionEvent& event, std::string& buffer) {
-  const std::size_t start = buffer.size();
-  buffer.append(HeaderSize, '\0');
-  Writer w(buffer);
-  Fields(w, event);
-  const std::size_t length = buffer.size() - start - HeaderSize;
-  if (length > std::numeric_limits<std::uint32_t>::max()) {
+  Sizer sizer;
+  Fields(sizer, event);
+  if (sizer.bytes > std::numeric_limits<std::uint32_t>::max()) {
     throw std::runtime_error("event record: an event of more than 4 GiB");
   }
-  const auto framed = static_cast<std::uint32_t>(length);
-  std::memcpy(&buffer[start], &framed, HeaderSize);
+  const auto length = static_cast<std::uint32_t>(sizer.bytes);
+  const std::size_t start = buffer.size();
+  buffer.resize(start + HeaderSize + sizer.bytes);
+  std::memcpy(&buffer[start], &length, HeaderSize);
+  Writer w(&buffer[start + HeaderSize]);
+  Fields(w, event);
 }
 
 std::size_t HxEventRecord::FramedSize(const char* data) {

@@ -70,6 +70,11 @@ HxRunPartition::Session::Session(int& argc, char**& argv) {
 #else
   (void)argc;
   (void)argv;
+  const char* ranks = std::getenv("OMPI_COMM_WORLD_SIZE");
+  if (ranks != nullptr && std::string(ranks) != "1") {
+    error = "started by mpirun with " + std::string(ranks) +
+            " ranks, but this hxqgs was built without MPI (cmake -DHX_WITH_MPI=ON)";
+  }
 #endif
 }
 

@@ -25,8 +25,13 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Not empty when the program must not run: started by mpirun with several ranks in a build
+    // without MPI, where every rank would run the whole job into the same outputs.
+    const std::string& GetError() const { return error; }
+
   private:
     bool started = false;
+    std::string error;
   };
 
   // Bytes of records sent from a rank to rank 0 in one message.
