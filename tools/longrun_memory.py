@@ -36,7 +36,8 @@ def main():
     out = tempfile.mkdtemp(prefix="hxqgs-longrun-")
     cmd = [args.hxqgs, "--projectile", "p", "--target", "Pb", "--plab", "100",
            "-n", str(args.events), "--seed", "1", "-o", os.path.join(out, "run"), "--quiet",
-           *args.extra]
+           # one process, so that the memory sampled is that of the event generation
+           "--jobs", "1", *args.extra]
     start = time.time()
     proc = subprocess.Popen(cmd)
     samples = []

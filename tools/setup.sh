@@ -17,6 +17,11 @@ if [[ "${HX_SETUP_FUZZ:-0}" == "1" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 
+# MPI for the driver's runs across machines (the build uses it when found).
+if [[ "${HX_SETUP_MPI:-0}" == "1" ]]; then
+  packages+=(libopenmpi-dev openmpi-bin)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -3,12 +3,14 @@
 
 #include "HxAtomicFile.hh"
 #include "HxCollisionGenerator.hh"
+#include "HxEventLoop.hh"
 #include "HxHepMCWriter.hh"
 #include "HxInterruptFlag.hh"
 #include "HxOptionParser.hh"
 #include "HxOutputDirectory.hh"
 #include "HxPlotRunner.hh"
 #include "HxProgressMeter.hh"
+#include "HxRunPartition.hh"
 #include "HxRunStatistics.hh"
 #include "HxRunSummary.hh"
 #include "HxTextEscape.hh"
@@ -33,19 +35,44 @@ std::string FormatMomentum(double p) {
   return buffer;
 }
 
+// An MPI rank writes its own HepMC3 file, which must not be overwritten unasked either.
+bool CheckRankFile(const HxOptionParser::Result& parsed, const HxRunPartition& partition,
+                   std::ostream& err) {
+  const HxRunConfiguration& c = parsed.configuration;
+  if (!parsed.run || c.hepmcPath.empty() || c.force) {
+    return true;
+  }
+  const std::string path = partition.HepMCPath(c.hepmcPath);
+  std::error_code ec;
+  if (path != c.hepmcPath && fs::exists(path, ec)) {
+    err << "hxqgs: error: --hepmc: file '" << path
+        << "' exists; accepts a new file, or give --force to overwrite it\n";
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 HxDriver::HxDriver(std::ostream& o, std::ostream& e, bool terminal)
     : out(o), err(e), errIsTerminal(terminal) {}
 
 int HxDriver::Run(int argc, const char* const* argv) {
+  HxRunPartition partition; // the whole run, or this rank's block of an MPI job
   HxOptionParser::Result parsed = HxOptionParser::Parse(argc, argv, out, err);
+  // Every rank has checked the outputs before any creates one.
+  const bool everyRankParsed = partition.Agree(parsed.run && CheckRankFile(parsed, partition, err));
   if (!parsed.run) {
     return parsed.exitCode;
   }
+  if (!everyRankParsed) {
+    return BadInput;
+  }
   const HxRunConfiguration& c = parsed.configuration;
   for (const std::string& w : parsed.warnings) {
-    err << "hxqgs: warning: " << HxTextEscape::Printable(w) << "\n";
+    if (partition.IsRoot()) {
+      err << "hxqgs: warning: " << HxTextEscape::Printable(w) << "\n";
+    }
   }
   auto refuse = [&](const std::string& message, int code) {
     err << "hxqgs: error: " << HxTextEscape::Printable(message) << "\n";
@@ -53,16 +80,27 @@ int HxDriver::Run(int argc, const char* const* argv) {
   };
 
   // From here a signal ends the run cleanly, and a second one still removes the temporaries.
+  // Held to the end, so that a signal while the outputs are written does not cut them short.
   const HxInterruptFlag interrupt;
+  // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   HxOutputDirectory directory(c.outputDirectory);
-  if (directory.Acquire() != HxOutputDirectory::Status::Held) {
-    return refuse(directory.GetMessage(), BadInput);
+  std::string refusal;
+  if (partition.IsRoot()) {
+    if (directory.Acquire() != HxOutputDirectory::Status::Held) {
+      refusal = directory.GetMessage();
+    } else {
+      // Again under the lock: another run may have written there since the options were checked.
+      refusal = HxOptionParser::CheckOutputs(c);
+      if (!refusal.empty()) {
+        directory.Abandon();
+      }
+    }
   }
-  // Again under the lock: another run may have written there since the options were checked.
-  const std::string clash = HxOptionParser::CheckOutputs(c);
-  if (!clash.empty()) {
-    directory.Abandon();
-    return refuse(clash, BadInput);
+  if (!partition.Agree(refusal.empty())) {
+    if (!refusal.empty()) {
+      refuse(refusal, BadInput);
+    }
+    return BadInput;
   }
   const std::string histogramPath = (fs::path(c.outputDirectory) / HistogramFile).string();
   const std::string summaryPath = (fs::path(c.outputDirectory) / SummaryFile).string();
@@ -75,35 +113,65 @@ int HxDriver::Run(int argc, const char* const* argv) {
       const double sigma = generator->HasProductionCrossSection()
                                ? generator->GetInelasticCrossSection() / CLHEP::millibarn
                                : -1.0;
-      hepmc = std::make_unique<HxHepMCWriter>(c.hepmcPath, c, sigma);
+      hepmc = std::make_unique<HxHepMCWriter>(partition.HepMCPath(c.hepmcPath), c, sigma);
     }
   } catch (const std::exception& e) {
     directory.Abandon();
+    partition.Agree(false);
     return refuse(e.what(), ModelFailure);
+  }
+  if (!partition.Agree(true)) {
+    directory.Abandon();
+    return ModelFailure;
   }
 
   HxRunStatistics statistics(c);
-  HxProgressMeter progress(err, errIsTerminal, !c.quiet, c.events);
+  std::uint64_t first = c.firstEvent;
+  std::uint64_t count = c.events;
+  partition.Block(c.firstEvent, c.events, first, count);
+  HxProgressMeter progress(err, errIsTerminal, !c.quiet && partition.IsRoot(), count);
   const HxProgressMeter::Clock clock = HxProgressMeter::SteadyClock();
-  bool interrupted = false;
   const double start = clock();
-  for (std::uint64_t i = 0; i < c.events; ++i) {
-    if (interrupt.IsRaised()) {
-      interrupted = true;
-      break;
-    }
-    const HxCollisionEvent event = generator->Generate(c.firstEvent + i);
-    statistics.Add(event);
-    if (hepmc) {
-      hepmc->Write(event);
-    }
-    progress.Update(i + 1);
-    if (eventObserver) {
-      eventObserver(i + 1);
-    }
+  HxEventLoop::Outcome loop;
+  try {
+    loop = HxEventLoop(*generator, first, count, c.jobs)
+               .Run(
+                   [&](const HxCollisionEvent& event) {
+                     statistics.Add(event);
+                     if (hepmc) {
+                       hepmc->Write(event);
+                     }
+                     partition.Keep(event);
+                   },
+                   progress, interrupt, eventObserver);
+  } catch (const std::exception& e) {
+    loop.failure = e.what();
   }
-  const double seconds = clock() - start;
   progress.Finish(statistics.GetEvents());
+  loop = partition.Gather(loop, [&](const HxCollisionEvent& event) { statistics.Add(event); });
+  const bool interrupted = loop.interrupted;
+  const double seconds = clock() - start;
+  if (!loop.failure.empty()) {
+    if (partition.IsRoot()) {
+      err << "hxqgs: error: " << HxTextEscape::Printable(loop.failure)
+          << "; no outputs written\n";
+    }
+    directory.Abandon();
+    return ModelFailure;
+  }
+  if (!partition.IsRoot()) {
+    // This rank's events are in rank 0's summary; its own output is its HepMC3 file.
+    generator.reset();
+    try {
+      if (hepmc) {
+        hepmc->Commit();
+      }
+    } catch (const std::exception& e) {
+      err << "hxqgs: error: " << e.what() << "\n";
+      return ModelFailure;
+    }
+    return interrupted ? Interrupted : Success;
+  }
   if (interrupted) {
     err << "hxqgs: interrupted by " << HxInterruptFlag::SignalName(HxInterruptFlag::Signal())
         << " after " << statistics.GetEvents() << " events; writing the summary of those\n";
@@ -132,7 +200,8 @@ int HxDriver::Run(int argc, const char* const* argv) {
     run.histograms = HistogramFile;
     if (hepmc) {
       hepmc->Commit();
-      run.hepmc = c.hepmcPath;
+      run.hepmc =
+          partition.IsDistributed() ? HxRunPartition::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
     }
   } catch (const std::exception& e) {
     return refuse(e.what(), ModelFailure);

@@ -1,6 +1,7 @@
-// The hxqgs program: options, the event loop with progress and signal handling, and the
-// outputs (summary.json, histograms.yoda, HepMC3 file, plots), each written to a temporary
-// file and renamed when complete, in an output directory locked for the run.
+// The hxqgs program: options, the event loop (HxEventLoop: progress, signals, worker
+// processes; HxRunPartition: MPI ranks), and the outputs (summary.json, histograms.yoda, HepMC3
+// file, plots), each written to a temporary file and renamed when complete, in an output
+// directory locked for the run.
 #ifndef HxDriver_hh
 #define HxDriver_hh
 

@@ -6,6 +6,7 @@
 #include "HxElementTable.hh"
 #include "HxOutputDirectory.hh"
 #include "HxPlotRunner.hh"
+#include "HxEventLoop.hh"
 #include "HxProjectileTable.hh"
 
 #include "HxParticleDefinition.hh"
@@ -155,10 +156,19 @@ bool Writable(const fs::path& p) {
   return ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
+// The command line as recorded, without the number of jobs: runs that differ only in it
+// give the same events and must give the same files.
 std::string JoinCommandLine(int argc, const char* const* argv) {
   std::string line;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i] != nullptr ? argv[i] : "";
+    if (i > 0 && (a == "--jobs" || a == "-j")) {
+      ++i;
+      continue;
+    }
+    if (i > 0 && (a.rfind("--jobs=", 0) == 0 || (a.rfind("-j", 0) == 0 && a.size() > 2))) {
+      continue;
+    }
     if (!line.empty()) {
       line += ' ';
     }
@@ -483,7 +493,7 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   std::map<std::string, std::string> text = {
       {"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
       {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", c.outputDirectory},
-      {"hepmc", ""},       {"config", ""}};
+      {"hepmc", ""},       {"config", ""}, {"jobs", ""}};
   std::map<std::string, bool> flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
 
   app.add_option("--config", text["config"],
@@ -516,6 +526,10 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   app.add_option("--seed", text["seed"], "Seed of the run, 0 to 2^64-1")
       ->type_name("N")
       ->capture_default_str();
+  app.add_option("-j,--jobs", text["jobs"],
+                 "Worker processes generating events; the outputs are the same for any number "
+                 "[every core this process may use]")
+      ->type_name("N");
   app.add_option("-o,--output", text["output"], "Directory for summary, histograms and plots")
       ->type_name("DIR")
       ->capture_default_str();
@@ -657,6 +671,14 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
                 Quote(seed));
   }
   c.seed = s;
+  std::uint64_t j = HxEventLoop::AvailableCores();
+  const std::string& jobs = text["jobs"];
+  if ((given("jobs") || fromFile.count("jobs") > 0) &&
+      (!ParseUnsigned(jobs, j) || j < 1 || j > HxRunConfiguration::MaximumJobs)) {
+    return fail("--jobs: expected a whole number of processes from 1 to " +
+                std::to_string(HxRunConfiguration::MaximumJobs) + ", got " + Quote(jobs));
+  }
+  c.jobs = static_cast<unsigned>(std::min<std::uint64_t>(j, HxRunConfiguration::MaximumJobs));
   c.outputDirectory = text["output"];
   if ((given("hepmc") || fromFile.count("hepmc") > 0) && text["hepmc"].empty()) {
     return fail("--hepmc: expected a file name");

@@ -14,7 +14,7 @@ HxProgressMeter::Clock HxProgressMeter::SteadyClock() {
 
 HxProgressMeter::HxProgressMeter(std::ostream& o, bool terminal, bool on, std::uint64_t n, Clock c)
     : out(o), isTerminal(terminal), enabled(on), total(n), clock(std::move(c)), start(clock()),
-      lastPrint(start) {}
+      lastPrint(start), lastChange(start) {}
 
 std::string HxProgressMeter::Format(std::uint64_t done, std::uint64_t total, double elapsed) {
   char buffer[160];
@@ -33,8 +33,16 @@ std::string HxProgressMeter::Format(std::uint64_t done, std::uint64_t total, dou
   return buffer;
 }
 
-void HxProgressMeter::Print(std::uint64_t done, double now, bool last) {
-  const std::string line = Format(done, total, now - start);
+std::string HxProgressMeter::FormatBusy(std::uint64_t index, double seconds) {
+  char buffer[96];
+  const long long s = std::llround(seconds);
+  std::snprintf(buffer, sizeof(buffer), "  generating event %llu for %02lld:%02lld:%02lld",
+                static_cast<unsigned long long>(index), s / 3600, (s / 60) % 60, s % 60);
+  return buffer;
+}
+
+void HxProgressMeter::Print(std::uint64_t done, double now, bool last, const std::string& suffix) {
+  const std::string line = Format(done, total, now - start) + suffix;
   if (isTerminal) {
     // Rewrite the line in place, blanking what a longer previous line left.
     out << '\r' << line;
@@ -52,14 +60,37 @@ void HxProgressMeter::Print(std::uint64_t done, double now, bool last) {
   lastPrint = now;
 }
 
+void HxProgressMeter::Saw(std::uint64_t done, double now) {
+  if (done != lastDone) {
+    lastDone = done;
+    lastChange = now;
+  }
+}
+
 void HxProgressMeter::Update(std::uint64_t done) {
   if (!enabled) {
     return;
   }
   const double now = clock();
+  Saw(done, now);
   if (now - lastPrint >= (isTerminal ? TerminalInterval : LogInterval)) {
     Print(done, now, false);
   }
+}
+
+void HxProgressMeter::Tick(std::uint64_t done) {
+  if (!enabled) {
+    return;
+  }
+  const double now = clock();
+  Saw(done, now);
+  if (now - lastPrint < (isTerminal ? TerminalInterval : LogInterval)) {
+    return;
+  }
+  // The next event in index order is the one the run waits for; once done == total there is
+  // none.
+  const bool busy = done < total && now - lastChange >= BusyAfter;
+  Print(done, now, false, busy ? FormatBusy(firstEvent + done, now - lastChange) : std::string());
 }
 
 void HxProgressMeter::Finish(std::uint64_t done) {

@@ -23,6 +23,7 @@ public:
   // Far beyond the energies the pomeron parameters were fitted to (sqrt(s_NN) ~ 43 TeV).
   static inline const double MaximumMomentum = 1.0e9 * CLHEP::GeV;
   static constexpr int MaximumMassNumber = 300;
+  static constexpr unsigned MaximumJobs = 1024;
 
   // Projectile.
   std::string projectileName;
@@ -47,6 +48,9 @@ public:
   std::uint64_t events = 10000;
   std::uint64_t firstEvent = 0;
   std::uint64_t seed = 1;
+  // Processes generating events; changes nothing in the outputs, so it is kept out of the
+  // records (options, command line).
+  unsigned jobs = 1;
 
   // Whether the strings' four-momentum is balanced against the projectile and the wounded
   // nucleons (HxStringMomentumBalance); off, they are as the model builds them.

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -227,6 +229,34 @@ TEST_F(HxOptionParserTest, EffectiveOptionsAreRecorded) {
   EXPECT_EQ(value("plab"), "100");
   EXPECT_EQ(value("events"), "3");
   EXPECT_NE(r.configuration.commandLine.find("--projectile K+ --target 12,6"), std::string::npos);
+}
+
+TEST_F(HxOptionParserTest, JobsDefaultToTheUsableCoresAndStayOutOfTheRecords) {
+  const HxOptionParser::Result defaults = Parse({"-n", "3"});
+  ASSERT_TRUE(defaults.run) << err.str();
+  cpu_set_t set;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof(set), &set), 0);
+  EXPECT_EQ(defaults.configuration.jobs, static_cast<unsigned>(CPU_COUNT(&set)));
+  for (const std::vector<std::string>& given :
+       {std::vector<std::string>{"--jobs", "3"}, {"--jobs=3"}, {"-j", "3"}, {"-j3"}}) {
+    std::vector<std::string> args = {"-n", "3"};
+    args.insert(args.end(), given.begin(), given.end());
+    const HxOptionParser::Result r = Parse(args);
+    ASSERT_TRUE(r.run) << err.str();
+    EXPECT_EQ(r.configuration.jobs, 3u) << given[0];
+    // Runs differing only in the number of jobs make the same files.
+    EXPECT_EQ(r.configuration.options, defaults.configuration.options) << given[0];
+    EXPECT_EQ(r.configuration.commandLine, defaults.configuration.commandLine) << given[0];
+  }
+  for (const char* bad : {"0", "-2", "two", "1.5", "", "1025"}) {
+    EXPECT_FALSE(Parse({"--jobs", bad}).run) << bad;
+    EXPECT_EQ(err.str().rfind("hxqgs: error: --jobs: expected a whole number of processes from "
+                              "1 to 1024",
+                              0),
+              0u)
+        << err.str();
+  }
+  EXPECT_EQ(Parse({"--jobs", "1024"}).configuration.jobs, 1024u);
 }
 
 } // namespace

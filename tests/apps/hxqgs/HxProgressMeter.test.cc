@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,9 +70,66 @@ TEST(HxProgressMeter, QuietPrintsNothing) {
   for (int i = 1; i <= 10; ++i) {
     clock.now += 10.0;
     meter.Update(static_cast<std::uint64_t>(i));
+    meter.Tick(static_cast<std::uint64_t>(i));
   }
   meter.Finish(10);
   EXPECT_TRUE(out.str().empty());
+}
+
+// The pieces of a terminal's output, one per rewrite of the line.
+std::vector<std::string> Rewrites(const std::string& s) {
+  std::vector<std::string> lines;
+  std::istringstream in(s);
+  for (std::string piece; std::getline(in, piece, '\r');) {
+    if (!piece.empty()) {
+      lines.push_back(piece.substr(0, piece.find_last_not_of(" \n") + 1));
+    }
+  }
+  return lines;
+}
+
+TEST(HxProgressMeter, ALongEventIsNamedOnTheLineWhileItRuns) {
+  FakeClock clock;
+  std::ostringstream out;
+  HxProgressMeter meter(out, true, true, 10, clock.Get());
+  meter.SetFirstEvent(1000);
+  clock.now += 0.5;
+  meter.Update(1); // event 1000 done after 0.5 s; 1001 starts
+  for (int tick = 1; tick <= 12; ++tick) {
+    clock.now += 0.25; // the timer's ticks during 3 s of event 1001
+    meter.Tick(1);
+  }
+  const std::vector<std::string> lines = Rewrites(out.str());
+  ASSERT_EQ(lines.size(), 1u + 12u); // every tick is due on a terminal
+  EXPECT_EQ(lines[0], "1/10 events  2.0 events/s  00:00:05 left");
+  // Before a second has passed nothing is named, then the event and its time every tick.
+  EXPECT_EQ(lines[2], "1/10 events  1.0 events/s  00:00:09 left");
+  EXPECT_EQ(lines[3], "1/10 events  0.8 events/s  00:00:11 left");
+  EXPECT_EQ(lines[4], "1/10 events  0.7 events/s  00:00:14 left  generating event 1001 for "
+                      "00:00:01");
+  const std::string last = lines[12];
+  EXPECT_EQ(last.substr(last.find("  generating")), "  generating event 1001 for 00:00:03");
+  // The next event done clears it.
+  clock.now += 0.25;
+  meter.Tick(2);
+  EXPECT_EQ(Rewrites(out.str()).back(), "2/10 events  0.5 events/s  00:00:15 left");
+}
+
+TEST(HxProgressMeter, LogNamesALongEventEveryFewSecondsAndNothingOnceAllAreDone) {
+  FakeClock clock;
+  std::ostringstream out;
+  HxProgressMeter meter(out, false, true, 3, clock.Get());
+  for (int tick = 1; tick <= 48; ++tick) {
+    clock.now += 0.25; // 12 s in event 0
+    meter.Tick(0);
+  }
+  EXPECT_EQ(out.str(), "hxqgs: 0/3 events  0.0 events/s  generating event 0 for 00:00:05\n"
+                       "hxqgs: 0/3 events  0.0 events/s  generating event 0 for 00:00:10\n");
+  out.str("");
+  meter.Tick(3);
+  clock.now += 6.0; // writing the outputs after the last event
+  meter.Tick(3);
+  EXPECT_EQ(out.str(), "hxqgs: 3/3 events  0.2 events/s\n");
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# MPI runs of hxqgs against one process: with 2 and 3 ranks (one of them with more ranks than
+# events, one with worker processes inside the ranks) the histograms and the summary (timing
+# and the HepMC3 name aside) are byte for byte those of one process, and the rank files
+# joined by the merge script are its HepMC3 file.
+# A worker killed inside a rank ends the whole job at once, with a message and no outputs.
+# Usage: mpi_ranks.sh HXQGS MPIEXEC MERGE_SCRIPT
+set -euo pipefail
+hxqgs=$1
+mpiexec=$2
+merge=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# A job that hangs is ended rather than left behind.
+launch=(timeout -k 5 120 "$mpiexec" --oversubscribe)
+if [[ $(id -u) -eq 0 ]]; then
+  launch+=(--allow-run-as-root)
+fi
+# Containers often forbid the cross-process memory access of the shared-memory transport's
+# single-copy mode; plain copies work everywhere.
+export OMPI_MCA_btl_vader_single_copy_mechanism=none
+
+same_summary() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import json, sys
+a, b = (json.load(open(p)) for p in sys.argv[1:3])
+for s in (a, b):
+    del s["timing"]
+    s["outputs"]["hepmc"] = None
+sys.exit(0 if json.dumps(a) == json.dumps(b) else 1)
+PY
+}
+
+status=0
+# ranks, events, jobs per rank
+for case in "2 57 2" "3 57 1" "3 2 1"; do
+  read -r ranks events jobs <<<"$case"
+  common=(--target Cu -n "$events" --seed 21 -o run --hepmc run/ev.hepmc3 --quiet --no-plots)
+  "$hxqgs" "${common[@]}" --jobs 1
+  mv run single
+  "${launch[@]}" -n "$ranks" "$hxqgs" "${common[@]}" --jobs "$jobs"
+  "$merge" run/ev.hepmc3 >/dev/null
+  for f in histograms.yoda ev.hepmc3; do
+    if ! cmp -s single/$f run/$f; then
+      echo "FAIL: $ranks ranks, $events events: $f differs from one process" >&2
+      status=1
+    fi
+  done
+  if ! same_summary single/summary.json run/summary.json; then
+    echo "FAIL: $ranks ranks, $events events: summary differs from one process" >&2
+    status=1
+  fi
+  if [[ $(grep -c '"complete": true' run/summary.json) -ne 1 ]]; then
+    echo "FAIL: $ranks ranks: summary not complete" >&2
+    status=1
+  fi
+  echo "$ranks ranks, $events events, $jobs jobs each: compared"
+  rm -rf run single
+done
+
+# The job is long; the kill comes as soon as rank 1 has its workers.
+"${launch[@]}" -n 3 "$hxqgs" -n 1000000 -o dead --hepmc dead/ev.hepmc3 --quiet --no-plots \
+  --jobs 2 2>dead.err &
+job=$!
+victim=
+for _ in $(seq 200); do
+  # Under timeout, mpirun starts the ranks of one machine itself, in rank order.
+  launcher=$( (pgrep -P "$job" || true) | head -1)
+  rank1=
+  if [[ -n "$launcher" ]]; then
+    rank1=$( (pgrep -P "$launcher" || true) | sort -n | sed -n 2p)
+  fi
+  if [[ -n "$rank1" ]]; then
+    victim=$( (pgrep -P "$rank1" || true) | head -1)
+    [[ -n "$victim" ]] && break
+  fi
+  sleep 0.05
+done
+if [[ -z "$victim" ]]; then
+  echo "FAIL: no worker of rank 1 found" >&2
+  kill "$job" 2>/dev/null || true
+  wait "$job" || true
+  exit 1
+fi
+kill -KILL "$victim"
+code=0
+wait "$job" || code=$?
+if [[ $code -eq 0 ]] || ! grep -q "hxqgs: error: rank 1: worker process $victim killed by signal 9" dead.err; then
+  echo "FAIL: a killed worker gave status $code and: $(cat dead.err)" >&2
+  status=1
+elif [[ -n "$(ls -A dead)" ]]; then
+  echo "FAIL: a failed job left $(ls -A dead)" >&2
+  status=1
+else
+  echo "a killed worker in rank 1 ended the job: status $code"
+fi
+exit $status
