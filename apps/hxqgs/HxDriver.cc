@@ -153,8 +153,7 @@ int HxDriver::Run(int argc, const char* const* argv) {
   const double seconds = clock() - start;
   if (!loop.failure.empty()) {
     if (partition.IsRoot()) {
-      err << "hxqgs: error: " << HxTextEscape::Printable(loop.failure)
-          << "; no outputs written\n";
+      err << "hxqgs: error: " << HxTextEscape::Printable(loop.failure) << "; no outputs written\n";
     }
     directory.Abandon();
     return ModelFailure;

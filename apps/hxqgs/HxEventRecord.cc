@@ -36,6 +36,9 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
     a(s.momentum);
     a(s.mass);
   });
+  a(e.rawStringMomentum);
+  a(e.balanceApplied);
+  a(e.balanceStatus);
   a(e.softInteractions);
   a(e.diffractiveInteractions);
   a(e.cutPomerons);
@@ -56,6 +59,7 @@ public:
     bytes += sizeof(T);
   }
   void operator()(const bool&) { bytes += 1; }
+  void operator()(const HxStringMomentumBalance::Status&) { bytes += sizeof(std::int32_t); }
   void operator()(const CLHEP::HepLorentzVector&) { bytes += 4 * sizeof(double); }
   void operator()(const CLHEP::Hep3Vector&) { bytes += 3 * sizeof(double); }
   void operator()(const std::string& s) { bytes += sizeof(std::uint64_t) + s.size(); }
@@ -77,6 +81,9 @@ public:
     Put(&v, sizeof(T));
   }
   void operator()(const bool& b) { (*this)(static_cast<std::uint8_t>(b ? 1 : 0)); }
+  void operator()(const HxStringMomentumBalance::Status& s) {
+    (*this)(static_cast<std::int32_t>(s));
+  }
   void operator()(const CLHEP::HepLorentzVector& p) {
     const double x[4] = {p.px(), p.py(), p.pz(), p.e()};
     Put(x, sizeof(x));
@@ -130,6 +137,14 @@ public:
       throw std::runtime_error("event record: corrupt flag");
     }
     b = v == 1;
+  }
+  void operator()(HxStringMomentumBalance::Status& s) {
+    std::int32_t v = 0;
+    (*this)(v);
+    if (v < 0 || v >= HxStringMomentumBalance::NumberOfStatuses) {
+      throw std::runtime_error("event record: corrupt balance status");
+    }
+    s = static_cast<HxStringMomentumBalance::Status>(v);
   }
   void operator()(std::string& s) {
     const std::size_t n = Count(1);

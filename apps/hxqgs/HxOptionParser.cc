@@ -4,9 +4,9 @@
 #include "HxAtomicFile.hh"
 #include "HxDriver.hh"
 #include "HxElementTable.hh"
+#include "HxEventLoop.hh"
 #include "HxOutputDirectory.hh"
 #include "HxPlotRunner.hh"
-#include "HxEventLoop.hh"
 #include "HxProjectileTable.hh"
 
 #include "HxParticleDefinition.hh"
@@ -493,8 +493,9 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   std::map<std::string, std::string> text = {
       {"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
       {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", c.outputDirectory},
-      {"hepmc", ""},       {"config", ""}, {"jobs", ""}};
-  std::map<std::string, bool> flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+      {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
+  std::map<std::string, bool> flag = {
+      {"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
 
   app.add_option("--config", text["config"],
                  "Reads options from a TOML or INI file (a regular file of at most 1 MiB) whose "

@@ -41,6 +41,9 @@ HxCollisionEvent Filled() {
     s.mass = k == 2 ? -12.5 : 88.25;
     e.strings.push_back(s);
   }
+  e.rawStringMomentum = CLHEP::HepLorentzVector(1.5, -2.25, 1e5, 1.25e5);
+  e.balanceApplied = true;
+  e.balanceStatus = HxStringMomentumBalance::Status::NoSolution;
   e.softInteractions = 3;
   e.diffractiveInteractions = 2;
   e.cutPomerons = 7;
@@ -93,6 +96,10 @@ TEST(HxEventRecord, EveryFieldRoundTripsExactlyAndReachesTheRecord) {
       {"second momentum", [](auto& e) { e.strings[0].second.momentum.setPz(7.0); }},
       {"string momentum", [](auto& e) { e.strings[0].momentum.setE(1e308); }},
       {"string mass NaN", [nan](auto& e) { e.strings[0].mass = nan; }},
+      {"rawStringMomentum", [](auto& e) { e.rawStringMomentum.setE(0.0); }},
+      {"balanceApplied", [](auto& e) { e.balanceApplied = false; }},
+      {"balanceStatus",
+       [](auto& e) { e.balanceStatus = HxStringMomentumBalance::Status::Balanced; }},
       {"softInteractions", [](auto& e) { e.softInteractions = 0; }},
       {"diffractiveInteractions", [](auto& e) { e.diffractiveInteractions = 0; }},
       {"cutPomerons", [](auto& e) { e.cutPomerons = 400; }},
