@@ -1,4 +1,4 @@
-// Cost of a splitable hadron per participant: construction (with its baryon table), soft
+// Cost of a splitable hadron per participant: construction (the baryon tables are shared), soft
 // split-ups of a 100 GeV proton into 2n partons, and a diffractive split-up.
 #include "HxQGSMSplitableHadron.hh"
 #include "HxBaryonSplitter.hh"
