@@ -196,9 +196,14 @@ void HxSampledNucleus::Init(int A, int Z) {
   }
   massNumber = A;
   charge = Z;
+  // floor((i+1) Z / A) exceeds floor(i Z / A) exactly when (i Z mod A) + Z reaches A.
+  int remainder = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const bool isProton =
-        ((i + 1) * static_cast<std::size_t>(Z)) / n > (i * static_cast<std::size_t>(Z)) / n;
+    remainder += Z;
+    const bool isProton = remainder >= A;
+    if (isProton) {
+      remainder -= A;
+    }
     nucleons[i].SetDefinition(isProton ? proton : neutron);
     nucleons[i].Hit(nullptr);
   }
