@@ -33,6 +33,31 @@ const double kCellWidth = 2.0 * kMinimumDistance;
 // smooth rho^(1/3) is then good to about 1e-6 of the Fermi momentum.
 constexpr std::size_t kFermiNodes = 4097;
 
+// Marsaglia's unit vector (see SampleDirection), written into three doubles: inlined into the
+// sampling loops, it keeps the components in registers.
+inline void Direction(CLHEP::HepRandomEngine& engine, double& x, double& y, double& z) {
+  for (;;) {
+    const double a = 2.0 * engine.flat() - 1.0;
+    const double b = 2.0 * engine.flat() - 1.0;
+    const double s = a * a + b * b;
+    if (s < 1.0) {
+      const double w = 2.0 * std::sqrt(1.0 - s);
+      x = w * a;
+      y = w * b;
+      z = 1.0 - 2.0 * s;
+      return;
+    }
+  }
+}
+
+// The largest of three flat numbers: |p| / pF in a uniformly filled Fermi sphere.
+inline double LargestOfThree(CLHEP::HepRandomEngine& engine) {
+  const double u1 = engine.flat();
+  const double u2 = engine.flat();
+  const double u3 = engine.flat();
+  return std::max(u1, std::max(u2, u3));
+}
+
 } // namespace
 
 void HxSampledNucleus::CheckNucleus(int A, int Z) {
@@ -93,23 +118,17 @@ double HxSampledNucleus::GetBindingEnergyPerNucleon() const {
 }
 
 CLHEP::Hep3Vector HxSampledNucleus::SampleDirection(CLHEP::HepRandomEngine& engine) {
-  for (;;) {
-    const double a = 2.0 * engine.flat() - 1.0;
-    const double b = 2.0 * engine.flat() - 1.0;
-    const double s = a * a + b * b;
-    if (s < 1.0) {
-      const double w = 2.0 * std::sqrt(1.0 - s);
-      return {w * a, w * b, 1.0 - 2.0 * s};
-    }
-  }
+  double x, y, z;
+  Direction(engine, x, y, z);
+  return {x, y, z};
 }
 
 CLHEP::Hep3Vector HxSampledNucleus::SampleFermiMomentum(double fermiMomentum,
                                                         CLHEP::HepRandomEngine& engine) {
-  const double u1 = engine.flat();
-  const double u2 = engine.flat();
-  const double u3 = engine.flat();
-  return fermiMomentum * std::max(u1, std::max(u2, u3)) * SampleDirection(engine);
+  const double p = fermiMomentum * LargestOfThree(engine);
+  double x, y, z;
+  Direction(engine, x, y, z);
+  return {p * x, p * y, p * z};
 }
 
 void HxSampledNucleus::PrepareGrid(double halfWidth, std::size_t n) {
@@ -231,10 +250,12 @@ void HxSampledNucleus::Init(int A, int Z) {
   for (std::size_t i = 0; i < n; ++i) {
     for (int attempt = 1;; ++attempt) {
       const double r = density.SampleRadius(engine.flat());
-      const CLHEP::Hep3Vector position = (scale * r) * SampleDirection(engine);
-      const double x = position.x();
-      const double y = position.y();
-      const double z = position.z();
+      double x, y, z;
+      Direction(engine, x, y, z);
+      const double scaled = scale * r;
+      x *= scaled;
+      y *= scaled;
+      z *= scaled;
       if (!HasNeighbourWithin(x, y, z) || attempt == kMaximumAttempts) {
         xs[i] = x;
         ys[i] = y;
@@ -242,7 +263,7 @@ void HxSampledNucleus::Init(int A, int Z) {
         radii[i] = r;
         AddToGrid(i);
         const double m = nucleons[i].GetDefinition() == proton ? protonMass : neutronMass;
-        massMoment += m * position;
+        massMoment += m * CLHEP::Hep3Vector(x, y, z);
         totalMass += m;
         break;
       }
@@ -259,7 +280,11 @@ void HxSampledNucleus::Init(int A, int Z) {
   momenta.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double factor = nucleons[i].GetDefinition() == proton ? protonFactor : neutronFactor;
-    momenta[i] = SampleFermiMomentum(factor * FermiMomentumOfAll(data, radii[i]), engine);
+    // As SampleFermiMomentum, inlined.
+    const double p = factor * FermiMomentumOfAll(data, radii[i]) * LargestOfThree(engine);
+    double x, y, z;
+    Direction(engine, x, y, z);
+    momenta[i].set(p * x, p * y, p * z);
     totalMomentum += momenta[i];
   }
   const CLHEP::Hep3Vector recoil = totalMomentum / static_cast<double>(A);
