@@ -1,4 +1,4 @@
-// Cost of a splitable hadron per participant: construction (with its baryon table), soft
+// Cost of a splitable hadron per participant: construction (the baryon tables are shared), soft
 // split-ups into 2n partons (in the lab and in the nucleon-nucleon centre-of-mass frame, at
 // 100 GeV/c and 5.02 TeV), the fraction passes alone, one fraction, and a diffractive split-up.
 #include "HxQGSMSplitableHadron.hh"

@@ -27,55 +27,73 @@
 #include <cstddef>
 
 namespace {
-constexpr std::size_t kNumberOfTables = 36;
-}
 
-HxBaryonSplitter::HxBaryonSplitter() {
-  // Built once per splitable hadron of every collision: one allocation for the list.
-  theBaryons.reserve(kNumberOfTables);
+constexpr std::size_t kNumberOfTables = 36;
+
+// The 36 tables in lookup order, deleted with the program.
+class Tables {
+public:
+  Tables();
+  ~Tables() {
+    std::for_each(baryons.begin(), baryons.end(), HxSPBaryonTable::DeleteSPBaryon());
+    baryons.clear();
+  }
+  Tables(const Tables&) = delete;
+  Tables& operator=(const Tables&) = delete;
+
+  std::vector<HxSPBaryon*> baryons;
+};
+
+Tables::Tables() {
+  baryons.reserve(kNumberOfTables);
   const HxParticleTable* table = HxParticleTable::GetParticleTable();
   const auto byCode = [this, table](int code) {
-    theBaryons.push_back(new HxSPBaryon(table->FindParticle(code)));
+    baryons.push_back(new HxSPBaryon(table->FindParticle(code)));
   };
 
-  theBaryons.push_back(new HxSPBaryon(HxProton::Proton()));
-  theBaryons.push_back(new HxSPBaryon(HxNeutron::Neutron()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiProton::AntiProton()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiNeutron::AntiNeutron()));
+  baryons.push_back(new HxSPBaryon(HxProton::Proton()));
+  baryons.push_back(new HxSPBaryon(HxNeutron::Neutron()));
+  baryons.push_back(new HxSPBaryon(HxAntiProton::AntiProton()));
+  baryons.push_back(new HxSPBaryon(HxAntiNeutron::AntiNeutron()));
 
   for (int code : {2224, 2214, 2114, 1114, -2224, -2214, -2114, -1114}) {
     byCode(code);
   }
 
-  theBaryons.push_back(new HxSPBaryon(HxLambda::Lambda()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiLambda::AntiLambda()));
-  theBaryons.push_back(new HxSPBaryon(HxSigmaPlus::SigmaPlus()));
-  theBaryons.push_back(new HxSPBaryon(HxSigmaZero::SigmaZero()));
-  theBaryons.push_back(new HxSPBaryon(HxSigmaMinus::SigmaMinus()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiSigmaPlus::AntiSigmaPlus()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiSigmaZero::AntiSigmaZero()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiSigmaMinus::AntiSigmaMinus()));
+  baryons.push_back(new HxSPBaryon(HxLambda::Lambda()));
+  baryons.push_back(new HxSPBaryon(HxAntiLambda::AntiLambda()));
+  baryons.push_back(new HxSPBaryon(HxSigmaPlus::SigmaPlus()));
+  baryons.push_back(new HxSPBaryon(HxSigmaZero::SigmaZero()));
+  baryons.push_back(new HxSPBaryon(HxSigmaMinus::SigmaMinus()));
+  baryons.push_back(new HxSPBaryon(HxAntiSigmaPlus::AntiSigmaPlus()));
+  baryons.push_back(new HxSPBaryon(HxAntiSigmaZero::AntiSigmaZero()));
+  baryons.push_back(new HxSPBaryon(HxAntiSigmaMinus::AntiSigmaMinus()));
 
   for (int code : {3224, 3214, 3114, -3224, -3214, -3114}) {
     byCode(code);
   }
 
-  theBaryons.push_back(new HxSPBaryon(HxXiMinus::XiMinus()));
-  theBaryons.push_back(new HxSPBaryon(HxXiZero::XiZero()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiXiMinus::AntiXiMinus()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiXiZero::AntiXiZero()));
-  theBaryons.push_back(new HxSPBaryon(HxOmegaMinus::OmegaMinus()));
-  theBaryons.push_back(new HxSPBaryon(HxAntiOmegaMinus::AntiOmegaMinus()));
+  baryons.push_back(new HxSPBaryon(HxXiMinus::XiMinus()));
+  baryons.push_back(new HxSPBaryon(HxXiZero::XiZero()));
+  baryons.push_back(new HxSPBaryon(HxAntiXiMinus::AntiXiMinus()));
+  baryons.push_back(new HxSPBaryon(HxAntiXiZero::AntiXiZero()));
+  baryons.push_back(new HxSPBaryon(HxOmegaMinus::OmegaMinus()));
+  baryons.push_back(new HxSPBaryon(HxAntiOmegaMinus::AntiOmegaMinus()));
 
   for (int code : {3324, 3314, -3324, -3314}) {
     byCode(code);
   }
 }
 
-HxBaryonSplitter::~HxBaryonSplitter() {
-  std::for_each(theBaryons.begin(), theBaryons.end(), HxSPBaryonTable::DeleteSPBaryon());
-  theBaryons.clear();
+} // namespace
+
+const std::vector<HxSPBaryon*>& HxBaryonSplitter::SharedTables() {
+  // The catalogue is fixed, so tables built once describe the same types for ever.
+  static const Tables tables;
+  return tables.baryons;
 }
+
+HxBaryonSplitter::HxBaryonSplitter() : theBaryons(SharedTables()) {}
 
 const HxSPBaryon* HxBaryonSplitter::GetSPBaryon(int pdgCode) const {
   const HxParticleDefinition* type = HxParticleTable::GetParticleTable()->FindParticle(pdgCode);

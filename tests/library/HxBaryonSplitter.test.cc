@@ -161,4 +161,22 @@ TEST_F(HxBaryonSplitterTest, FindDiquarkAsksTheTable) {
   }
 }
 
+// The tables are shared: a splitter that goes does not take them along, and every splitter,
+// earlier or later, reads the same ones.
+TEST(HxBaryonSplitter, TablesOutliveEachSplitterAndAreTheSameForAll) {
+  std::vector<const HxSPBaryon*> first;
+  {
+    const HxBaryonSplitter splitter;
+    first.assign(splitter.GetSPBaryons().begin(), splitter.GetSPBaryons().end());
+  }
+  const HxBaryonSplitter later;
+  ASSERT_EQ(later.GetSPBaryons().size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(later.GetSPBaryons()[i], first[i]);
+    EXPECT_EQ(first[i]->GetDefinition(),
+              HxParticleTable::GetParticleTable()->FindParticle(kOrder[i]));
+  }
+  EXPECT_DOUBLE_EQ(first[0]->GetProbability(2203), 1. / 3.);
+}
+
 } // namespace

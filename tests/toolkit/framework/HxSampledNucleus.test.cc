@@ -13,8 +13,10 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,33 +32,34 @@ class HxSampledNucleusScripted : public hxtest::ScriptedEngineTest {};
 class HxSampledNucleusSeeded : public hxtest::SeededEngineTest {};
 
 TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
-  // Triton: neutron, neutron, proton. Positions (radius, cos theta, phi) per nucleon, the
-  // second nucleon's first try lands on the first and is drawn again; then momenta.
-  Script({0.5,   0.5,  0.0,       // nucleon 0 at +x
-          0.5,   0.5,  0.0,       // nucleon 1 on top of nucleon 0: rejected
-          0.5,   0.5,  1.0 / 3.0, // nucleon 1 at phi = 120 deg
-          0.25,  0.25, 2.0 / 3.0, // nucleon 2: cos theta = 0.5, phi = 240 deg
-          0.125, 0.0,  0.0,       // momentum 0: |p| = pF / 2 along +z
-          0.5,   0.5,  0.25,      // momentum 1: along +y
-          0.9,   0.75, 0.5});     // momentum 2: cos theta = -0.5, phi = 180 deg
+  // Triton: neutron, neutron, proton. Positions: radius, then pairs (a, b) = 2u - 1 until
+  // a^2 + b^2 < 1 (the direction); the second nucleon's first try lands on the first and is
+  // drawn again. Momenta: three numbers for |p| / pF (the largest), then the direction.
+  const double h = std::sqrt(0.75);
+  Script({0.5,  0.95, 0.95,  0.75, 0.5,   // nucleon 0: pair (0.9, 0.9) rejected; (h, 0, 1/2)
+          0.5,  0.75, 0.5,                // nucleon 1 on top of nucleon 0: drawn again
+          0.5,  0.5,  0.75,               // nucleon 1 at (0, h, 1/2)
+          0.25, 0.5,  0.5,                // nucleon 2 along +z
+          0.5,  0.25, 0.125, 0.5,  0.5,   // momentum 0: pF / 2 along +z
+          0.1,  0.8,  0.3,   0.5,  0.75,  // momentum 1: 0.8 pF along (0, h, 1/2)
+          0.9,  0.2,  0.95,  0.25, 0.5}); // momentum 2: 0.95 pF along (-h, 0, 1/2)
   HxSampledNucleus nucleus;
   nucleus.Init(3, 1);
-  EXPECT_EQ(Draws(), 21u);
+  EXPECT_EQ(Draws(), 29u);
 
   const HxNuclearDensity d = HxNuclearDensity::ForNucleus(3, 1);
   const double s = std::sqrt(1.5);
   const double r0 = d.SampleRadius(0.5), r2 = d.SampleRadius(0.25);
-  const double sin60 = std::sqrt(0.75);
-  const CLHEP::Hep3Vector raw[3] = {s * r0 * CLHEP::Hep3Vector(1.0, 0.0, 0.0),
-                                    s * r0 * CLHEP::Hep3Vector(-0.5, sin60, 0.0),
-                                    s * r2 * CLHEP::Hep3Vector(sin60 * -0.5, sin60 * -sin60, 0.5)};
+  const CLHEP::Hep3Vector raw[3] = {s * r0 * CLHEP::Hep3Vector(h, 0.0, 0.5),
+                                    s * r0 * CLHEP::Hep3Vector(0.0, h, 0.5),
+                                    s * r2 * CLHEP::Hep3Vector(0.0, 0.0, 1.0)};
   const double mn = HxNeutron::Neutron()->GetPDGMass(), mp = HxProton::Proton()->GetPDGMass();
   const CLHEP::Hep3Vector centre = (mn * raw[0] + mn * raw[1] + mp * raw[2]) / (2 * mn + mp);
 
   const double pn0 = d.GetFermiMomentum(r0, 2.0 / 3.0), pp2 = d.GetFermiMomentum(r2, 1.0 / 3.0);
   const CLHEP::Hep3Vector p[3] = {0.5 * pn0 * CLHEP::Hep3Vector(0.0, 0.0, 1.0),
-                                  std::cbrt(0.5) * pn0 * CLHEP::Hep3Vector(0.0, 1.0, 0.0),
-                                  std::cbrt(0.9) * pp2 * CLHEP::Hep3Vector(-sin60, 0.0, -0.5)};
+                                  0.8 * pn0 * CLHEP::Hep3Vector(0.0, h, 0.5),
+                                  0.95 * pp2 * CLHEP::Hep3Vector(-h, 0.0, 0.5)};
   const CLHEP::Hep3Vector recoil = (p[0] + p[1] + p[2]) / 3.0;
 
   const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
@@ -67,10 +70,11 @@ TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
     EXPECT_EQ(IsProton(nucleons[i]), protons[i]);
     const CLHEP::Hep3Vector r = raw[i] - centre;
     EXPECT_NEAR((nucleons[i].GetPosition() - r).mag() / fm, 0.0, 1e-9);
+    // The local Fermi momentum comes from a table good to about 1e-6 of it.
     const CLHEP::Hep3Vector q = p[i] - recoil;
     const double m = protons[i] ? mp : mn;
-    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 1e-9 * MeV);
-    EXPECT_NEAR(nucleons[i].Get4Momentum().e(), std::sqrt(q.mag2() + m * m), 1e-9 * MeV);
+    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 2e-6 * pn0);
+    EXPECT_NEAR(nucleons[i].Get4Momentum().m(), m, 1e-9 * MeV);
     EXPECT_NEAR(nucleons[i].GetBindingEnergy(), 2.827 * MeV, 1e-9 * MeV);
   }
 }
@@ -94,15 +98,30 @@ TEST_F(HxSampledNucleusScripted, SingleNucleonAtRestWithoutDraws) {
   EXPECT_EQ(Draws(), 0u);
 }
 
-TEST_F(HxSampledNucleusScripted, FermiMomentumDrawOrder) {
-  // |p| = pF u1^(1/3), cos theta = 1 - 2 u2, phi = 2 pi u3.
-  Script({0.125, 0.25, 0.25});
-  const CLHEP::Hep3Vector p =
-      HxSampledNucleus::SampleFermiMomentum(200.0 * MeV, *CLHEP::HepRandom::getTheEngine());
-  EXPECT_EQ(Draws(), 3u);
-  EXPECT_NEAR(p.x(), 0.0, 1e-9);
-  EXPECT_NEAR(p.y(), 100.0 * MeV * std::sqrt(0.75), 1e-9);
-  EXPECT_NEAR(p.z(), 50.0 * MeV, 1e-9);
+TEST_F(HxSampledNucleusScripted, FermiMomentumAndDirectionDrawOrder) {
+  struct Case {
+    std::vector<double> script;
+    CLHEP::Hep3Vector expected; // in units of pF
+  };
+  const double h = std::sqrt(0.75);
+  const Case cases[] = {
+      // |p| / pF = max(u1, u2, u3); then (a, b) = (0.5, 0): direction (h, 0, 1/2).
+      {{0.25, 0.5, 0.125, 0.75, 0.5}, 0.5 * CLHEP::Hep3Vector(h, 0.0, 0.5)},
+      {{0.75, 0.5, 0.125, 0.5, 0.25}, 0.75 * CLHEP::Hep3Vector(0.0, -h, 0.5)},
+      // A pair outside the unit disc, (0.8, 0.8), is drawn again; (0, 0) is the +z axis.
+      {{0.1, 0.2, 0.3, 0.9, 0.9, 0.5, 0.5}, 0.3 * CLHEP::Hep3Vector(0.0, 0.0, 1.0)},
+      // (a, b) = (-0.6, 0.8) lies on the circle and is rejected; (0, -0.5) then gives -y.
+      {{0.9, 0.0, 0.0, 0.2, 0.9, 0.5, 0.25}, 0.9 * CLHEP::Hep3Vector(0.0, -h, 0.5)},
+  };
+  const double pF = 200.0 * MeV;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Script(c.script);
+    const CLHEP::Hep3Vector p =
+        HxSampledNucleus::SampleFermiMomentum(pF, *CLHEP::HepRandom::getTheEngine());
+    EXPECT_EQ(Draws(), c.script.size());
+    EXPECT_NEAR((p - pF * c.expected).mag(), 0.0, 1e-9 * MeV);
+  }
 }
 
 TEST_F(HxSampledNucleusSeeded, FermiMomentumFillsTheSphereUniformly) {
@@ -308,10 +327,71 @@ TEST_F(HxSampledNucleusSeeded, LorentzBoostChangesMomentaOnly) {
   }
 }
 
-TEST(HxSampledNucleus, RejectsBadNuclei) {
+TEST(HxSampledNucleus, RejectsBadNucleiBeforeDrawingOrAllocating) {
+  const std::pair<int, int> bad[] = {{0, 0},       {-4, -2},      {4, -1},      {4, 5},
+                                     {301, 82},    {300, 301},    {INT_MAX, 1}, {INT_MAX, INT_MAX},
+                                     {INT_MIN, 0}, {208, INT_MIN}};
   HxSampledNucleus nucleus;
-  for (const auto& [A, Z] : {std::pair{0, 0}, {-4, -2}, {4, -1}, {4, 5}}) {
-    EXPECT_THROW(nucleus.Init(A, Z), std::invalid_argument) << "A=" << A << " Z=" << Z;
+  nucleus.Init(12, 6);
+  const std::vector<HxNucleon> before = nucleus.GetNucleons();
+  for (const auto& [A, Z] : bad) {
+    SCOPED_TRACE(testing::Message() << "A=" << A << " Z=" << Z);
+    try {
+      nucleus.Init(A, Z);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("A <= 300"), std::string::npos) << message;
+      EXPECT_NE(message.find("A = " + std::to_string(A) + ", Z = " + std::to_string(Z)),
+                std::string::npos)
+          << message;
+    }
+    // The last configuration stays as it was.
+    EXPECT_EQ(nucleus.GetMassNumber(), 12);
+    ASSERT_EQ(nucleus.GetNucleons().size(), before.size());
+    EXPECT_EQ(nucleus.GetNucleons()[3].GetPosition(), before[3].GetPosition());
+  }
+  // The heaviest accepted nucleus, and neutron or proton matter up to it.
+  for (const auto& [A, Z] : {std::pair{300, 120}, {300, 0}, {300, 300}}) {
+    nucleus.Init(A, Z);
+    EXPECT_EQ(nucleus.GetNucleons().size(), static_cast<std::size_t>(A));
+  }
+}
+
+TEST_F(HxSampledNucleusSeeded, PositionsAndMomentaAreIsotropic) {
+  // Each axis carries a third of <r^2> and of <p^2>, and no mixed moment survives. Sums
+  // of x_i x_j over nucleons of 300 lead configurations, measured against the per-nucleon
+  // spread of each term.
+  HxSampledNucleus nucleus;
+  double moments[2][3][3] = {}, squares[2][3][3] = {};
+  double count = 0.0;
+  for (int k = 0; k < 300; ++k) {
+    nucleus.Init(208, 82);
+    for (const HxNucleon& n : nucleus.GetNucleons()) {
+      const CLHEP::Hep3Vector v[2] = {n.GetPosition() / fm,
+                                      n.Get4Momentum().vect() / (100.0 * MeV)};
+      for (int q = 0; q < 2; ++q) {
+        for (int i = 0; i < 3; ++i) {
+          for (int j = 0; j < 3; ++j) {
+            const double t = v[q][i] * v[q][j];
+            moments[q][i][j] += t;
+            squares[q][i][j] += t * t;
+          }
+        }
+      }
+      count += 1.0;
+    }
+  }
+  for (int q = 0; q < 2; ++q) {
+    SCOPED_TRACE(q == 0 ? "positions" : "momenta");
+    const double trace = (moments[q][0][0] + moments[q][1][1] + moments[q][2][2]) / count;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const double mean = moments[q][i][j] / count;
+        const double error = std::sqrt((squares[q][i][j] / count - mean * mean) / count);
+        EXPECT_NEAR(mean, i == j ? trace / 3.0 : 0.0, 5.0 * error) << i << j;
+      }
+    }
   }
 }
 

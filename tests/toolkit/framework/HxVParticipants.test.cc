@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,15 @@ TEST_F(HxVParticipantsTest, SetNucleusHoldsTheCallersNucleus) {
 
   participants.Init(4, 2);
   EXPECT_EQ(participants.GetWoundedNucleus(), owned);
+}
+
+TEST_F(HxVParticipantsTest, BadNucleusIsRejectedBeforeOneIsMade) {
+  HxVParticipants participants;
+  for (const auto& [A, Z] : {std::pair{INT_MAX, 1}, {301, 82}, {12, 13}, {-12, 6}, {12, -6}}) {
+    SCOPED_TRACE(testing::Message() << "A=" << A << " Z=" << Z);
+    EXPECT_THROW(participants.Init(A, Z), std::invalid_argument);
+    EXPECT_EQ(participants.GetWoundedNucleus(), nullptr);
+  }
 }
 
 TEST_F(HxVParticipantsTest, FailedInitKeepsTheHeldNucleus) {

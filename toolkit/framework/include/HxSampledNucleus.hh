@@ -18,27 +18,37 @@ class HepRandomEngine;
 }
 
 // A configuration is built as follows (all numbers from CLHEP's static engine, in this order):
-//  1. positions, nucleon by nucleon: radius from the density of nucleon centres
+//  1. positions, nucleon by nucleon: radius r from the density of nucleon centres
 //     (HxNuclearDensity::ForNucleus; the proton's own size is left to the nucleon-nucleon
-//     profile) by one flat number, then cos(theta) = 1 - 2u and phi = 2 pi u; the position is
-//     scaled by sqrt(A / (A - 1)) so that after re-centring the mean square radius is the
-//     density's (exact for a Gaussian). A nucleon closer than 0.4 fm to one placed before it
-//     is drawn again (all three numbers).
+//     profile) by one flat number through the inverse of its tabulated cumulative
+//     distribution, then a direction (see SampleDirection); the position is scaled by
+//     sqrt(A / (A - 1)) so that after re-centring the mean square radius is the density's
+//     (exact for a Gaussian). A nucleon closer than 0.4 fm to one placed before it is drawn
+//     again (radius and direction).
 //  2. the configuration is moved so that its centre of mass is at the origin;
 //  3. momenta, nucleon by nucleon: uniform in the local Fermi sphere of the nucleon's species
-//     at the radius it was drawn at (three numbers, see SampleFermiMomentum); the mean
-//     momentum is then subtracted from each so that the total is zero, and every nucleon is
-//     put on shell.
+//     at the radius it was drawn at (see SampleFermiMomentum); the mean momentum is then
+//     subtracted from each so that the total is zero, and every nucleon is put on shell.
 // Protons are spread evenly through the array (nucleon i is a proton when floor((i+1)Z/A) >
 // floor(iZ/A)), so that any prefix of the iteration holds protons in the proportion Z/A.
 // Every nucleon carries the nucleus's binding energy per nucleon (HxNuclearBindingEnergy).
 // A = 1 is one nucleon at rest at the origin with zero binding and draws nothing.
+//
+// Init runs once per collision, so called again for the same (A, Z) it allocates nothing: the
+// tables of each (A, Z) are built on its first Init and kept, and the nucleon array and the
+// scratch space are reused.
 class HxSampledNucleus : public HxV3DNucleus {
 public:
+  // Heaviest nucleus accepted: above every known one (the heaviest made, Og-294), and a
+  // bound that keeps a mistyped A from asking for gigabytes.
+  static constexpr int MaximumMassNumber = 300;
+
   HxSampledNucleus() = default;
   // Samples a new configuration from CLHEP's static engine. Throws std::invalid_argument
-  // for A < 1, Z < 0 or Z > A.
+  // (see CheckNucleus) before anything is drawn or allocated.
   void Init(int A, int Z);
+  // Throws std::invalid_argument unless 1 <= A <= MaximumMassNumber and 0 <= Z <= A.
+  static void CheckNucleus(int A, int Z);
 
   bool StartLoop() override;
   HxNucleon* GetNextNucleon() override;
@@ -57,8 +67,14 @@ public:
   // Binding energy per nucleon (MeV) of the last Init.
   double GetBindingEnergyPerNucleon() const;
 
-  // A momentum uniform in the sphere of radius fermiMomentum: |p| = pF u1^(1/3),
-  // cos(theta) = 1 - 2 u2, phi = 2 pi u3, drawn from the given engine in this order.
+  // A unit vector uniform on the sphere by Marsaglia's method (Ann. Math. Stat. 43 (1972)
+  // 645): pairs (a, b) = (2 u1 - 1, 2 u2 - 1) are drawn until s = a^2 + b^2 < 1, then the
+  // direction is (2 a sqrt(1 - s), 2 b sqrt(1 - s), 1 - 2 s). 4/pi pairs on average, and no
+  // trigonometric function.
+  static CLHEP::Hep3Vector SampleDirection(CLHEP::HepRandomEngine& engine);
+  // A momentum uniform in the sphere of radius fermiMomentum: |p| = pF max(u1, u2, u3) (the
+  // largest of three flat numbers has the density 3 x^2 of |p| / pF), then the direction
+  // (SampleDirection), drawn from the given engine in this order.
   static CLHEP::Hep3Vector SampleFermiMomentum(double fermiMomentum,
                                                CLHEP::HepRandomEngine& engine);
 
@@ -69,15 +85,21 @@ private:
     int Z;
     HxNuclearDensity density;
     double bindingEnergy;
+    // hbar c (3 pi^2 rho(r))^(1/3) at r = k * fermiStep, for k = 0 ... fermiTable.size() - 1:
+    // the Fermi momentum of all nucleons together at r, interpolated linearly in between.
+    double fermiStep;
+    std::vector<double> fermiTable;
   };
   const NucleusData& FindNucleusData(int A, int Z);
-  static CLHEP::Hep3Vector SampleInFermiSphere(double fermiMomentumCubed,
-                                               CLHEP::HepRandomEngine& engine);
+  static double FermiMomentumOfAll(const NucleusData& data, double r);
   // Cell grid over the placed nucleons for the hard-core test.
   void PrepareGrid(double halfWidth, std::size_t n);
   inline std::size_t CellIndex(double v) const;
+  // First cell of the search window along one axis.
+  inline std::size_t WindowStart(double v) const;
   bool HasNeighbourWithin(double x, double y, double z) const;
   void AddToGrid(std::size_t i);
+  void ClearGrid(std::size_t n);
 
   std::vector<HxNucleon> nucleons;
   std::size_t nextIndex = 0;
@@ -92,8 +114,9 @@ private:
   double inverseCell = 0.0;
   double gridOrigin = 0.0;
   std::size_t gridSize = 0;
-  std::uint32_t stamp = 0;
-  std::vector<std::uint32_t> cellStamp, cellHead, nextInCell;
+  // First nucleon of each cell and the next one of the same cell, kNoNucleon-terminated.
+  std::vector<std::uint32_t> cellHead, nextInCell, cellOf;
+  bool gridInUse = false; // between PrepareGrid and ClearGrid
 };
 
 #endif

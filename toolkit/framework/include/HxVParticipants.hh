@@ -15,6 +15,8 @@ public:
 
   // Samples a fresh configuration of the nucleus (A, Z) with the toolkit's nucleus model,
   // owned by this object, and holds it. Call once per collision for a new configuration.
+  // Throws std::invalid_argument unless 1 <= A <= HxSampledNucleus::MaximumMassNumber (300)
+  // and 0 <= Z <= A, before anything is made; the held nucleus then stays.
   virtual void Init(int A, int Z);
   // Holds a nucleus owned by the caller (null lets go of the held one).
   virtual void SetNucleus(HxV3DNucleus* nucleus);

@@ -8,6 +8,8 @@ HxVParticipants::HxVParticipants() = default;
 HxVParticipants::~HxVParticipants() = default;
 
 void HxVParticipants::Init(int A, int Z) {
+  // A bad nucleus is refused before a nucleus model is made for it.
+  HxSampledNucleus::CheckNucleus(A, Z);
   // The owned nucleus is re-sampled in place, so a pointer taken from GetWoundedNucleus after
   // an earlier Init stays valid.
   auto* sampled = dynamic_cast<HxSampledNucleus*>(ownedNucleus.get());
