@@ -324,16 +324,51 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
   }
 
   // Every pass draws all fractions anew until the last valence parton is left more than the
-  // minimum.
+  // minimum. A pass survives with a probability that falls exponentially with n, so above
+  // six collisions (a provisional sampler) each fraction u = x - anXmin is drawn from the
+  // shape of SampleX tilted by e^{-tilt u} (an exponential proposal; the shape falls with x
+  // for smallXExponent <= 0, so its value at anXmin bounds it), and a pass is kept with
+  // probability e^{-tilt (rest - anXmin)}: a kept pass follows the written distribution
+  // whatever the tilt. The tilt starts where the proposed fractions about fill their room and
+  // follows the outcome of each pass: up after one that overran, down after one refused by
+  // the weight. Each pass is exact for its tilt, so the adaptation does not bias what is kept.
+  const double room = 1.0 - 2.0 * n * anXmin;
+  double tilt = n > 6 && room > 0.0 && smallXExponent <= 0.0 ? (2.0 * n - 1.0) / room : 0.0;
+  const double upper = 1.0 - (totalSea + 1) * anXmin;
+  auto shape = [&](double x, int nSea) {
+    const double a = smallXExponent;
+    const double y = 1.0 - x - totalSea * anXmin;
+    return std::pow(x, a) * std::pow(std::pow(y, a + 1.0) - std::pow(anXmin, a + 1.0), nSea) *
+           (std::pow(y, largeXPower + 1.0) - std::pow(anXmin, largeXPower + 1.0));
+  };
+  double span = 1.0 - std::exp(-tilt * (upper - anXmin));
+  auto retilt = [&](double factor) {
+    if (tilt != 0.0) {
+      tilt *= factor;
+      span = 1.0 - std::exp(-tilt * (upper - anXmin));
+    }
+  };
+  auto sample = [&](int nSea) {
+    if (tilt == 0.0) {
+      return SampleX(anXmin, nSea, totalSea, largeXPower);
+    }
+    const double top = shape(anXmin, nSea);
+    for (;;) {
+      const double x = anXmin - std::log1p(-engine->flat() * span) / tilt;
+      if (!(top > 0.0) || engine->flat() * top <= shape(x, nSea)) {
+        return std::min(x, upper);
+      }
+    }
+  };
   for (;;) {
-    const double x0 = SampleX(anXmin, totalSea, totalSea, largeXPower);
+    const double x0 = sample(totalSea);
     partonQueue.back()->SetX(x0);
     double sum = x0;
     bool abandoned = false;
     for (int i = 0; i < n - 1; ++i) {
-      const double xa = SampleX(anXmin, totalSea - 2 * i - 1, totalSea, largeXPower);
+      const double xa = sample(totalSea - 2 * i - 1);
       partonQueue[i]->SetX(xa);
-      const double xb = SampleX(anXmin, totalSea - 2 * i - 2, totalSea, largeXPower);
+      const double xb = sample(totalSea - 2 * i - 2);
       antiPartonQueue[i]->SetX(xb);
       sum = sum + xa + xb;
       if (anXmin >= 1.0 - sum) {
@@ -342,10 +377,16 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
       }
     }
     if (abandoned) {
+      retilt(1.1);
       continue;
     }
     const double rest = 1.0 - sum;
     if (anXmin >= rest) {
+      retilt(1.1);
+      continue;
+    }
+    if (tilt != 0.0 && !(engine->flat() < std::exp(-tilt * (rest - anXmin)))) {
+      retilt(0.9);
       continue;
     }
     antiPartonQueue.back()->SetX(rest);

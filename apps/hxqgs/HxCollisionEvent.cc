@@ -70,6 +70,7 @@ bool HxCollisionEvent::operator==(const HxCollisionEvent& o) const {
          nucleusMass == o.nucleusMass && wounded == o.wounded && strings == o.strings &&
          softInteractions == o.softInteractions &&
          diffractiveInteractions == o.diffractiveInteractions && cutPomerons == o.cutPomerons &&
+         excitations == o.excitations && kineticEnergyLimitReached == o.kineticEnergyLimitReached &&
          brokenPairs == o.brokenPairs && targetExcited == o.targetExcited &&
          productionProbability == o.productionProbability && discRadius == o.discRadius &&
          failed == o.failed && failure == o.failure;

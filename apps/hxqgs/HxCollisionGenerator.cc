@@ -21,10 +21,13 @@ HxCollisionGenerator::HxCollisionGenerator(const HxRunConfiguration& c)
     : configuration(c), seeder(c.seed) {
   previousEngine = CLHEP::HepRandom::getTheEngine();
   CLHEP::HepRandom::setTheEngine(&engine);
+  // Every cut pomeron the pomeron model gives, and a disc as wide as its inelastic reach.
+  constexpr int limit = HxQGSParticipants::NoCutPomeronLimit;
+  constexpr auto disc = HxQGSParticipants::ImpactParameterDisc::PomeronReach;
   if (c.IsPhoton()) {
-    participants = std::make_unique<HxGammaParticipants>();
+    participants = std::make_unique<HxGammaParticipants>(limit, disc);
   } else {
-    participants = std::make_unique<HxQGSParticipants>();
+    participants = std::make_unique<HxQGSParticipants>(limit, disc);
     crossSection = std::make_unique<HxProductionCrossSection>(c.projectile);
   }
   // Velocity of the centre of mass of projectile and a nucleon at rest.
@@ -71,8 +74,10 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
   if (crossSection) {
     // On its own stream and before the selection touches the nucleons.
     HxEventSeeder::Uniform u = seeder.MakeUniform(index, HxEventSeeder::CrossSectionStream);
+    const double discRadius =
+        nucleus->GetOuterRadius() + participants->GetImpactParameterMargin(primary);
     const HxProductionCrossSection::Sample s =
-        crossSection->Draw(*nucleus, ev.projectileMomentum, u);
+        crossSection->Draw(*nucleus, ev.projectileMomentum, discRadius, u);
     ev.productionProbability = s.probability;
     ev.discRadius = s.discRadius;
   }
@@ -91,8 +96,14 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     return ev;
   }
 
-  ev.impactX = nucleus->GetImpactParameterX();
-  ev.impactY = nucleus->GetImpactParameterY();
+  const HxQGSParticipants::CollisionRecord& record = participants->GetCollisionRecord();
+  ev.impactX = record.impactX;
+  ev.impactY = record.impactY;
+  ev.softInteractions = record.softInteractions;
+  ev.diffractiveInteractions = record.diffractiveInteractions;
+  ev.cutPomerons = record.cutPomerons;
+  ev.excitations = record.excitations;
+  ev.kineticEnergyLimitReached = record.kineticEnergyLimitReached;
   for (const HxNucleon& n : nucleus->GetNucleons()) {
     if (n.AreYouHit()) {
       HxCollisionEvent::Nucleon w;
@@ -103,13 +114,7 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
       ev.wounded.push_back(w);
     }
   }
-  if (configuration.IsPhoton() && !ev.wounded.empty()) {
-    // The photon's selection samples no impact parameter; it passes the struck nucleon.
-    ev.impactX = ev.wounded.front().position.x();
-    ev.impactY = ev.wounded.front().position.y();
-  }
 
-  int softPairs = 0;
   while (HxPartonPair* taken = participants->GetNextPartonPair()) {
     const std::unique_ptr<HxPartonPair> pair(taken);
     HxParton* first = pair->GetParton1();
@@ -131,17 +136,10 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     s.momentum = string->Get4Momentum();
     s.mass = string->GetMass();
     ev.strings.push_back(s);
-    if (soft) {
-      ++softPairs;
-    } else if (s.direction == HxPartonPair::TARGET) {
-      ++ev.diffractiveInteractions;
-      if (s.mass > configuration.nucleonMass + ExcitedMassMargin) {
-        ++ev.targetExcited;
-      }
+    if (!soft && s.direction == HxPartonPair::TARGET &&
+        s.mass > configuration.nucleonMass + ExcitedMassMargin) {
+      ++ev.targetExcited;
     }
   }
-  // Every soft collision gives two pairs; every wounded nucleon had one interaction.
-  ev.cutPomerons = softPairs / 2;
-  ev.softInteractions = static_cast<int>(ev.wounded.size()) - ev.diffractiveInteractions;
   return ev;
 }

@@ -155,6 +155,7 @@ void HxRunStatistics::Add(const HxCollisionEvent& ev) {
     return;
   }
   brokenPairs += static_cast<std::uint64_t>(ev.brokenPairs);
+  kineticEnergyLimitEvents += ev.kineticEnergyLimitReached ? 1 : 0;
   wounded.Fill(static_cast<double>(ev.wounded.size()));
   softInteractions.Fill(ev.softInteractions);
   diffractiveInteractions.Fill(ev.diffractiveInteractions);

@@ -44,6 +44,8 @@ public:
   std::uint64_t GetEventsOfKind(int kind) const { return kindCounts[kind]; }
   const Balance& GetBalance(int kind) const { return balance[kind]; }
   std::uint64_t GetBrokenPairs() const { return brokenPairs; }
+  // Events whose selection stopped at 1.5 interactions per GeV of kinetic energy.
+  std::uint64_t GetKineticEnergyLimitEvents() const { return kineticEnergyLimitEvents; }
   std::uint64_t GetSpaceLikeStrings() const { return spaceLikeStrings; }
 
   // Production cross section (mm^2) and its standard error; NaN when no sample was taken.
@@ -73,6 +75,7 @@ private:
   std::uint64_t kindCounts[NumberOfEventKinds] = {0, 0, 0};
   Balance balance[NumberOfEventKinds];
   std::uint64_t brokenPairs = 0;
+  std::uint64_t kineticEnergyLimitEvents = 0;
   std::uint64_t spaceLikeStrings = 0;
   std::uint64_t xsSamples = 0;
   double xsSum = 0.0;  // of pi R^2 P, mm^2

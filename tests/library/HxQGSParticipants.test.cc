@@ -215,9 +215,9 @@ TEST_F(ParticipantsScripted, SoftSelectionDrawsInOrderAndCorrectsTheWoundedNucle
   }
 }
 
-// Cut pomerons beyond the projectile's bound are taken back after the walk, one at a time
-// from the first record of the largest count, from the record and both of its hadrons.
-TEST_F(ParticipantsScripted, CutPomeronsBeyondTheBoundAreTakenFromTheLargestFirst) {
+// Every cut pomeron sampled is kept, however many the projectile gathers: the records and
+// both hadrons of each carry the sampled counts.
+TEST_F(ParticipantsScripted, EverySampledCutPomeronIsKept) {
   const HxReactionProduct primary = Proton(100. * GeV);
   PlacedNucleus nucleus(std::vector<HxNucleon>(3, Nucleon(0., 0.)), 2. * fermi);
   const Pair hit = At(primary, nucleus.nucleons[0], 0.);
@@ -241,16 +241,15 @@ TEST_F(ParticipantsScripted, CutPomeronsBeyondTheBoundAreTakenFromTheLargestFirs
   participants.SetNucleus(&nucleus);
   HadronPtr projectile(participants.SelectInteractions(primary));
   EXPECT_EQ(Draws(), script.size());
-  ASSERT_EQ(HxQGSParticipants::MaxProjectileSoftCollisions, 12);
-  // 6 + 6 + 3 = 15: three are taken back, 6 6 3 -> 5 6 3 -> 5 5 3 -> 4 5 3.
-  const std::vector<int> expected = {4, 5, 3};
+  const std::vector<int> expected = {6, 6, 3};
   ASSERT_EQ(participants.GetInteractions().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const HxInteractionContent* record = participants.GetInteractions()[i];
     EXPECT_EQ(record->GetNumberOfSoftCollisions(), expected[i]);
     EXPECT_EQ(record->GetTarget()->GetSoftCollisionCount(), expected[i]);
   }
-  EXPECT_EQ(projectile->GetSoftCollisionCount(), 12);
+  EXPECT_EQ(projectile->GetSoftCollisionCount(), 15);
+  EXPECT_EQ(participants.GetCollisionRecord().cutPomerons, 15);
 }
 
 // Diffractive path: u' then u'', then exactly the excitation's own draws; the pair is
@@ -452,9 +451,9 @@ TEST_F(ParticipantsSeeded, KineticEnergyCapsTheNumberOfInteractions) {
 
 // NPart, the number of records and the hit nucleons agree; every record has the projectile
 // and a distinct target, the hadron recorded in its nucleon; collision counts equal the sums
-// of the soft collisions recorded, and the projectile's stays within the cut-pomeron bound.
+// of the soft collisions recorded, and the collision record agrees with the records.
 TEST_F(ParticipantsSeeded, SelectionInvariantsHold) {
-  for (int limit : {1, 7}) {
+  for (int limit : {1, 7, HxQGSParticipants::NoCutPomeronLimit}) {
     SCOPED_TRACE(limit);
     HxQGSParticipants participants(limit);
     int largestCollisions = 0;
@@ -490,13 +489,19 @@ TEST_F(ParticipantsSeeded, SelectionInvariantsHold) {
         largestCollisions = std::max(largestCollisions, soft);
       }
       EXPECT_EQ(projectile->GetSoftCollisionCount(), softSum);
-      // Cut pomerons are bounded so that the projectile can be split; each soft record
-      // keeps one collision.
       const auto softRecords = std::count_if(records.begin(), records.end(), [](auto* r) {
         return r->GetNumberOfSoftCollisions() > 0;
       });
-      EXPECT_LE(softSum, std::max<int>(HxQGSParticipants::MaxProjectileSoftCollisions,
-                                       static_cast<int>(softRecords)));
+      const HxQGSParticipants::CollisionRecord& summary = participants.GetCollisionRecord();
+      EXPECT_EQ(summary.cutPomerons, softSum);
+      EXPECT_EQ(summary.softInteractions, softRecords);
+      EXPECT_EQ(summary.diffractiveInteractions + summary.softInteractions,
+                static_cast<int>(records.size()));
+      EXPECT_EQ(summary.woundedNucleons, static_cast<int>(records.size()));
+      EXPECT_LE(summary.excitations, summary.diffractiveInteractions);
+      EXPECT_GE(summary.impactParameterAttempts, 1);
+      EXPECT_EQ(summary.impactX, nucleus.GetImpactParameterX());
+      EXPECT_EQ(summary.impactY, nucleus.GetImpactParameterY());
       largestProjectile = std::max(largestProjectile, softSum);
       for (const HxNucleon& n : nucleus.nucleons) {
         if (n.AreYouHit()) {
@@ -507,8 +512,8 @@ TEST_F(ParticipantsSeeded, SelectionInvariantsHold) {
       // The targets stay with the participants until an interaction building clears them.
     }
     if (limit > 1) {
-      EXPECT_GT(largestCollisions, 1); // cut pomerons are in fact sampled
-      EXPECT_GE(largestProjectile, HxQGSParticipants::MaxProjectileSoftCollisions);
+      EXPECT_GT(largestCollisions, 1);  // cut pomerons are in fact sampled
+      EXPECT_GT(largestProjectile, 12); // and kept, however many
     }
   }
 }

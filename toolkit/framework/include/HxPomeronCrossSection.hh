@@ -35,6 +35,23 @@ public:
   // Throws std::invalid_argument for a null projectile.
   explicit HxPomeronCrossSection(const HxParticleDefinition* projectile);
 
+  // The eikonal at (s, b^2), pomeron and reggeon parts; the probabilities below at (s, b^2)
+  // are those of GetProfile(s, b^2), bit for bit.
+  struct Profile {
+    double pomeron = 0.0;
+    double reggeon = 0.0;
+  };
+  Profile GetProfile(double s, double impactParameter2) const;
+  double GetInelasticProbability(const Profile& profile) const;
+  double GetDiffractiveProbability(const Profile& profile) const;
+  // Sum over k >= 1 of the cut-pomeron probabilities.
+  double GetNonDiffractiveProbability(const Profile& profile) const;
+  double GetCutPomeronProbability(const Profile& profile, int k) const;
+  double GetNonDiffractiveProbability(double s, double impactParameter2) const;
+  // Largest b^2 (mm^2) at which the inelastic probability at s is still >= probability (0 if
+  // nowhere, +inf for a probability <= 0).
+  double GetInelasticReach2(double s, double probability) const;
+
   // Every s below s0 = 1 GeV^2 is taken as s0. Non-finite inputs of the three probabilities:
   // a NaN s, s = +inf or a NaN b^2 gives NaN; s = -inf is taken as s0; b^2 = +inf gives 0;
   // b^2 = -inf (an infinite eikonal) gives the largest inelastic and diffractive probabilities

@@ -123,35 +123,102 @@ const HxPomeronCrossSection::Eikonal& HxPomeronCrossSection::EikonalAt(double s)
 }
 
 double HxPomeronCrossSection::Chi(double s, double impactParameter2) const {
-  const Eikonal& e = EikonalAt(s);
-  return e.pomeronHeight * std::exp(-impactParameter2 * e.pomeronFall) +
-         e.reggeonHeight * std::exp(-impactParameter2 * e.reggeonFall);
+  const Profile p = GetProfile(s, impactParameter2);
+  return p.pomeron + p.reggeon;
 }
 
-double HxPomeronCrossSection::GetInelasticProbability(double s, double impactParameter2) const {
+HxPomeronCrossSection::Profile HxPomeronCrossSection::GetProfile(double s,
+                                                                 double impactParameter2) const {
+  const Eikonal& e = EikonalAt(s);
+  return {e.pomeronHeight * std::exp(-impactParameter2 * e.pomeronFall),
+          e.reggeonHeight * std::exp(-impactParameter2 * e.reggeonFall)};
+}
+
+double HxPomeronCrossSection::GetInelasticProbability(const Profile& profile) const {
   // total - elastic = (2/C) y - (1/C^2) y^2 with y = 1 - e^{-chi}
-  const double y = -std::expm1(-Chi(s, impactParameter2));
+  const double y = -std::expm1(-(profile.pomeron + profile.reggeon));
   const double invC = 1.0 / par.c;
   return invC * y * (2.0 - invC * y);
 }
 
-double HxPomeronCrossSection::GetDiffractiveProbability(double s, double impactParameter2) const {
-  const double y = -std::expm1(-Chi(s, impactParameter2));
+double HxPomeronCrossSection::GetDiffractiveProbability(const Profile& profile) const {
+  const double y = -std::expm1(-(profile.pomeron + profile.reggeon));
   return (par.c - 1.0) / (par.c * par.c) * y * y;
 }
 
-double HxPomeronCrossSection::GetCutPomeronProbability(double s, double impactParameter2,
-                                                       int k) const {
+double HxPomeronCrossSection::GetNonDiffractiveProbability(const Profile& profile) const {
+  return -std::expm1(-2.0 * (profile.pomeron + profile.reggeon)) / par.c;
+}
+
+double HxPomeronCrossSection::GetCutPomeronProbability(const Profile& profile, int k) const {
   if (k < 1) {
     return 0.0;
   }
-  const double twoChi = 2.0 * Chi(s, impactParameter2);
+  const double twoChi = 2.0 * (profile.pomeron + profile.reggeon);
   if (twoChi <= 0.0) {
     return 0.0;
   }
   // Poisson term e^{-2chi} (2chi)^k / k!, in logarithms so that any k is safe
   const double logTerm = -twoChi + k * std::log(twoChi) - std::lgamma(k + 1.0);
   return std::exp(logTerm) / par.c;
+}
+
+double HxPomeronCrossSection::GetInelasticProbability(double s, double impactParameter2) const {
+  return GetInelasticProbability(GetProfile(s, impactParameter2));
+}
+
+double HxPomeronCrossSection::GetDiffractiveProbability(double s, double impactParameter2) const {
+  return GetDiffractiveProbability(GetProfile(s, impactParameter2));
+}
+
+double HxPomeronCrossSection::GetNonDiffractiveProbability(double s,
+                                                           double impactParameter2) const {
+  return GetNonDiffractiveProbability(GetProfile(s, impactParameter2));
+}
+
+double HxPomeronCrossSection::GetCutPomeronProbability(double s, double impactParameter2,
+                                                       int k) const {
+  return GetCutPomeronProbability(GetProfile(s, impactParameter2), k);
+}
+
+double HxPomeronCrossSection::GetInelasticReach2(double s, double probability) const {
+  if (!(probability > 0.0)) {
+    return std::numeric_limits<double>::infinity();
+  }
+  // Invert P = (1/C) y (2 - y/C): y = C (1 - sqrt(1 - P)), written without cancellation.
+  if (!(probability < 1.0)) {
+    return 0.0;
+  }
+  const double y = par.c * probability / (1.0 + std::sqrt(1.0 - probability));
+  if (!(y < 1.0)) {
+    return 0.0;
+  }
+  const double target = -std::log1p(-y); // eikonal at which P reaches the probability
+  const Eikonal& e = EikonalAt(s);
+  if (!(e.pomeronHeight + e.reggeonHeight >= target)) {
+    return 0.0;
+  }
+  // ln chi(b^2) is convex in b^2 (log of a sum of exponentials), so Newton's steps on it,
+  // started where the larger single term alone reaches the target, approach the root from
+  // below and never pass it.
+  auto single = [target](double height, double fall) {
+    return height > target ? std::log(height / target) / fall : 0.0;
+  };
+  double b2 =
+      std::max(single(e.pomeronHeight, e.pomeronFall), single(e.reggeonHeight, e.reggeonFall));
+  for (int i = 0; i < 50; ++i) {
+    const double p = e.pomeronHeight * std::exp(-b2 * e.pomeronFall);
+    const double r = e.reggeonHeight * std::exp(-b2 * e.reggeonFall);
+    const double chi = p + r;
+    const double slope = (p * e.pomeronFall + r * e.reggeonFall) / chi; // -d ln chi / d b^2
+    const double step = std::log(chi / target) / slope;
+    b2 += step;
+    if (!(step > 1e-15 * b2)) {
+      break;
+    }
+  }
+  // A few ulps outwards: the bound must not fall short of the root.
+  return b2 * (1.0 + 1e-13);
 }
 
 double HxPomeronCrossSection::Integrate(double s, Integrand what) const {

@@ -137,6 +137,7 @@ void HxSampledNucleus::Init(int A, int Z) {
   charge = Z;
   outerRadius = density.GetOuterRadius();
   nextIndex = 0;
+  ResetVelocity();
 
   const HxParticleDefinition* proton = HxProton::Proton();
   const HxParticleDefinition* neutron = HxNeutron::Neutron();
@@ -236,4 +237,5 @@ void HxSampledNucleus::DoLorentzBoost(const CLHEP::Hep3Vector& beta) {
     p.boost(beta);
     nucleon.Set4Momentum(p);
   }
+  RecordBoost(beta);
 }
