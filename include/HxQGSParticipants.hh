@@ -168,13 +168,14 @@ private:
     const HxNucleon* nucleon = nullptr;
     CLHEP::HepLorentzVector bound; // HxNucleon::GetBoundMomentum
     double s = 0.0;                // MeV^2
-    double reach2 = 0.0;           // mm^2; NegligibleInelasticProbability beyond
+    // mm^2; NegligibleInelasticProbability beyond. Known from the third attempt on.
+    double reach2 = std::numeric_limits<double>::infinity();
+    int visits = 0;
   };
   // The index-th nucleon of the walk, computed at its first visit in the collision.
-  const Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
-                         const CLHEP::HepLorentzVector& primaryMomentum,
-                         const CLHEP::Hep3Vector& velocity,
-                         const HxPomeronCrossSection& crossSection);
+  Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
+                   const CLHEP::HepLorentzVector& primaryMomentum,
+                   const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection);
   double DiscMargin(const HxPomeronCrossSection& crossSection,
                     const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
                     const CLHEP::Hep3Vector& velocity) const;

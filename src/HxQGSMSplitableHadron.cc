@@ -326,8 +326,8 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
   // Every pass draws all fractions anew until the last valence parton is left more than the
   // minimum. A pass survives with a probability that falls exponentially with n, so above
   // six collisions (a provisional sampler) each fraction u = x - anXmin is drawn from the
-  // shape of SampleX tilted by e^{-tilt u} (an exponential proposal; the shape falls with x
-  // for smallXExponent <= 0, so its value at anXmin bounds it), and a pass is kept with
+  // shape of SampleX tilted by e^{-tilt u} (by rejection from the proposals below; the shape
+  // falls with x for smallXExponent <= 0), and a pass is kept with
   // probability e^{-tilt (rest - anXmin)}: a kept pass follows the written distribution
   // whatever the tilt. The tilt starts where the proposed fractions about fill their room and
   // follows the outcome of each pass: up after one that overran, down after one refused by
@@ -335,27 +335,42 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
   const double room = 1.0 - 2.0 * n * anXmin;
   double tilt = n > 6 && room > 0.0 && smallXExponent <= 0.0 ? (2.0 * n - 1.0) / room : 0.0;
   const double upper = 1.0 - (totalSea + 1) * anXmin;
-  auto shape = [&](double x, int nSea) {
+  // The shape of SampleX without its x^a, which falls with x.
+  auto tail = [&](double x, int nSea) {
     const double a = smallXExponent;
     const double y = 1.0 - x - totalSea * anXmin;
-    return std::pow(x, a) * std::pow(std::pow(y, a + 1.0) - std::pow(anXmin, a + 1.0), nSea) *
+    return std::pow(std::pow(y, a + 1.0) - std::pow(anXmin, a + 1.0), nSea) *
            (std::pow(y, largeXPower + 1.0) - std::pow(anXmin, largeXPower + 1.0));
   };
-  double span = 1.0 - std::exp(-tilt * (upper - anXmin));
+  double span = 0.0;
   auto retilt = [&](double factor) {
-    if (tilt != 0.0) {
-      tilt *= factor;
-      span = 1.0 - std::exp(-tilt * (upper - anXmin));
-    }
+    tilt *= factor;
+    span = 1.0 - std::exp(-tilt * (upper - anXmin));
   };
+  retilt(1.0);
   auto sample = [&](int nSea) {
     if (tilt == 0.0) {
       return SampleX(anXmin, nSea, totalSea, largeXPower);
     }
-    const double top = shape(anXmin, nSea);
+    const double top = tail(anXmin, nSea);
+    // Proposals: for x^(-1/2) e^{-tilt x} with anXmin small against 1/tilt a Gamma(1/2)
+    // variable, Z^2 / (2 tilt); otherwise anXmin plus an exponential, weighted by x^a.
+    const bool gamma = smallXExponent == -0.5 && tilt * anXmin < 0.5;
     for (;;) {
-      const double x = anXmin - std::log1p(-engine->flat() * span) / tilt;
-      if (!(top > 0.0) || engine->flat() * top <= shape(x, nSea)) {
+      double x = 0.0;
+      double weight = 1.0;
+      if (gamma) {
+        const double z =
+            std::sqrt(-2.0 * std::log1p(-engine->flat())) * std::cos(CLHEP::twopi * engine->flat());
+        x = z * z / (2.0 * tilt);
+        if (x < anXmin || x > upper) {
+          continue;
+        }
+      } else {
+        x = anXmin - std::log1p(-engine->flat() * span) / tilt;
+        weight = std::pow(x / anXmin, smallXExponent);
+      }
+      if (!(top > 0.0) || engine->flat() * top <= weight * tail(x, nSea)) {
         return std::min(x, upper);
       }
     }

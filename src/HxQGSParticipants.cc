@@ -272,17 +272,24 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
       theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(), theNucleus->GetVelocity());
 }
 
-const HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
+HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
     std::size_t index, const HxNucleon& nucleon, const CLHEP::HepLorentzVector& primaryMomentum,
     const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection) {
   if (index < targets.size() && targets[index].nucleon == &nucleon) {
-    return targets[index];
+    Target& t = targets[index];
+    // A nucleon met in a third attempt: from now on its reach lets far attempts skip its
+    // probability. The reach costs about as much as two probabilities, and heavy nuclei
+    // mostly need one or two attempts; light ones need many.
+    if (++t.visits == 3) {
+      t.reach2 = crossSection.GetInelasticReach2(t.s, NegligibleInelasticProbability);
+    }
+    return t;
   }
   Target t;
   t.nucleon = &nucleon;
+  t.visits = 1;
   t.bound = nucleon.GetBoundMomentum(velocity);
   t.s = (primaryMomentum + t.bound).mag2();
-  t.reach2 = crossSection.GetInelasticReach2(t.s, NegligibleInelasticProbability);
   if (index < targets.size()) {
     targets[index] = t;
   } else {
@@ -352,6 +359,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       DiscMargin(crossSection, primaryMomentum, first->GetDefinition()->GetPDGMass(), velocity);
   lastCollision.discRadius = discRadius;
   targets.clear();
+  targets.reserve(nucleus->GetNucleons().size());
   int interactions = 0;
   int attempts = 0;
   while (theInteractions.empty()) {

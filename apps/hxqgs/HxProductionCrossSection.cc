@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 HxProductionCrossSection::HxProductionCrossSection(const HxParticleDefinition* projectile)
     : pomeron(projectile) {}
@@ -51,7 +52,9 @@ HxProductionCrossSection::Sample HxProductionCrossSection::Draw(HxV3DNucleus& nu
   const CLHEP::Hep3Vector& velocity = nucleus.GetVelocity();
   for (const HxNucleon& nucleon : nucleus.GetNucleons()) {
     const double s = (p + nucleon.GetBoundMomentum(velocity)).mag2();
-    const double reach2 = pomeron.GetInelasticReach2(s, NegligibleProbability);
+    // The reach costs about as much as one probability: worth it for many impact parameters.
+    const double reach2 = n >= 8 ? pomeron.GetInelasticReach2(s, NegligibleProbability)
+                                 : std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < n; ++i) {
       const double dx = bx[i] - nucleon.GetPosition().x();
       const double dy = by[i] - nucleon.GetPosition().y();
