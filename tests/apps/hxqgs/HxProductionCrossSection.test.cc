@@ -81,4 +81,43 @@ TEST(HxProductionCrossSection, HydrogenGivesThePomeronInelasticCrossSection) {
   }
 }
 
+// Draw computes nucleon by nucleon and skips the far ones, yet gives exactly the mean of
+// Probability at its impact parameters, for few (lead) and many (carbon) of them, at rest and
+// boosted into the nucleon-nucleon frame.
+TEST(HxProductionCrossSection, DrawIsTheMeanOfProbabilityBitForBit) {
+  HxReactionProduct primary(HxProton::Proton());
+  primary.SetMomentum(CLHEP::Hep3Vector(0., 0., 100. * GeV));
+  CLHEP::HepLorentzVector p(primary.GetMomentum(), primary.GetTotalEnergy());
+  const CLHEP::Hep3Vector beta =
+      -(p + CLHEP::HepLorentzVector(0., 0., 0., HxProton::Proton()->GetPDGMass())).boostVector();
+  const HxProductionCrossSection xs(HxProton::Proton());
+  HxEventSeeder seeder(11);
+  for (int A : {12, 208}) {
+    for (bool boosted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << A << (boosted ? " boosted" : " at rest"));
+      HxSampledNucleus nucleus;
+      nucleus.Init(A, A / 2);
+      CLHEP::HepLorentzVector beam = p;
+      if (boosted) {
+        nucleus.DoLorentzBoost(beta);
+        beam.boost(beta);
+      }
+      const double radius = nucleus.GetOuterRadius() + 3. * CLHEP::fermi;
+      for (std::uint64_t i = 0; i < 5; ++i) {
+        HxEventSeeder::Uniform u = seeder.MakeUniform(i, 1);
+        const double drawn = xs.Draw(nucleus, beam, radius, u).probability;
+        HxEventSeeder::Uniform again = seeder.MakeUniform(i, 1);
+        const int n = HxProductionCrossSection::ImpactParametersPerSample(A);
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) {
+          const double r = radius * std::sqrt(again());
+          const double phi = CLHEP::twopi * again();
+          sum += xs.Probability(nucleus, beam, r * std::cos(phi), r * std::sin(phi));
+        }
+        EXPECT_EQ(drawn, sum / n);
+      }
+    }
+  }
+}
+
 } // namespace
