@@ -90,6 +90,34 @@ void BM_Selection(benchmark::State& state) {
 }
 BENCHMARK(BM_Selection)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
 
+// Selection alone as the driver runs it: the nucleus boosted into the nucleon-nucleon frame,
+// no cut-pomeron limit, the disc out to the pomeron reach; arg: beam momentum in GeV/c.
+void BM_SelectionCentreOfMass(benchmark::State& state) {
+  Setting setting;
+  HxReactionProduct primary(HxProton::Proton());
+  primary.SetMomentum(CLHEP::Hep3Vector(0., 0., static_cast<double>(state.range(0)) * CLHEP::GeV));
+  const CLHEP::Hep3Vector beta = ToCentreOfMass(primary);
+  CLHEP::HepLorentzVector p(primary.GetMomentum(), primary.GetTotalEnergy());
+  p.boost(beta);
+  primary.SetMomentum(p.vect());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto participants = std::make_unique<HxQGSParticipants>(
+        HxQGSParticipants::NoCutPomeronLimit, HxQGSParticipants::ImpactParameterDisc::PomeronReach);
+    participants->Init(208, 82);
+    participants->DoLorentzBoost(beta);
+    state.ResumeTiming();
+    std::unique_ptr<HxVSplitableHadron> projectile(participants->SelectInteractions(primary));
+    benchmark::DoNotOptimize(projectile.get());
+    state.PauseTiming();
+    projectile.reset();
+    participants.reset();
+    state.ResumeTiming();
+  }
+}
+// 100 GeV/c and sqrt(s_NN) = 5.02 TeV.
+BENCHMARK(BM_SelectionCentreOfMass)->Arg(100)->Arg(13432000)->Unit(benchmark::kMicrosecond);
+
 // BuildInteractions in the nucleon-nucleon centre-of-mass frame, pairs taken and freed;
 // arg: cut-pomeron limit. The nucleus is made and boosted outside the timing.
 void BM_BuildInteractions(benchmark::State& state) {

@@ -3,6 +3,8 @@
 #ifndef HxQGSParticipants_hh
 #define HxQGSParticipants_hh
 
+#include "HxBaryonSplitter.hh"
+#include "HxPomeronCrossSection.hh"
 #include "HxQGSDiffractiveExcitation.hh"
 #include "HxSingleDiffractiveExcitation.hh"
 #include "HxVParticipants.hh"
@@ -11,13 +13,14 @@
 #include <CLHEP/Vector/ThreeVector.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class HxInteractionContent;
 class HxNucleon;
+class HxParticleDefinition;
 class HxParton;
 class HxPartonPair;
-class HxPomeronCrossSection;
 class HxReactionProduct;
 class HxVSplitableHadron;
 
@@ -27,19 +30,51 @@ extern std::int32_t HxQGSParticipants_NPart;
 class HxQGSParticipants : public HxVParticipants {
 public:
   static constexpr int DefaultCutPomeronLimit = 7;
+  // A cut-pomeron limit that leaves nothing out: the number k of cut pomerons of a soft
+  // interaction is drawn from all k >= 1. With the one draw u''' after u', k is the smallest
+  // whose running sum of the probabilities of 1..k cut pomerons exceeds u''' times the
+  // non-diffractive probability (their sum over all k). The sums stop once what is left above
+  // k is below CutPomeronTail of that probability; the remainder, or a shortfall of the sums
+  // by rounding, goes to that last k.
+  static constexpr int NoCutPomeronLimit = std::numeric_limits<std::int32_t>::max();
+  static constexpr double CutPomeronTail = 1e-12;
   // Impact-parameter attempts of one selection before it gives up with an exception.
   static constexpr int MaxImpactParameterAttempts = 100000;
-  // Bound on the projectile's soft collisions from cut pomerons: after the nucleon walk the
-  // largest pomeron counts are lowered until the projectile holds no more than this or its
-  // number of soft interactions (each keeps one). The passes of the soft split-up's
-  // momentum fractions succeed with a probability that about halves per collision: a hadron
-  // of 12 collisions splits in a fraction of a millisecond, one of 24 takes a second.
-  static constexpr int MaxProjectileSoftCollisions = 12;
+  // Margin of the impact-parameter disc beyond the nucleus's outer radius. Fixed: 1.5 fm at
+  // every energy. PomeronReach: out to where the projectile's inelastic probability on a
+  // nucleon falls below DiscReachProbability, never below 1.5 fm. The fixed margin cuts off
+  // part of the nucleon-nucleon overlap at high energies (2.9 % of the pp inelastic cross
+  // section at 13 TeV); beyond the reach lie a few 1e-5 of it.
+  enum class ImpactParameterDisc { Fixed, PomeronReach };
+  static constexpr double DiscReachProbability = 1e-4;
+  // The inelastic probability of a nucleon beyond the b^2 at which it falls below this bound
+  // is not computed when the nucleon's flat number is at or above the bound: the number
+  // decides the same way, and only when it is below the bound is the probability computed.
+  static constexpr double NegligibleInelasticProbability = 0x1p-56;
+
+  // What the last selection did, kept after BuildInteractions has deleted its records.
+  struct CollisionRecord {
+    double impactX = 0.0; // mm; for a photon the struck nucleon's transverse position
+    double impactY = 0.0;
+    double discRadius = 0.0;         // mm, of the impact-parameter disc (0 for a photon)
+    int impactParameterAttempts = 0; // the last one wounded (0 for a photon)
+    int woundedNucleons = 0;
+    int softInteractions = 0;
+    int diffractiveInteractions = 0;
+    int cutPomerons = 0; // soft collisions summed over the soft interactions, as sampled
+    int excitations = 0; // diffractive interactions whose excitation succeeded
+    // The 1.5 interactions per GeV of kinetic energy ended the walk before its last nucleon.
+    bool kineticEnergyLimitReached = false;
+    // Velocity of the nucleus's rest frame in the collision frame (HxV3DNucleus::GetVelocity).
+    CLHEP::Hep3Vector nucleusVelocity;
+  };
 
   // cutPomeronLimit: largest number of cut pomerons of one soft interaction; 1 gives one soft
-  // collision per soft interaction. Throws std::invalid_argument below 1.
-  explicit HxQGSParticipants(int cutPomeronLimit = DefaultCutPomeronLimit);
-  // The copy holds no nucleus and empty lists; flag, margins and limit are copied.
+  // collision per soft interaction, NoCutPomeronLimit any number. Throws
+  // std::invalid_argument below 1.
+  explicit HxQGSParticipants(int cutPomeronLimit = DefaultCutPomeronLimit,
+                             ImpactParameterDisc disc = ImpactParameterDisc::Fixed);
+  // The copy holds no nucleus and empty lists; flag, margins, limit and disc are copied.
   HxQGSParticipants(const HxQGSParticipants& right);
   HxQGSParticipants& operator=(const HxQGSParticipants&) = delete;
   // Deletes whatever the lists still hold (records, target hadrons, pairs not taken).
@@ -68,11 +103,28 @@ public:
   const std::vector<HxPartonPair*>& GetPartonPairs() const;
   int GetDiffractionOnlyFlag() const { return IsSingleDiffractive; }
   int GetCutPomeronLimit() const { return cutPomeronLimit; }
+  ImpactParameterDisc GetImpactParameterDisc() const { return disc; }
   const CLHEP::Hep3Vector& GetBoostVector() const { return theBoost; }
+  // Of the last selection. A selection starts from an empty record, so after an exception it
+  // holds at most the nucleus velocity.
+  const CollisionRecord& GetCollisionRecord() const { return lastCollision; }
 
-  // The selection alone; the caller owns the returned projectile hadron. A primary energy or
-  // momentum component that is NaN or infinite raises HxHadronicException
+  // Margin beyond the held nucleus's outer radius of the disc in which the selection samples
+  // this primary's impact parameter; for PomeronReach the reach at s of the primary and a
+  // nucleon (the PDG mass of the nucleus's first) at rest in the nucleus frame. Throws
+  // HxHadronicException without a nucleus or nucleons.
+  double GetImpactParameterMargin(const HxReactionProduct& primary) const;
+  // Whether a splitter knows the valence flavours of the type: a baryon of the quark-diquark
+  // tables, the photon, or a meson whose two flavour digits are quarks (1 to 5).
+  bool HasValenceFlavours(const HxParticleDefinition* type) const;
+
+  // The selection alone; the caller owns the returned projectile hadron. A primary whose type
+  // has no valence flavours (HasValenceFlavours; the message names its PDG code), or whose
+  // energy or a momentum component is NaN or infinite, raises HxHadronicException
   // ("src/HxQGSParticipants") before anything is drawn or made; the lists stay as they were.
+  // Each wounded nucleon's four-momentum becomes its HxNucleon::GetBoundMomentum for the
+  // nucleus velocity; the kinetic energy of the 1.5 interactions per GeV is the projectile's
+  // in the nucleus rest frame. Both are the written rules for a nucleus at rest.
   virtual HxVSplitableHadron* SelectInteractions(const HxReactionProduct& primary);
 
 protected:
@@ -83,6 +135,10 @@ protected:
   void ThresholdTest(const CLHEP::HepLorentzVector& primaryMomentum, double primaryMass,
                      const HxNucleon& first);
   void DeleteInteractions();
+  // Raises HxHadronicException (that source file, the caller named in the message) for a
+  // primary without valence flavours.
+  void RequireValenceFlavours(const HxReactionProduct& primary, const char* sourceFile,
+                              const char* caller) const;
   // Draws u'', excites the pair and records one diffractive interaction.
   void AddDiffractiveInteraction(HxVSplitableHadron* projectile, HxVSplitableHadron* target);
   // Raises both collision counts by softCollisions and records the interaction.
@@ -101,19 +157,37 @@ protected:
   double thresholdMargin2;      // MeV
   double impactParameterMargin; // mm
   std::int32_t cutPomeronLimit;
+  ImpactParameterDisc disc;
   mutable std::size_t nextPairIndex = 0; // front of the pair list not yet taken
+  CollisionRecord lastCollision;
 
 private:
-  // Number of cut pomerons of one soft interaction at (s, b^2), at least 1. Draws u''' only
-  // for a limit above 1.
-  int SampleCutPomerons(const HxPomeronCrossSection& crossSection, double s,
-                        double impactParameter2) const;
-  // Lowers the largest soft-collision counts of the records (and of their hadrons) until
-  // the projectile is within MaxProjectileSoftCollisions or holds one per soft interaction.
-  void BoundProjectileCollisions(HxVSplitableHadron* projectile);
+  // What one nucleon offers the projectile; the same for every impact-parameter attempt of a
+  // collision.
+  struct Target {
+    const HxNucleon* nucleon = nullptr;
+    CLHEP::HepLorentzVector bound; // HxNucleon::GetBoundMomentum
+    double s = 0.0;                // MeV^2
+    // mm^2; NegligibleInelasticProbability beyond. Known from the third attempt on.
+    double reach2 = std::numeric_limits<double>::infinity();
+    int visits = 0;
+  };
+  // The index-th nucleon of the walk, computed at its first visit in the collision.
+  Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
+                   const CLHEP::HepLorentzVector& primaryMomentum,
+                   const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection);
+  double DiscMargin(const HxPomeronCrossSection& crossSection,
+                    const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
+                    const CLHEP::Hep3Vector& velocity) const;
+  // Number of cut pomerons of one soft interaction at the profile, at least 1. Draws u'''
+  // only for a limit above 1.
+  int SampleCutPomerons(const HxPomeronCrossSection& crossSection,
+                        const HxPomeronCrossSection::Profile& profile) const;
   void AppendPair(HxParton* first, HxParton* second, int collisionType, int direction);
 
   mutable std::vector<double> cutPomeronSums; // scratch of SampleCutPomerons
+  std::vector<Target> targets;                // of the current collision, storage reused
+  HxBaryonSplitter flavourTables;             // for HasValenceFlavours
 };
 
 #endif

@@ -40,6 +40,10 @@ HxVSplitableHadron* HxGammaParticipants::SelectInteractions(const HxReactionProd
                               "has no nucleon.");
   }
 
+  RequireValenceFlavours(primary, kSourceFile, "HxGammaParticipants");
+  lastCollision = CollisionRecord();
+  lastCollision.nucleusVelocity = theNucleus->GetVelocity();
+
   // Released to the caller at the end; deleted when an exception passes.
   auto projectile = std::make_unique<HxQGSMSplitableHadron>(primary, true);
   if (std::isnan(primary.GetTotalEnergy())) {
@@ -70,5 +74,9 @@ HxVSplitableHadron* HxGammaParticipants::SelectInteractions(const HxReactionProd
   } else {
     AddSoftInteraction(projectile.get(), target, 1);
   }
+  // No impact parameter is sampled: the struck nucleon's transverse position stands for it.
+  lastCollision.impactX = nucleon.GetPosition().x();
+  lastCollision.impactY = nucleon.GetPosition().y();
+  lastCollision.woundedNucleons = 1;
   return projectile.release();
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -36,10 +37,10 @@ double Sqr(double x) {
 
 } // namespace
 
-HxQGSParticipants::HxQGSParticipants(int cutPomeronLimit)
+HxQGSParticipants::HxQGSParticipants(int cutPomeronLimit, ImpactParameterDisc disc)
     : theSingleDiffExcitation(600. * CLHEP::MeV, 250. * CLHEP::MeV, 250. * CLHEP::MeV),
       thresholdMargin1(0. * CLHEP::MeV), thresholdMargin2(3000. * CLHEP::MeV),
-      impactParameterMargin(1.5 * CLHEP::fermi), cutPomeronLimit(cutPomeronLimit) {
+      impactParameterMargin(1.5 * CLHEP::fermi), cutPomeronLimit(cutPomeronLimit), disc(disc) {
   if (cutPomeronLimit < 1) {
     throw std::invalid_argument("HxQGSParticipants: the cut-pomeron limit must be at least 1");
   }
@@ -50,7 +51,7 @@ HxQGSParticipants::HxQGSParticipants(const HxQGSParticipants& right)
       theSingleDiffExcitation(600. * CLHEP::MeV, 250. * CLHEP::MeV, 250. * CLHEP::MeV),
       IsSingleDiffractive(right.IsSingleDiffractive), thresholdMargin1(right.thresholdMargin1),
       thresholdMargin2(right.thresholdMargin2), impactParameterMargin(right.impactParameterMargin),
-      cutPomeronLimit(right.cutPomeronLimit) {}
+      cutPomeronLimit(right.cutPomeronLimit), disc(right.disc) {}
 
 HxQGSParticipants::~HxQGSParticipants() {
   DeleteInteractions();
@@ -134,11 +135,11 @@ void HxQGSParticipants::AddDiffractiveInteraction(HxVSplitableHadron* projectile
                                                   HxVSplitableHadron* target) {
   // The excitation's result is not used: a failed excitation leaves both hadrons unchanged
   // and the pair is still recorded as diffractive.
-  if (CLHEP::HepRandom::getTheEngine()->flat() < 1.0) {
-    theSingleDiffExcitation.ExciteParticipants(projectile, target);
-  } else {
-    theDiffExcitation.ExciteParticipants(projectile, target);
-  }
+  const bool excited = CLHEP::HepRandom::getTheEngine()->flat() < 1.0
+                           ? theSingleDiffExcitation.ExciteParticipants(projectile, target)
+                           : theDiffExcitation.ExciteParticipants(projectile, target);
+  lastCollision.excitations += excited ? 1 : 0;
+  ++lastCollision.diffractiveInteractions;
   auto record = std::make_unique<HxInteractionContent>(projectile);
   record->SetTarget(target);
   record->SetNumberOfDiffractiveCollisions(1);
@@ -150,6 +151,8 @@ void HxQGSParticipants::AddSoftInteraction(HxVSplitableHadron* projectile,
                                            HxVSplitableHadron* target, int softCollisions) {
   target->IncrementCollisionCount(softCollisions);
   projectile->IncrementCollisionCount(softCollisions);
+  ++lastCollision.softInteractions;
+  lastCollision.cutPomerons += softCollisions;
   auto record = std::make_unique<HxInteractionContent>(projectile);
   record->SetTarget(target);
   record->SetNumberOfSoftCollisions(softCollisions);
@@ -157,16 +160,39 @@ void HxQGSParticipants::AddSoftInteraction(HxVSplitableHadron* projectile,
   record.release();
 }
 
-int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSection, double s,
-                                         double impactParameter2) const {
+int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSection,
+                                         const HxPomeronCrossSection::Profile& profile) const {
   if (cutPomeronLimit <= 1) {
     return 1;
+  }
+  if (cutPomeronLimit == NoCutPomeronLimit) {
+    // The limit of the rule below for a limit without end: the last running sum becomes the
+    // non-diffractive probability, so the sums can stop as soon as the threshold is passed.
+    const double total = crossSection.GetNonDiffractiveProbability(profile);
+    const double threshold = CLHEP::HepRandom::getTheEngine()->flat() * total;
+    if (!(total > 0.0)) {
+      return 1;
+    }
+    const double tail = CutPomeronTail * total;
+    double sum = 0.0;
+    double previous = 0.0;
+    for (int k = 1;; ++k) {
+      const double term = crossSection.GetCutPomeronProbability(profile, k);
+      sum += term;
+      // Past the largest term, one that no longer counts against the tail ends the sums
+      // whatever rounding has left of the remainder.
+      const bool exhausted = total - sum < tail || (term < previous && term < 1e-3 * tail);
+      if (sum > threshold || exhausted || k == NoCutPomeronLimit) {
+        return k;
+      }
+      previous = term;
+    }
   }
   std::vector<double>& runningSum = cutPomeronSums;
   runningSum.resize(static_cast<std::size_t>(cutPomeronLimit));
   double sum = 0.0;
   for (int k = 1; k <= cutPomeronLimit; ++k) {
-    sum += crossSection.GetCutPomeronProbability(s, impactParameter2, k);
+    sum += crossSection.GetCutPomeronProbability(profile, k);
     runningSum[static_cast<std::size_t>(k - 1)] = sum;
   }
   const double threshold = CLHEP::HepRandom::getTheEngine()->flat() * sum;
@@ -177,6 +203,102 @@ int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSecti
   }
   // All probabilities zero (or not numbers): the interaction still carries one collision.
   return 1;
+}
+
+bool HxQGSParticipants::HasValenceFlavours(const HxParticleDefinition* type) const {
+  if (type == nullptr) {
+    return false;
+  }
+  const int code = type->GetPDGEncoding();
+  if (type->GetBaryonNumber() != 0) {
+    return flavourTables.GetSPBaryon(code) != nullptr;
+  }
+  if (std::abs(code) == 22) {
+    return true;
+  }
+  // A meson's quark and antiquark are the hundreds and tens digits of its code; a lepton or a
+  // gauge boson has no such digits and would give partons of code 0.
+  const int magnitude = std::abs(code);
+  const int hundreds = magnitude / 100;
+  const int tens = (magnitude / 10) % 10;
+  return magnitude <= 999 && hundreds >= 1 && hundreds <= 5 && tens >= 1 && tens <= 5;
+}
+
+void HxQGSParticipants::RequireValenceFlavours(const HxReactionProduct& primary,
+                                               const char* sourceFile, const char* caller) const {
+  const HxParticleDefinition* type = primary.GetDefinition();
+  if (HasValenceFlavours(type)) {
+    return;
+  }
+  std::ostringstream message;
+  message << caller << "::SelectInteractions: ";
+  if (type == nullptr) {
+    message << "the primary has no particle type (PDG code 0)";
+  } else {
+    message << "the primary " << type->GetParticleName() << " (PDG code " << type->GetPDGEncoding()
+            << ")";
+  }
+  message << " has no valence flavours to split into.";
+  throw HxHadronicException(sourceFile, __LINE__, message.str());
+}
+
+double HxQGSParticipants::DiscMargin(const HxPomeronCrossSection& crossSection,
+                                     const CLHEP::HepLorentzVector& primaryMomentum,
+                                     double nucleonMass, const CLHEP::Hep3Vector& velocity) const {
+  if (disc == ImpactParameterDisc::Fixed) {
+    return impactParameterMargin;
+  }
+  // A nucleon at rest in the nucleus frame: its mass times the nucleus's four-velocity.
+  CLHEP::HepLorentzVector nucleon(0.0, 0.0, 0.0, nucleonMass);
+  if (velocity.mag2() > 0.0) {
+    nucleon.boost(velocity);
+  }
+  const double s = (primaryMomentum + nucleon).mag2();
+  const double reach2 = crossSection.GetInelasticReach2(s, DiscReachProbability);
+  return std::max(impactParameterMargin, std::sqrt(reach2));
+}
+
+double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& primary) const {
+  if (theNucleus == nullptr || theNucleus->GetNucleons().empty()) {
+    throw HxHadronicException(kSourceFile, __LINE__,
+                              "HxQGSParticipants::GetImpactParameterMargin: no target nucleon.");
+  }
+  if (disc == ImpactParameterDisc::Fixed) {
+    return impactParameterMargin;
+  }
+  const HxPomeronCrossSection crossSection(primary.GetDefinition());
+  return DiscMargin(
+      crossSection, CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
+      theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(), theNucleus->GetVelocity());
+}
+
+HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
+    std::size_t index, const HxNucleon& nucleon, const CLHEP::HepLorentzVector& primaryMomentum,
+    const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection) {
+  if (index < targets.size() && targets[index].nucleon == &nucleon) {
+    Target& t = targets[index];
+    // A nucleon met in a third attempt: from now on its reach lets far attempts skip its
+    // probability. The reach costs about as much as two probabilities, and heavy nuclei
+    // mostly need one or two attempts; light ones need many.
+    if (++t.visits == 3) {
+      t.reach2 = crossSection.GetInelasticReach2(t.s, NegligibleInelasticProbability);
+    }
+    return t;
+  }
+  Target t;
+  t.nucleon = &nucleon;
+  t.visits = 1;
+  t.bound = nucleon.GetBoundMomentum(velocity);
+  t.s = (primaryMomentum + t.bound).mag2();
+  if (index < targets.size()) {
+    targets[index] = t;
+  } else {
+    // A walk that does not visit the nucleons in the same order every attempt only costs
+    // recomputation.
+    targets.resize(index);
+    targets.push_back(t);
+  }
+  return targets[index];
 }
 
 HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduct& primary) {
@@ -191,6 +313,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
                               "HxQGSParticipants::SelectInteractions: the target nucleus "
                               "has no nucleon.");
   }
+  RequireValenceFlavours(primary, kSourceFile, "HxQGSParticipants");
 
   // A primary four-momentum with a NaN or infinite component makes s NaN or infinite for
   // every nucleon: the pomeron's probabilities are then NaN (or those of s0 for s = -inf), and
@@ -205,20 +328,38 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     throw HxHadronicException(kSourceFile, __LINE__, message.str());
   }
 
+  const CLHEP::Hep3Vector velocity = nucleus->GetVelocity();
+  const bool atRest = velocity.x() == 0.0 && velocity.y() == 0.0 && velocity.z() == 0.0;
+  lastCollision = CollisionRecord();
+  lastCollision.nucleusVelocity = velocity;
+
   // Released to the caller at the end; deleted when an exception passes.
   auto projectile = std::make_unique<HxQGSMSplitableHadron>(primary, true);
   const HxPomeronCrossSection crossSection(primary.GetDefinition());
   const double outerRadius = nucleus->GetOuterRadius();
 
   const CLHEP::HepLorentzVector primaryMomentum(primary.GetMomentum(), primary.GetTotalEnergy());
-  // 1.5 interactions per GeV of kinetic energy: at most floor(1.5 Tkin / GeV) + 1.
-  const double maxInteractions = 1.5 * primary.GetKineticEnergy() / (1000. * CLHEP::MeV);
+  // 1.5 interactions per GeV of kinetic energy: at most floor(1.5 Tkin / GeV) + 1. The kinetic
+  // energy is the projectile's in the rest frame of the nucleus, whatever frame the collision
+  // is computed in.
+  double kineticEnergy = primary.GetKineticEnergy();
+  if (!atRest) {
+    CLHEP::HepLorentzVector inNucleusFrame = primaryMomentum;
+    inNucleusFrame.boost(-velocity);
+    kineticEnergy = inNucleusFrame.e() - primary.GetMass();
+  }
+  const double maxInteractions = 1.5 * kineticEnergy / (1000. * CLHEP::MeV);
   ThresholdTest(primaryMomentum, primary.GetMass(), *first);
 
   DeleteInteractions();
 
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
-  const double discRadius = outerRadius + impactParameterMargin;
+  const double discRadius =
+      outerRadius +
+      DiscMargin(crossSection, primaryMomentum, first->GetDefinition()->GetPDGMass(), velocity);
+  lastCollision.discRadius = discRadius;
+  targets.clear();
+  targets.reserve(nucleus->GetNucleons().size());
   int interactions = 0;
   int attempts = 0;
   while (theInteractions.empty()) {
@@ -243,63 +384,49 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     nucleus->StartLoop();
     HxQGSParticipants_NPart = 0;
 
+    std::size_t index = 0;
     while (HxNucleon* nucleon = nucleus->GetNextNucleon()) {
       if (static_cast<double>(interactions) > maxInteractions) {
+        lastCollision.kineticEnergyLimitReached = true;
         break;
       }
-      const CLHEP::HepLorentzVector& p = nucleon->Get4Momentum();
-      const CLHEP::HepLorentzVector corrected(p.vect(), p.e() - nucleon->GetBindingEnergy());
-      const double s = (primaryMomentum + corrected).mag2();
+      const Target& t = TargetAt(index++, *nucleon, primaryMomentum, velocity, crossSection);
       const double impactParameter2 =
           Sqr(bx - nucleon->GetPosition().x()) + Sqr(by - nucleon->GetPosition().y());
 
-      const double inelastic = crossSection.GetInelasticProbability(s, impactParameter2);
-      if (!(engine->flat() < inelastic)) {
+      const double u = engine->flat();
+      if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
+        continue; // the inelastic probability is below u
+      }
+      const HxPomeronCrossSection::Profile profile = crossSection.GetProfile(t.s, impactParameter2);
+      const double inelastic = crossSection.GetInelasticProbability(profile);
+      if (!(u < inelastic)) {
         continue;
       }
 
-      nucleon->Set4Momentum(corrected);
+      const CLHEP::HepLorentzVector bound = t.bound;
+      nucleon->Set4Momentum(bound);
       auto owned = std::make_unique<HxQGSMSplitableHadron>(*nucleon);
       theTargets.push_back(owned.get());
       HxVSplitableHadron* target = owned.release();
       ++HxQGSParticipants_NPart;
       nucleon->Hit(target);
 
-      const double diffractive =
-          crossSection.GetDiffractiveProbability(s, impactParameter2) / inelastic;
+      const double diffractive = crossSection.GetDiffractiveProbability(profile) / inelastic;
       const bool isDiffractive = engine->flat() < diffractive;
       if (isDiffractive || IsSingleDiffractive != 0) {
         AddDiffractiveInteraction(projectile.get(), target);
       } else {
-        AddSoftInteraction(projectile.get(), target,
-                           SampleCutPomerons(crossSection, s, impactParameter2));
+        AddSoftInteraction(projectile.get(), target, SampleCutPomerons(crossSection, profile));
       }
       ++interactions;
     }
   }
-  BoundProjectileCollisions(projectile.get());
+  lastCollision.impactX = nucleus->GetImpactParameterX();
+  lastCollision.impactY = nucleus->GetImpactParameterY();
+  lastCollision.impactParameterAttempts = attempts;
+  lastCollision.woundedNucleons = HxQGSParticipants_NPart;
   return projectile.release();
-}
-
-void HxQGSParticipants::BoundProjectileCollisions(HxVSplitableHadron* projectile) {
-  int softInteractions = 0;
-  for (const HxInteractionContent* record : theInteractions) {
-    softInteractions += record->GetNumberOfSoftCollisions() > 0 ? 1 : 0;
-  }
-  const int bound = std::max(MaxProjectileSoftCollisions, softInteractions);
-  while (projectile->GetSoftCollisionCount() > bound) {
-    // The first record of the largest count gives up one cut pomeron.
-    HxInteractionContent* largest = nullptr;
-    for (HxInteractionContent* record : theInteractions) {
-      if (largest == nullptr ||
-          record->GetNumberOfSoftCollisions() > largest->GetNumberOfSoftCollisions()) {
-        largest = record;
-      }
-    }
-    largest->SetNumberOfSoftCollisions(largest->GetNumberOfSoftCollisions() - 1);
-    largest->GetTarget()->IncrementCollisionCount(-1);
-    projectile->IncrementCollisionCount(-1);
-  }
 }
 
 void HxQGSParticipants::BuildInteractions(const HxReactionProduct& primary) {

@@ -76,6 +76,7 @@ bool HxCollisionEvent::operator==(const HxCollisionEvent& o) const {
          Same(rawStringMomentum, o.rawStringMomentum) && balanceApplied == o.balanceApplied &&
          balanceStatus == o.balanceStatus && softInteractions == o.softInteractions &&
          diffractiveInteractions == o.diffractiveInteractions && cutPomerons == o.cutPomerons &&
+         excitations == o.excitations && kineticEnergyLimitReached == o.kineticEnergyLimitReached &&
          brokenPairs == o.brokenPairs && targetExcited == o.targetExcited &&
          productionProbability == o.productionProbability && discRadius == o.discRadius &&
          failed == o.failed && failure == o.failure;

@@ -38,7 +38,8 @@ public:
   };
   struct Nucleon {
     int pdg = 0;
-    CLHEP::HepLorentzVector momentum; // as the model used it (binding-corrected for hadrons)
+    // As the model used it: for hadrons the bound four-momentum (HxNucleon::GetBoundMomentum).
+    CLHEP::HepLorentzVector momentum;
     CLHEP::Hep3Vector position;
     double bindingEnergy = 0.0;
     bool operator==(const Nucleon& o) const;
@@ -65,9 +66,12 @@ public:
 
   int softInteractions = 0;
   int diffractiveInteractions = 0;
-  int cutPomerons = 0;   // soft collisions summed over the soft interactions
-  int brokenPairs = 0;   // parton pairs with a missing parton (no string made)
-  int targetExcited = 0; // diffractive interactions whose target string is excited
+  // Counts of the model's selection (HxQGSParticipants::CollisionRecord).
+  int cutPomerons = 0; // soft collisions summed over the soft interactions, as sampled
+  int excitations = 0; // diffractive interactions whose excitation succeeded
+  bool kineticEnergyLimitReached = false; // 1.5 interactions per GeV ended the nucleon walk
+  int brokenPairs = 0;                    // parton pairs with a missing parton (no string made)
+  int targetExcited = 0;                  // diffractive interactions whose target string is excited
 
   // Driver's own cross-section sample, independent of the model's draws: probability of a
   // production interaction at a uniformly sampled impact parameter in the disc of radius

@@ -22,10 +22,13 @@ HxCollisionGenerator::HxCollisionGenerator(const HxRunConfiguration& c)
     : configuration(c), seeder(c.seed) {
   previousEngine = CLHEP::HepRandom::getTheEngine();
   CLHEP::HepRandom::setTheEngine(&engine);
+  // Every cut pomeron the pomeron model gives, and a disc as wide as its inelastic reach.
+  constexpr int limit = HxQGSParticipants::NoCutPomeronLimit;
+  constexpr auto disc = HxQGSParticipants::ImpactParameterDisc::PomeronReach;
   if (c.IsPhoton()) {
-    participants = std::make_unique<HxGammaParticipants>();
+    participants = std::make_unique<HxGammaParticipants>(limit, disc);
   } else {
-    participants = std::make_unique<HxQGSParticipants>();
+    participants = std::make_unique<HxQGSParticipants>(limit, disc);
     crossSection = std::make_unique<HxProductionCrossSection>(c.projectile);
   }
   // Velocity of the centre of mass of projectile and a nucleon at rest.
@@ -72,8 +75,10 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
   if (crossSection) {
     // On its own stream and before the selection touches the nucleons.
     HxEventSeeder::Uniform u = seeder.MakeUniform(index, HxEventSeeder::CrossSectionStream);
+    const double discRadius =
+        nucleus->GetOuterRadius() + participants->GetImpactParameterMargin(primary);
     const HxProductionCrossSection::Sample s =
-        crossSection->Draw(*nucleus, ev.projectileMomentum, u);
+        crossSection->Draw(*nucleus, ev.projectileMomentum, discRadius, u);
     ev.productionProbability = s.probability;
     ev.discRadius = s.discRadius;
   }
@@ -92,8 +97,14 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     return ev;
   }
 
-  ev.impactX = nucleus->GetImpactParameterX();
-  ev.impactY = nucleus->GetImpactParameterY();
+  const HxQGSParticipants::CollisionRecord& record = participants->GetCollisionRecord();
+  ev.impactX = record.impactX;
+  ev.impactY = record.impactY;
+  ev.softInteractions = record.softInteractions;
+  ev.diffractiveInteractions = record.diffractiveInteractions;
+  ev.cutPomerons = record.cutPomerons;
+  ev.excitations = record.excitations;
+  ev.kineticEnergyLimitReached = record.kineticEnergyLimitReached;
   for (const HxNucleon& n : nucleus->GetNucleons()) {
     if (n.AreYouHit()) {
       HxCollisionEvent::Nucleon w;
@@ -103,11 +114,6 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
       w.bindingEnergy = n.GetBindingEnergy();
       ev.wounded.push_back(w);
     }
-  }
-  if (configuration.IsPhoton() && !ev.wounded.empty()) {
-    // The photon's selection samples no impact parameter; it passes the struck nucleon.
-    ev.impactX = ev.wounded.front().position.x();
-    ev.impactY = ev.wounded.front().position.y();
   }
 
   // All strings first: the balance moves their partons together.
@@ -141,7 +147,6 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     ev.balanceStatus = balance.Balance(entries, ev.GetInitialMomentum()).status;
   }
 
-  int softPairs = 0;
   for (const Built& b : built) {
     const HxExcitedString& string = *b.string;
     HxCollisionEvent::String s;
@@ -154,17 +159,10 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     s.momentum = string.Get4Momentum();
     s.mass = string.GetMass();
     ev.strings.push_back(s);
-    if (s.IsSoft()) {
-      ++softPairs;
-    } else if (s.direction == HxPartonPair::TARGET) {
-      ++ev.diffractiveInteractions;
-      if (s.mass > configuration.nucleonMass + ExcitedMassMargin) {
-        ++ev.targetExcited;
-      }
+    if (!s.IsSoft() && s.direction == HxPartonPair::TARGET &&
+        s.mass > configuration.nucleonMass + ExcitedMassMargin) {
+      ++ev.targetExcited;
     }
   }
-  // Every soft collision gives two pairs; every wounded nucleon had one interaction.
-  ev.cutPomerons = softPairs / 2;
-  ev.softInteractions = static_cast<int>(ev.wounded.size()) - ev.diffractiveInteractions;
   return ev;
 }

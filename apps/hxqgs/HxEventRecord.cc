@@ -44,6 +44,8 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.cutPomerons);
   a(e.brokenPairs);
   a(e.targetExcited);
+  a(e.excitations);
+  a(e.kineticEnergyLimitReached);
   a(e.productionProbability);
   a(e.discRadius);
   a(e.failed);

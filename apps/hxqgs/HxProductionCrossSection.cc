@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 HxProductionCrossSection::HxProductionCrossSection(const HxParticleDefinition* projectile)
     : pomeron(projectile) {}
@@ -17,9 +18,7 @@ double HxProductionCrossSection::Probability(HxV3DNucleus& nucleus,
                                              double by) const {
   double survival = 1.0;
   for (const HxNucleon& n : nucleus.GetNucleons()) {
-    CLHEP::HepLorentzVector bound = n.Get4Momentum();
-    bound.setE(bound.e() - n.GetBindingEnergy());
-    const double s = (p + bound).mag2();
+    const double s = (p + n.GetBoundMomentum(nucleus.GetVelocity())).mag2();
     const double dx = bx - n.GetPosition().x();
     const double dy = by - n.GetPosition().y();
     survival *= 1.0 - pomeron.GetInelasticProbability(s, dx * dx + dy * dy);
@@ -33,16 +32,43 @@ int HxProductionCrossSection::ImpactParametersPerSample(int massNumber) {
 
 HxProductionCrossSection::Sample HxProductionCrossSection::Draw(HxV3DNucleus& nucleus,
                                                                 const CLHEP::HepLorentzVector& p,
+                                                                double discRadius,
                                                                 HxEventSeeder::Uniform& u) const {
   Sample sample;
-  sample.discRadius = nucleus.GetOuterRadius() + DiscMargin;
-  const int n = ImpactParametersPerSample(static_cast<int>(nucleus.GetNucleons().size()));
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double r = sample.discRadius * std::sqrt(u());
+  sample.discRadius = discRadius;
+  const auto n = static_cast<std::size_t>(
+      ImpactParametersPerSample(static_cast<int>(nucleus.GetNucleons().size())));
+  bx.resize(n);
+  by.resize(n);
+  survival.assign(n, 1.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double r = discRadius * std::sqrt(u());
     const double phi = CLHEP::twopi * u();
-    sum += Probability(nucleus, p, r * std::cos(phi), r * std::sin(phi));
+    bx[i] = r * std::cos(phi);
+    by[i] = r * std::sin(phi);
   }
-  sample.probability = sum / n;
+  // Nucleon by nucleon, so that what depends on s alone is computed once per nucleon; every
+  // survival still takes the nucleons' factors in their order, as Probability does.
+  const CLHEP::Hep3Vector& velocity = nucleus.GetVelocity();
+  for (const HxNucleon& nucleon : nucleus.GetNucleons()) {
+    const double s = (p + nucleon.GetBoundMomentum(velocity)).mag2();
+    // The reach costs about as much as one probability: worth it for many impact parameters.
+    const double reach2 = n >= 8 ? pomeron.GetInelasticReach2(s, NegligibleProbability)
+                                 : std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double dx = bx[i] - nucleon.GetPosition().x();
+      const double dy = by[i] - nucleon.GetPosition().y();
+      const double b2 = dx * dx + dy * dy;
+      if (b2 > reach2) {
+        continue; // a factor 1 - P that rounds to 1
+      }
+      survival[i] *= 1.0 - pomeron.GetInelasticProbability(pomeron.GetProfile(s, b2));
+    }
+  }
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sum += 1.0 - survival[i];
+  }
+  sample.probability = sum / static_cast<double>(n);
   return sample;
 }

@@ -34,16 +34,13 @@ int KindIndex(HxCollisionEvent::Kind k) {
 }
 
 // Largest number of interactions of one collision: one per nucleon, and the selection stops
-// after 1.5 interactions per GeV of the projectile's kinetic energy in the centre-of-mass
-// frame.
+// after 1.5 interactions per GeV of the projectile's kinetic energy in the rest frame of the
+// nucleus, the laboratory.
 int MaximumInteractions(const HxRunConfiguration& c) {
   if (c.IsPhoton()) {
     return 1;
   }
-  const double s = c.sqrtSNN * c.sqrtSNN;
-  const double m2 = c.projectileMass * c.projectileMass;
-  const double energy = (s + m2 - c.nucleonMass * c.nucleonMass) / (2.0 * c.sqrtSNN);
-  const double cap = std::floor(1.5 * (energy - c.projectileMass) / CLHEP::GeV) + 1.0;
+  const double cap = std::floor(1.5 * (c.elab - c.projectileMass) / CLHEP::GeV) + 1.0;
   return static_cast<int>(std::min<double>(c.targetA, cap));
 }
 
@@ -182,6 +179,7 @@ void HxRunStatistics::Add(const HxCollisionEvent& ev) {
     return;
   }
   brokenPairs += static_cast<std::uint64_t>(ev.brokenPairs);
+  kineticEnergyLimitEvents += ev.kineticEnergyLimitReached ? 1 : 0;
   wounded.Fill(static_cast<double>(ev.wounded.size()));
   softInteractions.Fill(ev.softInteractions);
   diffractiveInteractions.Fill(ev.diffractiveInteractions);

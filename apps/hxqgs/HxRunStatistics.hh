@@ -68,6 +68,8 @@ public:
   }
   std::uint64_t GetBalanceAttempts() const { return balanceApplied; }
   std::uint64_t GetBrokenPairs() const { return brokenPairs; }
+  // Events whose selection stopped at 1.5 interactions per GeV of kinetic energy.
+  std::uint64_t GetKineticEnergyLimitEvents() const { return kineticEnergyLimitEvents; }
   std::uint64_t GetSpaceLikeStrings() const { return spaceLikeStrings; }
 
   // Production cross section (mm^2) and its standard error; NaN when no sample was taken.
@@ -104,6 +106,7 @@ private:
   std::uint64_t balanceOutcomes[HxStringMomentumBalance::NumberOfStatuses] = {};
   std::uint64_t balanceApplied = 0; // events in which the balance ran
   std::uint64_t brokenPairs = 0;
+  std::uint64_t kineticEnergyLimitEvents = 0;
   std::uint64_t spaceLikeStrings = 0;
   std::uint64_t xsSamples = 0;
   double xsSum = 0.0;  // of pi R^2 P, mm^2

@@ -170,6 +170,7 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
   j["string_rapidity_nn"] = rapidity;
   j["strings_without_rapidity"] = s.GetSpaceLikeStrings();
   j["broken_parton_pairs"] = s.GetBrokenPairs();
+  j["events_at_kinetic_energy_limit"] = s.GetKineticEnergyLimitEvents();
   j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
   j["energy_momentum_balance"] = balance;
 

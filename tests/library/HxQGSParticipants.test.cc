@@ -2,10 +2,12 @@
 // interaction, order of draws, pairing of partons and ownership, on nuclei placed by hand.
 #include "HxQGSParticipants.hh"
 
+#include "HxGammaParticipants.hh"
 #include "HxHadronicException.hh"
 #include "HxInteractionContent.hh"
 #include "HxNucleon.hh"
 #include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
 #include "HxParton.hh"
 #include "HxPartonPair.hh"
 #include "HxPomeronCrossSection.hh"
@@ -215,9 +217,9 @@ TEST_F(ParticipantsScripted, SoftSelectionDrawsInOrderAndCorrectsTheWoundedNucle
   }
 }
 
-// Cut pomerons beyond the projectile's bound are taken back after the walk, one at a time
-// from the first record of the largest count, from the record and both of its hadrons.
-TEST_F(ParticipantsScripted, CutPomeronsBeyondTheBoundAreTakenFromTheLargestFirst) {
+// Every cut pomeron sampled is kept, however many the projectile gathers: the records and
+// both hadrons of each carry the sampled counts.
+TEST_F(ParticipantsScripted, EverySampledCutPomeronIsKept) {
   const HxReactionProduct primary = Proton(100. * GeV);
   PlacedNucleus nucleus(std::vector<HxNucleon>(3, Nucleon(0., 0.)), 2. * fermi);
   const Pair hit = At(primary, nucleus.nucleons[0], 0.);
@@ -241,16 +243,15 @@ TEST_F(ParticipantsScripted, CutPomeronsBeyondTheBoundAreTakenFromTheLargestFirs
   participants.SetNucleus(&nucleus);
   HadronPtr projectile(participants.SelectInteractions(primary));
   EXPECT_EQ(Draws(), script.size());
-  ASSERT_EQ(HxQGSParticipants::MaxProjectileSoftCollisions, 12);
-  // 6 + 6 + 3 = 15: three are taken back, 6 6 3 -> 5 6 3 -> 5 5 3 -> 4 5 3.
-  const std::vector<int> expected = {4, 5, 3};
+  const std::vector<int> expected = {6, 6, 3};
   ASSERT_EQ(participants.GetInteractions().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const HxInteractionContent* record = participants.GetInteractions()[i];
     EXPECT_EQ(record->GetNumberOfSoftCollisions(), expected[i]);
     EXPECT_EQ(record->GetTarget()->GetSoftCollisionCount(), expected[i]);
   }
-  EXPECT_EQ(projectile->GetSoftCollisionCount(), 12);
+  EXPECT_EQ(projectile->GetSoftCollisionCount(), 15);
+  EXPECT_EQ(participants.GetCollisionRecord().cutPomerons, 15);
 }
 
 // Diffractive path: u' then u'', then exactly the excitation's own draws; the pair is
@@ -452,9 +453,9 @@ TEST_F(ParticipantsSeeded, KineticEnergyCapsTheNumberOfInteractions) {
 
 // NPart, the number of records and the hit nucleons agree; every record has the projectile
 // and a distinct target, the hadron recorded in its nucleon; collision counts equal the sums
-// of the soft collisions recorded, and the projectile's stays within the cut-pomeron bound.
+// of the soft collisions recorded, and the collision record agrees with the records.
 TEST_F(ParticipantsSeeded, SelectionInvariantsHold) {
-  for (int limit : {1, 7}) {
+  for (int limit : {1, 7, HxQGSParticipants::NoCutPomeronLimit}) {
     SCOPED_TRACE(limit);
     HxQGSParticipants participants(limit);
     int largestCollisions = 0;
@@ -490,13 +491,19 @@ TEST_F(ParticipantsSeeded, SelectionInvariantsHold) {
         largestCollisions = std::max(largestCollisions, soft);
       }
       EXPECT_EQ(projectile->GetSoftCollisionCount(), softSum);
-      // Cut pomerons are bounded so that the projectile can be split; each soft record
-      // keeps one collision.
       const auto softRecords = std::count_if(records.begin(), records.end(), [](auto* r) {
         return r->GetNumberOfSoftCollisions() > 0;
       });
-      EXPECT_LE(softSum, std::max<int>(HxQGSParticipants::MaxProjectileSoftCollisions,
-                                       static_cast<int>(softRecords)));
+      const HxQGSParticipants::CollisionRecord& summary = participants.GetCollisionRecord();
+      EXPECT_EQ(summary.cutPomerons, softSum);
+      EXPECT_EQ(summary.softInteractions, softRecords);
+      EXPECT_EQ(summary.diffractiveInteractions + summary.softInteractions,
+                static_cast<int>(records.size()));
+      EXPECT_EQ(summary.woundedNucleons, static_cast<int>(records.size()));
+      EXPECT_LE(summary.excitations, summary.diffractiveInteractions);
+      EXPECT_GE(summary.impactParameterAttempts, 1);
+      EXPECT_EQ(summary.impactX, nucleus.GetImpactParameterX());
+      EXPECT_EQ(summary.impactY, nucleus.GetImpactParameterY());
       largestProjectile = std::max(largestProjectile, softSum);
       for (const HxNucleon& n : nucleus.nucleons) {
         if (n.AreYouHit()) {
@@ -507,8 +514,8 @@ TEST_F(ParticipantsSeeded, SelectionInvariantsHold) {
       // The targets stay with the participants until an interaction building clears them.
     }
     if (limit > 1) {
-      EXPECT_GT(largestCollisions, 1); // cut pomerons are in fact sampled
-      EXPECT_GE(largestProjectile, HxQGSParticipants::MaxProjectileSoftCollisions);
+      EXPECT_GT(largestCollisions, 1);  // cut pomerons are in fact sampled
+      EXPECT_GT(largestProjectile, 12); // and kept, however many
     }
   }
 }
@@ -934,6 +941,441 @@ TEST_F(ParticipantsSeeded, ExceptionFromASplitUpPassesWithoutLeaks) {
   participants.BuildInteractions(Proton(100. * GeV));
   EXPECT_TRUE(participants.GetInteractions().empty());
   EXPECT_TRUE(participants.GetTargets().empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames, cut pomerons without a limit, unknown primaries, the written walk
+
+// A placed nucleus that boosts its nucleons and keeps its velocity, as the toolkit's model does.
+class BoostingNucleus : public PlacedNucleus {
+public:
+  using PlacedNucleus::PlacedNucleus;
+  void DoLorentzBoost(const Hep3Vector& beta) override {
+    for (HxNucleon& n : nucleons) {
+      HepLorentzVector p = n.Get4Momentum();
+      p.boost(beta);
+      n.Set4Momentum(p);
+    }
+    RecordBoost(beta);
+  }
+};
+
+// Velocity that takes the laboratory (target at rest) to the nucleon-nucleon centre of mass.
+Hep3Vector ToCentreOfMass(const HxReactionProduct& labPrimary) {
+  return -(FourMomentum(labPrimary) +
+           HepLorentzVector(0., 0., 0., HxProton::Proton()->GetPDGMass()))
+              .boostVector();
+}
+
+HxReactionProduct Boosted(const HxReactionProduct& primary, const Hep3Vector& beta) {
+  HepLorentzVector p = FourMomentum(primary);
+  p.boost(beta);
+  HxReactionProduct boosted(primary.GetDefinition());
+  boosted.SetMomentum(p.vect());
+  return boosted;
+}
+
+// The cap of floor(1.5 Tkin / GeV) + 1 interactions takes the projectile's kinetic energy in
+// the rest frame of the nucleus: in the nucleon-nucleon frame (where Tkin is 0.4 GeV for a
+// 2 GeV beam) it is the laboratory's cap. The record says when the cap ended the walk.
+TEST_F(ParticipantsSeeded, KineticEnergyCapIsTakenInTheNucleusRestFrame) {
+  const double m = HxProton::Proton()->GetPDGMass();
+  struct Case {
+    double kineticEnergy; // in the laboratory
+    bool centreOfMass;
+    std::size_t cap;
+  };
+  for (const Case& c : {Case{2000. * MeV, false, 4}, Case{2000. * MeV, true, 4},
+                        Case{2700. * MeV, true, 5}, Case{10. * GeV, true, 16}}) {
+    SCOPED_TRACE(testing::Message() << c.kineticEnergy << (c.centreOfMass ? " c.m." : " lab"));
+    const double energy = m + c.kineticEnergy;
+    const HxReactionProduct lab = Proton(std::sqrt(energy * energy - m * m));
+    const Hep3Vector beta = c.centreOfMass ? ToCentreOfMass(lab) : Hep3Vector();
+    const HxReactionProduct primary = Boosted(lab, beta);
+    std::size_t largest = 0;
+    int flagged = 0;
+    for (int run = 0; run < 20; ++run) {
+      BoostingNucleus nucleus(
+          std::vector<HxNucleon>(40, HxNucleon(HxProton::Proton(), Hep3Vector(),
+                                               HepLorentzVector(0., 0., 0., m), 8. * MeV)),
+          0.5 * fermi);
+      HxQGSParticipants participants;
+      participants.SetNucleus(&nucleus);
+      if (c.centreOfMass) {
+        participants.DoLorentzBoost(beta);
+      }
+      HadronPtr projectile(participants.SelectInteractions(primary));
+      const std::size_t n = participants.GetInteractions().size();
+      EXPECT_LE(n, c.cap);
+      largest = std::max(largest, n);
+      const bool limited = participants.GetCollisionRecord().kineticEnergyLimitReached;
+      EXPECT_TRUE(!limited || n == c.cap);
+      flagged += limited ? 1 : 0;
+    }
+    EXPECT_EQ(largest, c.cap);
+    EXPECT_GT(flagged, 0);
+  }
+}
+
+// At 5.02 TeV in the nucleon-nucleon frame a wounded nucleon is lowered by its binding energy
+// in the nucleus frame: it stays time-like, of mass sqrt((E - B)^2 - p^2) with (p, E) its
+// four-momentum in the nucleus frame (about 0.93 GeV), not the E - B of the collision frame
+// (B times gamma ~ 2700 in the nucleus frame, space-like). A nucleus at rest keeps E - B.
+TEST_F(ParticipantsSeeded, WoundedNucleonsKeepTheirBoundMassInAnyFrame) {
+  const double m = HxProton::Proton()->GetPDGMass();
+  const double sqrtS = 5020. * GeV;
+  // Beam energy per nucleon in the laboratory for that sqrt(s_NN).
+  const double elab = (sqrtS * sqrtS - 2. * m * m) / (2. * m);
+  const HxReactionProduct lab = Proton(std::sqrt(elab * elab - m * m));
+  for (bool centreOfMass : {false, true}) {
+    SCOPED_TRACE(centreOfMass);
+    const Hep3Vector beta = centreOfMass ? ToCentreOfMass(lab) : Hep3Vector();
+    const HxReactionProduct primary = Boosted(lab, beta);
+    HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit,
+                                   HxQGSParticipants::ImpactParameterDisc::PomeronReach);
+    int wounded = 0;
+    for (int event = 0; event < 10; ++event) {
+      participants.Init(208, 82);
+      std::vector<HxNucleon> atRest = participants.GetWoundedNucleus()->GetNucleons();
+      if (centreOfMass) {
+        participants.DoLorentzBoost(beta);
+      }
+      // The target hadrons stay with the participants until they are destroyed.
+      HadronPtr projectile(participants.SelectInteractions(primary));
+      EXPECT_EQ(participants.GetCollisionRecord().nucleusVelocity, beta);
+      const std::vector<HxNucleon>& nucleons = participants.GetWoundedNucleus()->GetNucleons();
+      for (std::size_t i = 0; i < nucleons.size(); ++i) {
+        if (!nucleons[i].AreYouHit()) {
+          continue;
+        }
+        ++wounded;
+        const HepLorentzVector& rest = atRest[i].Get4Momentum();
+        const double bindingEnergy = atRest[i].GetBindingEnergy();
+        const double corrected =
+            std::sqrt(std::pow(rest.e() - bindingEnergy, 2) - rest.vect().mag2());
+        const HepLorentzVector& p = nucleons[i].Get4Momentum();
+        ASSERT_GT(p.mag2(), 0.);
+        EXPECT_NEAR(p.mag(), corrected, 1. * MeV);
+        if (!centreOfMass) {
+          EXPECT_EQ(p.e(), rest.e() - bindingEnergy);
+          EXPECT_EQ(p.vect(), rest.vect());
+        }
+      }
+    }
+    EXPECT_GT(wounded, 20);
+  }
+}
+
+// A proton far above threshold on a nucleon at rest, where many cut pomerons are likely.
+HxReactionProduct FastProton() {
+  return Proton(1.e6 * GeV);
+}
+
+HxNucleon NucleonAtRest(double x = 0.) {
+  const double m = HxProton::Proton()->GetPDGMass();
+  return HxNucleon(HxProton::Proton(), Hep3Vector(x, 0., 0.), HepLorentzVector(0., 0., 0., m),
+                   0. * MeV);
+}
+
+// Without a limit u''' picks k in the running sums over the non-diffractive probability, far
+// beyond the default limit of seven; it is the one draw after u'.
+TEST_F(ParticipantsScripted, CutPomeronsWithoutLimitComeFromTheWholeDistribution) {
+  const HxReactionProduct primary = FastProton();
+  const HxNucleon nucleon = NucleonAtRest();
+  const Pair hit = At(primary, nucleon, 0.);
+  const HxPomeronCrossSection crossSection(primary.GetDefinition());
+  const double total = crossSection.GetNonDiffractiveProbability(hit.s, 0.);
+  std::vector<double> sums = {0.};
+  for (int k = 1; k <= 40; ++k) {
+    sums.push_back(sums.back() + crossSection.GetCutPomeronProbability(hit.s, 0., k));
+  }
+  for (int k : {1, 3, 12, 20}) {
+    SCOPED_TRACE(k);
+    ASSERT_GT(sums[k] - sums[k - 1], 1e-6 * total);
+    Script({0.5, 0.5, Below(hit.inelastic), Above(hit.diffractiveRatio),
+            0.5 * (sums[k - 1] + sums[k]) / total});
+    PlacedNucleus nucleus({nucleon}, 1. * fermi);
+    HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit);
+    participants.SetNucleus(&nucleus);
+    HadronPtr projectile(participants.SelectInteractions(primary));
+    EXPECT_EQ(Draws(), 5u);
+    ASSERT_EQ(participants.GetInteractions().size(), 1u);
+    EXPECT_EQ(participants.GetInteractions()[0]->GetNumberOfSoftCollisions(), k);
+    EXPECT_EQ(projectile->GetSoftCollisionCount(), k);
+    EXPECT_EQ(participants.GetCollisionRecord().cutPomerons, k);
+  }
+}
+
+// Sampled without a limit, the numbers of cut pomerons follow P_k / P_nondiffractive at each
+// interaction's (s, b^2), k > 7 included: nothing is left out. Expected counts are summed
+// over the interactions; each bin agrees within five standard deviations.
+TEST_F(ParticipantsSeeded, CutPomeronsWithoutLimitFollowTheirProbabilities) {
+  const HxReactionProduct primary = FastProton();
+  const HxPomeronCrossSection crossSection(primary.GetDefinition());
+  constexpr int bins = 25; // the last one takes every k >= 25
+  std::vector<double> expected(bins + 1, 0.), variance(bins + 1, 0.), observed(bins + 1, 0.);
+  HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit);
+  for (int run = 0; run < 300; ++run) {
+    PlacedNucleus nucleus(std::vector<HxNucleon>(40, NucleonAtRest()), 1. * fermi);
+    participants.SetNucleus(&nucleus);
+    HadronPtr projectile(participants.SelectInteractions(primary));
+    const double s = (FourMomentum(primary) + nucleus.nucleons[0].Get4Momentum()).mag2();
+    const double b2 =
+        std::pow(nucleus.GetImpactParameterX(), 2) + std::pow(nucleus.GetImpactParameterY(), 2);
+    const double total = crossSection.GetNonDiffractiveProbability(s, b2);
+    for (const HxInteractionContent* record : participants.GetInteractions()) {
+      const int k = record->GetNumberOfSoftCollisions();
+      if (k == 0) {
+        continue;
+      }
+      observed[static_cast<std::size_t>(std::min(k, bins))] += 1.;
+      double below = 0.;
+      for (int j = 1; j < bins; ++j) {
+        const double p = crossSection.GetCutPomeronProbability(s, b2, j) / total;
+        expected[static_cast<std::size_t>(j)] += p;
+        variance[static_cast<std::size_t>(j)] += p * (1. - p);
+        below += p;
+      }
+      const double tail = std::max(0., 1. - below);
+      expected[bins] += tail;
+      variance[bins] += tail * (1. - tail);
+    }
+    participants.SetNucleus(nullptr);
+  }
+  double beyondSeven = 0.;
+  for (int k = 1; k <= bins; ++k) {
+    SCOPED_TRACE(k);
+    const auto i = static_cast<std::size_t>(k);
+    EXPECT_NEAR(observed[i], expected[i], 5. * std::sqrt(variance[i]) + 1.);
+    beyondSeven += k > 7 ? observed[i] : 0.;
+  }
+  EXPECT_GT(beyondSeven, 100.);
+}
+
+// A primary that neither splitter knows is refused by both selections before anything is
+// made or drawn, with its PDG code named; known hadrons and the photon pass.
+TEST_F(ParticipantsScripted, PrimaryWithoutValenceFlavoursIsRefusedBeforeAnyDraw) {
+  const HxParticleDefinition electron("e-", 11, 0.511 * MeV, -1., 0.5, 0, "lepton");
+  const HxParticleDefinition muon("mu-", 13, 105.66 * MeV, -1., 0.5, 0, "lepton");
+  const HxParticleDefinition zBoson("Z0", 23, 91.19 * GeV, 0., 1., 0, "gauge");
+  const HxParticleDefinition charmed("lambda_c+", 4122, 2286.5 * MeV, 1., 0.5, 1, "baryon");
+  struct Case {
+    const HxParticleDefinition* type;
+    const char* named;
+  };
+  for (const Case& c :
+       {Case{&electron, "PDG code 11)"}, Case{&muon, "PDG code 13)"}, Case{&zBoson, "PDG code 23)"},
+        Case{&charmed, "PDG code 4122)"}, Case{nullptr, "PDG code 0)"}}) {
+    SCOPED_TRACE(c.named);
+    HxReactionProduct primary;
+    if (c.type != nullptr) {
+      primary.SetDefinition(c.type);
+    }
+    primary.SetMomentum(Hep3Vector(0., 0., 100. * GeV));
+    HxQGSParticipants hadronic;
+    HxGammaParticipants photonic;
+    for (HxQGSParticipants* participants :
+         {static_cast<HxQGSParticipants*>(&hadronic), static_cast<HxQGSParticipants*>(&photonic)}) {
+      EXPECT_FALSE(participants->HasValenceFlavours(c.type));
+      PlacedNucleus nucleus({Nucleon(0., 0.)}, 1. * fermi);
+      participants->SetNucleus(&nucleus);
+      Script({});
+      hxtest::HxcoutCapture capture;
+      HxQGSParticipants_NPart = 3;
+      try {
+        HadronPtr leaked(participants->SelectInteractions(primary));
+        ADD_FAILURE() << "no exception";
+      } catch (const HxHadronicException& e) {
+        EXPECT_NE(e.GetMessage().find(c.named), std::string::npos) << e.GetMessage();
+        EXPECT_EQ(e.GetFile(),
+                  participants == &hadronic ? "src/HxQGSParticipants" : "src/HxGammaParticipants");
+      }
+      EXPECT_EQ(Draws(), 0u);
+      EXPECT_EQ(HxQGSParticipants_NPart, 3);
+      EXPECT_TRUE(participants->GetInteractions().empty());
+      EXPECT_TRUE(participants->GetTargets().empty());
+      EXPECT_FALSE(nucleus.nucleons[0].AreYouHit());
+    }
+  }
+  const HxQGSParticipants participants;
+  for (int code : {2212, -2212, 2112, 211, -211, 111, 321, -321, 22, 3122, 3334}) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(
+        participants.HasValenceFlavours(HxParticleTable::GetParticleTable()->FindParticle(code)));
+  }
+}
+
+// The selection as written, computed plainly from the (s, b^2) probabilities for a nucleus at
+// rest: the nucleon walk, the binding energy E - B, the cap, the disc of R + 1.5 fm, and the
+// excitation of diffractive pairs on hadrons of its own. What it leaves: the impact point and,
+// per interaction in order, the nucleon's index and its soft collisions (0: diffractive).
+struct WrittenSelection {
+  double bx = 0.;
+  double by = 0.;
+  std::vector<std::pair<std::size_t, int>> records;
+};
+
+WrittenSelection WrittenWalk(const HxReactionProduct& primary, std::vector<HxNucleon> nucleons,
+                             double outerRadius, int limit) {
+  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
+  const HxPomeronCrossSection crossSection(primary.GetDefinition());
+  const HepLorentzVector p = FourMomentum(primary);
+  const double m = primary.GetMass();
+  const double M = nucleons[0].GetDefinition()->GetPDGMass();
+  const bool diffractionOnly =
+      std::pow(m + M + 3000. * MeV, 2) > (p + nucleons[0].Get4Momentum()).mag2();
+  HxSingleDiffractiveExcitation excitation(600. * MeV, 250. * MeV, 250. * MeV);
+  HxQGSMSplitableHadron projectile(primary, true);
+  std::vector<std::unique_ptr<HxQGSMSplitableHadron>> targets;
+  WrittenSelection w;
+  const double disc = outerRadius + 1.5 * fermi;
+  while (w.records.empty()) {
+    double x = 0., y = 0.;
+    do {
+      x = 2. * engine->flat() - 1.;
+      y = 2. * engine->flat() - 1.;
+    } while (x * x + y * y > 1.);
+    w.bx = x * disc;
+    w.by = y * disc;
+    for (std::size_t i = 0; i < nucleons.size(); ++i) {
+      if (static_cast<double>(w.records.size()) > 1.5 * primary.GetKineticEnergy() / GeV) {
+        break;
+      }
+      HxNucleon& n = nucleons[i];
+      const HepLorentzVector corrected(n.Get4Momentum().vect(),
+                                       n.Get4Momentum().e() - n.GetBindingEnergy());
+      const double s = (p + corrected).mag2();
+      const double b2 =
+          std::pow(w.bx - n.GetPosition().x(), 2) + std::pow(w.by - n.GetPosition().y(), 2);
+      const double inelastic = crossSection.GetInelasticProbability(s, b2);
+      if (!(engine->flat() < inelastic)) {
+        continue;
+      }
+      n.Set4Momentum(corrected);
+      targets.push_back(std::make_unique<HxQGSMSplitableHadron>(n));
+      const bool diffractive =
+          engine->flat() < crossSection.GetDiffractiveProbability(s, b2) / inelastic;
+      if (diffractive || diffractionOnly) {
+        engine->flat(); // u'' below 1: the single-diffractive member
+        excitation.ExciteParticipants(&projectile, targets.back().get());
+        w.records.emplace_back(i, 0);
+        continue;
+      }
+      int k = 1;
+      if (limit > 1) {
+        std::vector<double> sums;
+        double sum = 0.;
+        for (int j = 1; j <= limit; ++j) {
+          sum += crossSection.GetCutPomeronProbability(s, b2, j);
+          sums.push_back(sum);
+        }
+        const double threshold = engine->flat() * sum;
+        k = 1 + static_cast<int>(std::find_if(sums.begin(), sums.end(),
+                                              [threshold](double v) { return v > threshold; }) -
+                                 sums.begin());
+        k = k > limit ? 1 : k;
+      }
+      projectile.IncrementCollisionCount(k);
+      w.records.emplace_back(i, k);
+    }
+  }
+  return w;
+}
+
+// For a nucleus at rest the selection is the written one, draw for draw: same impact point,
+// same interactions, same wounded four-momenta, and the engine left at the same place. (The
+// per-nucleon constants and the skipped far nucleons must not change a thing.)
+TEST_F(ParticipantsSeeded, SelectionOfANucleusAtRestIsTheWrittenOneBitForBit) {
+  struct Case {
+    double pz;
+    int limit;
+  };
+  for (const Case& c :
+       {Case{100. * GeV, 1}, Case{100. * GeV, 7}, Case{2. * GeV, 7}, Case{1.e4 * GeV, 7}}) {
+    SCOPED_TRACE(testing::Message() << c.pz << " MeV/c, limit " << c.limit);
+    const HxReactionProduct primary = Proton(c.pz);
+    for (long seed = 1; seed <= 15; ++seed) {
+      SCOPED_TRACE(seed);
+      HxQGSParticipants participants(c.limit);
+      participants.Init(208, 82);
+      HxV3DNucleus* nucleus = participants.GetWoundedNucleus();
+      const std::vector<HxNucleon> before = nucleus->GetNucleons();
+
+      WrittenSelection written;
+      double writtenNext = 0.;
+      {
+        FreshEngine engine(seed);
+        written = WrittenWalk(primary, before, nucleus->GetOuterRadius(), c.limit);
+        writtenNext = CLHEP::HepRandom::getTheEngine()->flat();
+      }
+      FreshEngine engine(seed);
+      HadronPtr projectile(participants.SelectInteractions(primary));
+      EXPECT_EQ(CLHEP::HepRandom::getTheEngine()->flat(), writtenNext);
+      EXPECT_EQ(nucleus->GetImpactParameterX(), written.bx);
+      EXPECT_EQ(nucleus->GetImpactParameterY(), written.by);
+      const auto& records = participants.GetInteractions();
+      ASSERT_EQ(records.size(), written.records.size());
+      const std::vector<HxNucleon>& after = nucleus->GetNucleons();
+      for (std::size_t r = 0; r < records.size(); ++r) {
+        const std::size_t i = written.records[r].first;
+        EXPECT_EQ(after[i].GetSplitableHadron(), records[r]->GetTarget());
+        EXPECT_EQ(records[r]->GetNumberOfSoftCollisions(), written.records[r].second);
+        EXPECT_EQ(after[i].Get4Momentum().e(),
+                  before[i].Get4Momentum().e() - before[i].GetBindingEnergy());
+        EXPECT_EQ(after[i].Get4Momentum().vect(), before[i].Get4Momentum().vect());
+      }
+    }
+  }
+}
+
+// The disc: 1.5 fm beyond the outer radius when fixed; with the pomeron reach, out to where
+// the inelastic probability at the nucleon's s falls below 1e-4, never less than 1.5 fm.
+TEST_F(ParticipantsSeeded, DiscMarginIsFixedOrThePomeronReach) {
+  const double m = HxProton::Proton()->GetPDGMass();
+  const HxPomeronCrossSection crossSection(HxProton::Proton());
+  for (double pz : {10. * GeV, 100. * GeV, 1.e5 * GeV, 1.e8 * GeV}) {
+    SCOPED_TRACE(pz);
+    const HxReactionProduct primary = Proton(pz);
+    const double s = (FourMomentum(primary) + HepLorentzVector(0., 0., 0., m)).mag2();
+    const double reach = std::sqrt(crossSection.GetInelasticReach2(s, 1e-4));
+    PlacedNucleus nucleus({NucleonAtRest()}, 2. * fermi);
+    HxQGSParticipants fixed;
+    HxQGSParticipants reaching(1, HxQGSParticipants::ImpactParameterDisc::PomeronReach);
+    for (HxQGSParticipants* p : {&fixed, &reaching}) {
+      p->SetNucleus(&nucleus);
+    }
+    EXPECT_EQ(fixed.GetImpactParameterMargin(primary), 1.5 * fermi);
+    const double margin = reaching.GetImpactParameterMargin(primary);
+    EXPECT_EQ(margin, std::max(1.5 * fermi, reach));
+    EXPECT_GT(crossSection.GetInelasticProbability(s, std::pow(margin, 2) * (1. - 1e-9)), 0.99e-4);
+    HadronPtr projectile(reaching.SelectInteractions(primary));
+    EXPECT_EQ(reaching.GetCollisionRecord().discRadius, 2. * fermi + margin);
+    EXPECT_LE(
+        std::hypot(reaching.GetCollisionRecord().impactX, reaching.GetCollisionRecord().impactY),
+        2. * fermi + margin);
+  }
+}
+
+// The toolkit's nucleus boosted into the nucleon-nucleon frame and the selection's per-collision
+// record: the nucleus velocity and everything the driver reads.
+TEST_F(ParticipantsSeeded, CollisionRecordOfABoostedLeadNucleus) {
+  const HxReactionProduct lab = Proton(100. * GeV);
+  const Hep3Vector beta = ToCentreOfMass(lab);
+  const HxReactionProduct primary = Boosted(lab, beta);
+  HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit,
+                                 HxQGSParticipants::ImpactParameterDisc::PomeronReach);
+  for (int event = 0; event < 30; ++event) {
+    participants.Init(208, 82);
+    participants.DoLorentzBoost(beta);
+    HadronPtr projectile(participants.SelectInteractions(primary));
+    const HxQGSParticipants::CollisionRecord& r = participants.GetCollisionRecord();
+    EXPECT_EQ(r.nucleusVelocity, beta);
+    EXPECT_EQ(r.woundedNucleons, HxQGSParticipants_NPart);
+    EXPECT_EQ(r.softInteractions + r.diffractiveInteractions, HxQGSParticipants_NPart);
+    EXPECT_EQ(r.cutPomerons, projectile->GetSoftCollisionCount());
+    EXPECT_FALSE(r.kineticEnergyLimitReached);
+    EXPECT_EQ(r.impactX, participants.GetWoundedNucleus()->GetImpactParameterX());
+  }
 }
 
 } // namespace

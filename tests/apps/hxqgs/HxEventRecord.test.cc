@@ -49,6 +49,8 @@ HxCollisionEvent Filled() {
   e.cutPomerons = 7;
   e.brokenPairs = 1;
   e.targetExcited = 1;
+  e.excitations = 2;
+  e.kineticEnergyLimitReached = true;
   e.productionProbability = 0.625;
   e.discRadius = 8.6e-12;
   e.failed = true;
@@ -105,6 +107,8 @@ TEST(HxEventRecord, EveryFieldRoundTripsExactlyAndReachesTheRecord) {
       {"cutPomerons", [](auto& e) { e.cutPomerons = 400; }},
       {"brokenPairs", [](auto& e) { e.brokenPairs = 0; }},
       {"targetExcited", [](auto& e) { e.targetExcited = 0; }},
+      {"excitations", [](auto& e) { e.excitations = 0; }},
+      {"kineticEnergyLimitReached", [](auto& e) { e.kineticEnergyLimitReached = false; }},
       {"productionProbability", [](auto& e) { e.productionProbability = -1.0; }},
       {"discRadius", [](auto& e) { e.discRadius = 0.0; }},
       {"failed", [](auto& e) { e.failed = false; }},

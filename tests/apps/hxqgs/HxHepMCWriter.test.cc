@@ -14,6 +14,8 @@
 #include <HepMC3/GenVertex.h>
 #include <HepMC3/ReaderAscii.h>
 
+#include <CLHEP/Units/SystemOfUnits.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +186,48 @@ TEST_F(HxHepMCWriterTest, PionLeadReadsBack) {
 
 TEST_F(HxHepMCWriterTest, PhotonLeadReadsBack) {
   RoundTrip(Configure({"--projectile", "gamma"}), 10);
+}
+
+// At 5.02 TeV the wounded nucleons leave the nucleus time-like with their bound mass
+// (about 0.93 GeV: their energy lowered by the binding energy in the nucleus frame), and the
+// spectator remnant carries the nucleus's four-momentum less theirs.
+TEST(HxHepMCWriter, WoundedNucleonsAndRemnantAreOnTheirMassesAtHighEnergy) {
+  const HxRunConfiguration c = Configure({"--sqrt-snn", "5020"});
+  HxCollisionGenerator generator(c);
+  int wounded = 0;
+  for (std::uint64_t i = 0; i < 4; ++i) {
+    const HxCollisionEvent ev = generator.Generate(i);
+    ASSERT_FALSE(ev.failed) << ev.failure;
+    HepMC3::GenEvent record(HepMC3::Units::GEV, HepMC3::Units::MM);
+    HxHepMCWriter::Fill(record, ev, c, 70.);
+    HepMC3::FourVector nucleus, out;
+    std::vector<double> masses;
+    for (const auto& particle : record.particles()) {
+      const HepMC3::FourVector& p = particle->momentum();
+      if (particle->status() == HxHepMCWriter::BeamStatus && particle->pid() != 2212) {
+        nucleus = p;
+      } else if (particle->status() == HxHepMCWriter::WoundedStatus) {
+        ASSERT_GT(p.m2(), 0.);
+        masses.push_back(p.m());
+        out += p;
+      } else if (particle->status() == HxHepMCWriter::RemnantStatus) {
+        ASSERT_GT(p.m2(), 0.);
+        out += p;
+      }
+    }
+    ASSERT_EQ(masses.size(), ev.wounded.size());
+    for (std::size_t w = 0; w < masses.size(); ++w) {
+      EXPECT_NEAR(masses[w], ev.wounded[w].momentum.m() / CLHEP::GeV, 1e-3);
+      EXPECT_GT(masses[w], 0.9);
+      EXPECT_LT(masses[w], 0.94);
+    }
+    wounded += static_cast<int>(masses.size());
+    for (double d : {out.px() - nucleus.px(), out.py() - nucleus.py(), out.pz() - nucleus.pz(),
+                     out.e() - nucleus.e()}) {
+      EXPECT_NEAR(d, 0., 1e-9 * nucleus.e());
+    }
+  }
+  EXPECT_GT(wounded, 4);
 }
 
 } // namespace

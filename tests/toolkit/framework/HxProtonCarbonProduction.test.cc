@@ -83,9 +83,7 @@ TEST_F(HxProtonCarbonProduction, AgreesWithTheMeasurementAt31GeV) {
     double survival = 1.;
     carbon.StartLoop();
     while (const HxNucleon* nucleon = carbon.GetNextNucleon()) {
-      CLHEP::HepLorentzVector target = nucleon->Get4Momentum();
-      target.setE(target.e() - nucleon->GetBindingEnergy());
-      const double s = (beam + target).m2();
+      const double s = (beam + nucleon->GetBoundMomentum(carbon.GetVelocity())).m2();
       const double dx = x - nucleon->GetPosition().x();
       const double dy = y - nucleon->GetPosition().y();
       survival *= 1. - xs.GetInelasticProbability(s, dx * dx + dy * dy);

@@ -23,6 +23,12 @@ public:
   void Set4Momentum(const CLHEP::HepLorentzVector& p) { momentum = p; }
   double GetBindingEnergy() const { return bindingEnergy; } // positive, MeV
   void SetBindingEnergy(double e) { bindingEnergy = e; }
+  // The four-momentum of the bound nucleon: its energy lowered by the binding energy in the
+  // rest frame of the nucleus, which moves with nucleusVelocity in the frame of the
+  // four-momentum. By linearity of the boost that is p - B u, with u = gamma (1, v) the
+  // nucleus's four-velocity; for a nucleus at rest exactly (p, E - B). The nucleon's mass
+  // becomes sqrt((E' - B)^2 - p'^2) with (p', E') its four-momentum in the nucleus frame.
+  CLHEP::HepLorentzVector GetBoundMomentum(const CLHEP::Hep3Vector& nucleusVelocity) const;
 
   // Not owned. Non-null marks the nucleon as wounded; after the collision has been built
   // the hadron is gone and the pointer must not be followed.

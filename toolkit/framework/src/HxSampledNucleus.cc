@@ -206,6 +206,7 @@ void HxSampledNucleus::Init(int A, int Z) {
   const HxNuclearDensity& density = data.density;
   outerRadius = density.GetOuterRadius();
   nextIndex = 0;
+  ResetVelocity();
 
   const HxParticleDefinition* proton = HxProton::Proton();
   const HxParticleDefinition* neutron = HxNeutron::Neutron();
@@ -316,4 +317,5 @@ void HxSampledNucleus::DoLorentzBoost(const CLHEP::Hep3Vector& beta) {
     p.boost(beta);
     nucleon.Set4Momentum(p);
   }
+  RecordBoost(beta);
 }
