@@ -1089,7 +1089,16 @@ TEST_F(ParticipantsScripted, CutPomeronsWithoutLimitComeFromTheWholeDistribution
   for (int k = 1; k <= 40; ++k) {
     sums.push_back(sums.back() + crossSection.GetCutPomeronProbability(hit.s, 0., k));
   }
-  for (int k : {1, 3, 12, 20}) {
+  // Small k, and the two likeliest beyond the default limit of seven.
+  std::vector<int> picks = {1, 3};
+  std::vector<int> beyond;
+  for (int k = 8; k <= 40; ++k) {
+    beyond.push_back(k);
+  }
+  std::sort(beyond.begin(), beyond.end(),
+            [&sums](int a, int b) { return sums[a] - sums[a - 1] > sums[b] - sums[b - 1]; });
+  picks.insert(picks.end(), beyond.begin(), beyond.begin() + 2);
+  for (int k : picks) {
     SCOPED_TRACE(k);
     ASSERT_GT(sums[k] - sums[k - 1], 1e-6 * total);
     Script({0.5, 0.5, Below(hit.inelastic), Above(hit.diffractiveRatio),
