@@ -293,6 +293,9 @@ PUBLISHED = {0: (0.07, 0.14), 1: (0.20, 0.30), 2: (1.4, 1.8), 5: (2.5, 4.0)}
 CARBON_PULL = 0.25
 # For the comparison fit that holds the mean number of cut pomerons at fixed target down.
 FEW_CUT = 1.5
+# The two parameters that set the number of cut pomerons, held inside the published ranges:
+# Delta the growth of the bare (Born) pomeron, C the absorption of the strong state.
+HELD = {i: PUBLISHED[i] for i in (0, 2)}
 
 
 def fit(weak=None, ranges=None, mean_cut=None):
@@ -346,7 +349,7 @@ def measured(sqrt_s, key):
     return [row[index][0] for row in MEASURED if row[0] == sqrt_s and row[index] is not None]
 
 
-def document(p, r, variants):
+def document(p, r, variants, on_bound):
     sp = unpack(p)
     pp = sp["pp"]
     isr, lhc = pp.cross_sections(23.5 ** 2), pp.cross_sections(13000.0 ** 2)
@@ -378,8 +381,8 @@ def document(p, r, variants):
             f"{lhc[3] / lhc[1]:.2f} at 13 TeV), "
             "which the two-state form gives by itself: as both states turn black at small b, "
             "diffraction there dies out (the black-disc limit) and the elastic profile tends to "
-            "1. The comparison fits below show the quasi-eikonal limit and a fit held inside "
-            "the parameter ranges of published quasi-eikonal fits.", ""]
+            "1. The comparison fits below show the quasi-eikonal limit and the fit without the "
+            "ranges of published quasi-eikonal fits that this one is held in.", ""]
 
     names = {0: "Delta", 1: "alpha' (GeV^-2)", 2: "C", 3: "lambda_1 (weak state)"}
     rng = {i: f"{a:g}-{b:g}" for i, (a, b) in PUBLISHED.items()}
@@ -388,18 +391,22 @@ def document(p, r, variants):
             "s0 = 1 GeV^2; secondary reggeon intercept 0.5, slope 0.9 GeV^-2 and no vertex "
             "slope of its own (fixed: fitted per species or common to all, it runs to zero), "
             "so lambda_R = alpha'_R ln(s/s0); the energy dependence is frozen below "
-            f"(m_pi + m_N)^2 = {S_FREEZE:.3f} GeV^2. None of the fitted values lies on a bound "
-            "of the fit.", "",
+            f"(m_pi + m_N)^2 = {S_FREEZE:.3f} GeV^2. Delta and C, which set the number of cut "
+            "pomerons, are held inside the ranges of published quasi-eikonal fits; those marked * "
+            "end on a bound of these ranges, where the LHC elastic data pull them (see Notes). "
+            "The other parameters are free.", "",
             "| parameter | fitted | published quasi-eikonal fits |", "|---|---|---|"]
     for i in range(4):
-        out.append(f"| {names[i]} | {p[i]:.4f} | {rng[i]} |")
+        mark = "*" if i in on_bound else ""
+        out.append(f"| {names[i]} | {p[i]:.4f}{mark} | {rng[i]} |")
     out.append(f"| eigenstates (w, lambda) | ({pp.w[0]:.3f}, {pp.lam[0]:.3f}), "
                f"({pp.w[1]:.3f}, {pp.lam[1]:.3f}) | |")
     out += ["", "| species | gamma (GeV^-2) | R^2 (GeV^-2) | reggeon gamma (GeV^-2) |",
             "|---|---|---|---|"]
     for name in SPECIES:
         x = sp[name]
-        out.append(f"| {name} | {x.gamma:.4f} | {x.r2:.4f} | {x.rgamma:.4f} |")
+        mark = "*" if name == "pp" and 5 in on_bound else ""  # bound only in comparison fits
+        out.append(f"| {name} | {x.gamma:.4f} | {x.r2:.4f}{mark} | {x.rgamma:.4f} |")
     out += ["", f"Fit: {len(r.fun)} residuals, cost {r.cost:.2f}. The p+C production cross "
             f"section at {CARBON[0]:g} GeV/c enters in the optical limit scaled to the sampled "
             f"nucleus (see the script): {carbon_production(pp):.1f} mb against NA61/SHINE's "
@@ -490,8 +497,11 @@ def document(p, r, variants):
         out.append(f"| {label} | {cost:.1f} | {' | '.join(vals)} | {a[0]:.1f} | {a[2]:.1f} | "
                    f"{a[1]:.1f} | {b[1]:.1f} | {d20[3] / d20[2]:.3f} | {b[3] / b[2]:.3f} | "
                    f"{low} |")
-    held13 = unpack(variants[2][1])["pp"].cross_sections(13000.0 ** 2)
-    quasi13 = unpack(variants[1][1])["pp"].cross_sections(13000.0 ** 2)
+    free = unpack(variants[1][1])["pp"]
+    free13 = free.cross_sections(13000.0 ** 2)
+    free_k = [free.cut_pomerons(s)[1] for s in (s_of_plab(20.0, M_P), 13000.0 ** 2)]
+    held_k = [pp.cut_pomerons(s)[1] for s in (s_of_plab(20.0, M_P), 13000.0 ** 2)]
+    quasi13 = unpack(variants[2][1])["pp"].cross_sections(13000.0 ** 2)
     few20 = unpack(variants[3][1])["pp"].cut_pomerons(s_of_plab(20.0, M_P))[1]
     def listed(sqrt_s, index):
         return ", ".join(f"{row[index][0]:g} +- {row[index][1]:g} ({row[5].split()[0]})"
@@ -500,17 +510,27 @@ def document(p, r, variants):
     out += ["", f"Data at 13 TeV: total {listed(13000.0, 1)}; inelastic {listed(13000.0, 2)}; "
             f"elastic {listed(13000.0, 3)}; at 7 TeV elastic {listed(7000.0, 3)}.", "",
             "## Notes", "",
-            "- The fitted pomeron is steeper (larger Delta, smaller alpha' and R^2) than in the "
-            "quasi-eikonal fits of the 1980s and 1990s, which had no LHC data: held inside "
-            f"their ranges, the elastic cross section at 13 TeV comes out at {held13[1]:.1f} mb "
-            f"and the fit's cost rises from {r.cost:.1f} to {variants[2][2]:.1f}; the "
-            f"quasi-eikonal limit gives {quasi13[1]:.1f} mb (comparison fits).",
+            "- Why Delta and C are held inside the published ranges. Free (comparison fit "
+            f"\"two-state, free\"), the fit meets the LHC elastic data ({free13[1]:.1f} mb at "
+            f"13 TeV, cost {variants[1][2]:.1f} against {r.cost:.1f}) with a steeper and "
+            f"stronger bare pomeron (Delta {variants[1][1][0]:.3f}, alpha' "
+            f"{variants[1][1][1]:.3f}), and by the AGK rules the mean number of cut pomerons "
+            f"then rises to {free_k[1]:.1f} at 13 TeV ({free_k[0]:.2f} at 20 GeV/c), against "
+            f"{held_k[1]:.2f} ({held_k[0]:.2f}) here. Every cut pomeron is two strings of "
+            "every event, and the charged multiplicity of pp collisions grows only about "
+            "threefold from the ISR to 13 TeV (dN/deta near 2 at 23-63 GeV, Thome et al., Nucl. "
+            "Phys. B 129 (1977) 365; 5.31 +- 0.18 for inelastic collisions at 13 TeV, ALICE, "
+            "Phys. Lett. B 753 (2016) 319), which an eikonal without enhanced (triple-"
+            "pomeron) graphs cannot combine with a black enough disc for the elastic cross "
+            "section. The elastic cross section enters no event of the model; the number of "
+            "strings does. So the model keeps the held fit, which meets ATLAS at 7 and 13 TeV "
+            "and lies below TOTEM (the two differ by 5 % in the total), and its elastic cross section is "
+            f"low at the LHC ({lhc[1]:.1f} mb at 13 TeV, see above); the quasi-eikonal limit "
+            f"gives {quasi13[1]:.1f} mb.",
             "- The mean number of cut pomerons at fixed target follows from the Born pomeron that "
             "the cross sections fix (above). Aiming it at "
-            f"{FEW_CUT} at 20 GeV/c (last comparison fit) reaches only {few20:.2f} and raises "
-            f"the cost to {variants[3][2]:.1f}. Near threshold the eikonal of the strong state is "
-            "large head-on, so many cut pomerons are possible there; the selection bounds their "
-            "number.",
+            f"{FEW_CUT} at 20 GeV/c (the fourth comparison fit) reaches only {few20:.2f} and raises "
+            f"the cost to {variants[3][2]:.1f}.",
             "- The p+C production cross section at 31 GeV/c (NA61/SHINE 229.3 +- 9.2 mb) is "
             "computed with the sampled carbon nucleus by the test HxProtonCarbonProduction, "
             "which records it as the property sigma_prod_mb."]
@@ -518,23 +538,29 @@ def document(p, r, variants):
 
 
 def main():
-    r, on_bound = fit()
-    if on_bound:
-        print(f"warning: parameters {on_bound} on a bound", file=sys.stderr)
+    # The model's constants: the fit with Delta and C held inside the ranges of published
+    # quasi-eikonal fits. Free, the fit reaches the LHC elastic cross sections with a bare
+    # pomeron so strong that the mean number of cut pomerons, and with it the strings of every
+    # event, grows threefold (Notes of the document).
+    held, held_bound = fit(ranges=HELD)
+    free, free_bound = fit()
+    ranges, ranges_bound = fit(ranges=PUBLISHED)
     quasi, quasi_bound = fit(weak=0.0)
     q = list(quasi.x[:3]) + [0.0] + list(quasi.x[3:])
     quasi_bound = [i + (i >= 3) for i in quasi_bound]
-    held, held_bound = fit(ranges=PUBLISHED)
     few, few_bound = fit(mean_cut=FEW_CUT)
-    variants = [("two-state (this fit)", r.x, r.cost, on_bound),
+    variants = [("two-state, Delta and C in published ranges (this fit)", held.x, held.cost,
+                 held_bound),
+                ("two-state, free", free.x, free.cost, free_bound),
                 ("quasi-eikonal (lambda_1 = 0)", q, quasi.cost, quasi_bound),
-                ("two-state, published ranges", held.x, held.cost, held_bound),
-                (f"two-state, <k> = {FEW_CUT} at 20 GeV/c", few.x, few.cost, few_bound)]
+                (f"two-state, free, <k> = {FEW_CUT} at 20 GeV/c", few.x, few.cost, few_bound),
+                ("two-state, Delta, alpha', C, R^2 in published ranges", ranges.x, ranges.cost,
+                 ranges_bound)]
     with open(INC, "w") as f:
-        f.write(constants_file(r.x, r))
+        f.write(constants_file(held.x, held))
     with open(DOC, "w") as f:
-        f.write(document(r.x, r, variants))
-    print(f"cost {r.cost:.3f}, status {r.status}; wrote {os.path.relpath(INC, ROOT)}, "
+        f.write(document(held.x, held, variants, held_bound))
+    print(f"cost {held.cost:.3f}, status {held.status}; wrote {os.path.relpath(INC, ROOT)}, "
           f"{os.path.relpath(DOC, ROOT)}", file=sys.stderr)
 
 
