@@ -30,7 +30,7 @@ public:
     const std::string& GetError() const { return error; }
 
   private:
-    bool started = false;
+    [[maybe_unused]] bool started = false; // read only by the MPI build
     std::string error;
   };
 
@@ -73,7 +73,7 @@ private:
   std::FILE* spool = nullptr; // the records of a rank > 0, in an unlinked temporary file
   std::string record;
   std::string spoolError;
-  bool stopped = false; // by another rank's failure
+  [[maybe_unused]] bool stopped = false; // by another rank's failure (MPI build)
 };
 
 #endif
