@@ -59,19 +59,6 @@ void BM_Construction(benchmark::State& state) {
 }
 BENCHMARK(BM_Construction);
 
-void BM_SoftSplitUp(benchmark::State& state) {
-  UseSeededEngine();
-  const HxReactionProduct primary = Proton100GeV();
-  const int collisions = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    HxQGSMSplitableHadron hadron(primary, true);
-    hadron.SetCollisionCount(collisions);
-    hadron.SplitUp();
-    Drain(hadron);
-  }
-}
-BENCHMARK(BM_SoftSplitUp)->Arg(1)->Arg(3)->Arg(6);
-
 // A proton of lab momentum 100 GeV/c on a nucleon at rest, seen in their centre-of-mass frame
 // (as the driver splits it): E = sqrt(s) / 2.
 double CentreOfMassEnergy100GeV() {
@@ -85,10 +72,9 @@ double CentreOfMassEnergy5TeV() {
   return 0.5 * 5020. * CLHEP::GeV;
 }
 
-void SoftSplitUpAt(benchmark::State& state, double energy) {
+// Soft split-ups of the primary into 2n partons, n the benchmark's argument.
+void SoftSplitUps(benchmark::State& state, const HxReactionProduct& primary) {
   UseSeededEngine();
-  HxReactionProduct primary(HxProton::Proton());
-  primary.SetTotalEnergy(energy);
   const int collisions = static_cast<int>(state.range(0));
   for (auto _ : state) {
     HxQGSMSplitableHadron hadron(primary, true);
@@ -98,13 +84,25 @@ void SoftSplitUpAt(benchmark::State& state, double energy) {
   }
 }
 
+// A proton at rest with the given total energy.
+HxReactionProduct ProtonOfEnergy(double energy) {
+  HxReactionProduct primary(HxProton::Proton());
+  primary.SetTotalEnergy(energy);
+  return primary;
+}
+
+void BM_SoftSplitUp(benchmark::State& state) {
+  SoftSplitUps(state, Proton100GeV());
+}
+BENCHMARK(BM_SoftSplitUp)->Arg(1)->Arg(3)->Arg(6);
+
 void BM_SoftSplitUpCms100GeV(benchmark::State& state) {
-  SoftSplitUpAt(state, CentreOfMassEnergy100GeV());
+  SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy100GeV()));
 }
 BENCHMARK(BM_SoftSplitUpCms100GeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(50)->Arg(100);
 
 void BM_SoftSplitUpCms5TeV(benchmark::State& state) {
-  SoftSplitUpAt(state, CentreOfMassEnergy5TeV());
+  SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy5TeV()));
 }
 BENCHMARK(BM_SoftSplitUpCms5TeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(50)->Arg(100);
 
