@@ -1,0 +1,405 @@
+#!/usr/bin/python3
+"""Include graph of the project: groups the C++ files into rooms, counts the #include lines from
+room to room and fails when one runs against the layering (driver -> library -> toolkit).
+
+    tools/include_graph.py --check     exit 1 on an include against the layering, or a source
+                                       file that no CMakeLists.txt names
+    tools/include_graph.py --write     also rewrite docs/architecture.md and its image
+"""
+import argparse
+import os
+import re
+import sys
+from collections import Counter, defaultdict
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SUFFIXES = (".cc", ".hh", ".inc")
+
+# Rooms in order from the bottom of the house up; the pattern is matched against the path
+# relative to the repository, first match wins.
+ROOMS = [
+    ("toolkit/particles", r"toolkit/particles/"),
+    ("toolkit/framework", r"toolkit/framework/"),
+    ("library/detail", r"include/detail/"),
+    ("library", r"(include|src)/"),
+    ("driver", r"apps/hxqgs/"),
+    ("python", r"python/"),
+    ("examples", r"examples/"),
+    ("tests", r"tests/"),
+    ("bench", r"bench/"),
+    ("fuzz", r"fuzz/"),
+]
+ROOM_NAMES = [r for r, _ in ROOMS]
+FOLDERS = {
+    "toolkit/particles": "toolkit/particles/",
+    "toolkit/framework": "toolkit/framework/",
+    "library/detail": "include/detail/",
+    "library": "include/, src/",
+    "driver": "apps/hxqgs/",
+    "python": "python/src/",
+    "examples": "examples/",
+    "tests": "tests/",
+    "bench": "bench/",
+    "fuzz": "fuzz/",
+}
+
+# The doors: which rooms a room may include. The toolkit knows nothing of the library, the
+# library nothing of the driver; include/detail is the library's own, seen by nothing that is
+# installed or user-facing; tests, benchmarks and fuzzers may reach any layer they exercise.
+TOOLKIT = {"toolkit/particles", "toolkit/framework"}
+LIBRARY = TOOLKIT | {"library"}
+ALLOWED = {
+    "toolkit/particles": {"toolkit/particles"},
+    "toolkit/framework": TOOLKIT,
+    "library/detail": LIBRARY | {"library/detail"},
+    "library": LIBRARY | {"library/detail"},
+    "driver": LIBRARY | {"driver"},
+    "python": LIBRARY | {"driver", "python"},
+    "examples": LIBRARY | {"examples"},
+    "tests": LIBRARY | {"library/detail", "driver", "tests"},
+    "bench": LIBRARY | {"library/detail", "driver", "bench"},
+    "fuzz": LIBRARY | {"driver", "fuzz"},
+}
+# Outside libraries by the first part of the included path; those not named are the standard
+# library's or the system's. CLHEP is everybody's; the rest belong to the rooms above the model.
+EXTERNAL = {
+    "CLHEP": "CLHEP",
+    "HepMC3": "HepMC3",
+    "CLI": "CLI11",
+    "nlohmann": "json",
+    "gtest": "GoogleTest",
+    "gmock": "GoogleTest",
+    "benchmark": "benchmark",
+    "pybind11": "pybind11",
+    "mpi.h": "MPI",
+}
+MODEL_EXTERNALS = {"CLHEP"}
+ALLOWED_EXTERNAL = {
+    "toolkit/particles": MODEL_EXTERNALS,
+    "toolkit/framework": MODEL_EXTERNALS,
+    "library/detail": MODEL_EXTERNALS,
+    "library": MODEL_EXTERNALS,
+    "driver": MODEL_EXTERNALS | {"HepMC3", "CLI11", "json", "MPI"},
+    "python": MODEL_EXTERNALS | {"pybind11", "HepMC3", "json"},
+    "examples": MODEL_EXTERNALS,
+    "tests": MODEL_EXTERNALS | {"GoogleTest", "HepMC3", "CLI11", "json"},
+    "bench": MODEL_EXTERNALS | {"benchmark", "HepMC3", "json"},
+    "fuzz": MODEL_EXTERNALS | {"CLI11", "json"},
+}
+# Directories searched for "X" and <X>, as the build's include paths set them.
+INCLUDE_DIRS = [
+    "include",
+    "toolkit/particles/include",
+    "toolkit/framework/include",
+    "apps/hxqgs",
+    "tests/support",
+    "fuzz",
+    "python/src",
+]
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def room_of(path):
+    for name, pattern in ROOMS:
+        if re.match(pattern, path):
+            return name
+    return None
+
+
+def sources():
+    """Relative paths of the C++ files, build folders and hidden folders skipped."""
+    found = []
+    for folder, dirs, files in os.walk(ROOT):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".")
+                         and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt")))
+        for f in files:
+            if f.endswith(SUFFIXES):
+                rel = os.path.relpath(os.path.join(folder, f), ROOT)
+                if room_of(rel):
+                    found.append(rel)
+    return sorted(found)
+
+
+def resolve(including, target, quoted, known):
+    candidates = [os.path.join(os.path.dirname(including), target)] if quoted else []
+    candidates += [os.path.join(d, target) for d in INCLUDE_DIRS]
+    for c in candidates:
+        c = os.path.normpath(c)
+        if c in known:
+            return c
+    return None
+
+
+def installed_header(path):
+    return re.match(r"(include|toolkit/\w+/include)/[^/]+\.hh$", path) is not None
+
+
+def analyse(files):
+    known = set(files)
+    edges = Counter()
+    externals = defaultdict(Counter)
+    faults = []
+    for f in files:
+        room = room_of(f)
+        with open(os.path.join(ROOT, f), encoding="utf-8") as stream:
+            text = stream.read()
+        for kind, target in INCLUDE_RE.findall(text):
+            hit = resolve(f, target, kind == '"', known)
+            if hit is None:
+                lib = EXTERNAL.get(target.split("/")[0])
+                if lib:
+                    externals[room][lib] += 1
+                    if lib not in ALLOWED_EXTERNAL[room]:
+                        faults.append(f"{f}: includes <{target}> ({lib}), not for {room}")
+                elif kind == '"':
+                    faults.append(f'{f}: includes "{target}", found nowhere in the sources')
+                continue
+            to = room_of(hit)
+            edges[(room, to)] += 1
+            if to not in ALLOWED[room]:
+                faults.append(f"{f}: includes {hit}, but {room} may not include {to}")
+            elif installed_header(f) and not installed_header(hit):
+                faults.append(f"{f}: an installed header includes {hit}, which is not installed")
+    return edges, externals, faults
+
+
+def unlisted(files):
+    """Sources that no CMakeLists.txt of their folder or above names: they would not be built."""
+    texts = {}
+    missing = []
+    for f in files:
+        if f.startswith("tests/downstream/"):
+            continue  # a project of its own, built by the downstream check
+        if not (f.endswith(".cc") or installed_header(f)):
+            continue
+        name = os.path.basename(f)
+        folder = os.path.dirname(f)
+        named = False
+        while True:
+            cm = os.path.join(ROOT, folder, "CMakeLists.txt")
+            if cm not in texts:
+                texts[cm] = open(cm, encoding="utf-8").read() if os.path.exists(cm) else ""
+            if re.search(r"(^|[\s/])" + re.escape(name) + r"($|\s|\))", texts[cm], re.M):
+                named = True
+                break
+            if not folder:
+                break
+            folder = os.path.dirname(folder)
+        if not named:
+            missing.append(f"{f}: named in no CMakeLists.txt, so it is not built or installed")
+    return missing
+
+
+def mermaid(edges):
+    ident = {r: r.replace("/", "_") for r in ROOM_NAMES}
+    lines = ["```mermaid", "flowchart BT"]
+    for r in ROOM_NAMES:
+        lines.append(f'  {ident[r]}["{r}"]')
+    for (a, b), n in sorted(edges.items(), key=lambda e: (ROOM_NAMES.index(e[0][0]),
+                                                          ROOM_NAMES.index(e[0][1]))):
+        if a != b:
+            lines.append(f"  {ident[a]} -->|{n}| {ident[b]}")
+    lines.append("```")
+    return "\n".join(lines)
+
+
+def table(edges, files):
+    counts = Counter(room_of(f) for f in files)
+    head = "| from \\ to | files | " + " | ".join(ROOM_NAMES) + " |"
+    rule = "|---|---:|" + "---:|" * len(ROOM_NAMES)
+    rows = [head, rule]
+    for a in ROOM_NAMES:
+        cells = [str(edges.get((a, b), "")) for b in ROOM_NAMES]
+        rows.append(f"| {a} | {counts[a]} | " + " | ".join(cells) + " |")
+    return "\n".join(rows)
+
+
+def external_table(externals):
+    libs = sorted({lib for c in externals.values() for lib in c})
+    rows = ["| room | " + " | ".join(libs) + " |", "|---|" + "---:|" * len(libs)]
+    for r in ROOM_NAMES:
+        rows.append(f"| {r} | " + " | ".join(str(externals[r].get(l, "")) for l in libs) + " |")
+    return "\n".join(rows)
+
+
+def draw(edges, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    # Rows from the bottom of the house up; a room's arrows point down to what it includes.
+    layout = {
+        "toolkit/particles": (1.5, 0.0), "toolkit/framework": (4.5, 0.0),
+        "library": (2.2, 1.0), "library/detail": (5.2, 1.0),
+        "driver": (0.9, 2.0), "examples": (4.0, 2.0),
+        "python": (0.0, 3.0), "tests": (2.0, 3.0), "bench": (3.9, 3.0), "fuzz": (5.6, 3.0),
+    }
+    fig, ax = plt.subplots(figsize=(10, 6.5))
+    ax.set_axis_off()
+    ax.set_xlim(-0.6, 6.2)
+    ax.set_ylim(-0.4, 3.4)
+    for r, (x, y) in layout.items():
+        ax.text(x, y, f"{r}\n({edges.get((r, r), 0)} inside)", ha="center", va="center",
+                fontsize=9, zorder=3,
+                bbox=dict(boxstyle="round,pad=0.4", fc="#dde8f5", ec="#4a6fa5"))
+
+    def edge(room, towards):
+        # Where the line from the room's centre to towards leaves its box (9-point letters).
+        centre = layout[room]
+        half = (0.1 + 0.025 * max(len(room), 11), 0.17)
+        dx, dy = towards[0] - centre[0], towards[1] - centre[1]
+        t = min(half[0] / abs(dx) if dx else 1.0, half[1] / abs(dy) if dy else 1.0)
+        return centre[0] + t * dx, centre[1] + t * dy
+
+    biggest = max(n for (a, b), n in edges.items() if a != b)
+    for (a, b), n in sorted(edges.items()):
+        if a == b:
+            continue
+        start, end = edge(a, layout[b]), edge(b, layout[a])
+        ax.annotate("", xy=end, xytext=start, zorder=1,
+                    arrowprops=dict(arrowstyle="-|>", color="0.5", lw=0.6 + 3.0 * n / biggest,
+                                    shrinkA=0, shrinkB=0))
+        ax.text(0.35 * start[0] + 0.65 * end[0], 0.35 * start[1] + 0.65 * end[1], str(n),
+                fontsize=8, zorder=2, ha="center", va="center", color="0.15",
+                bbox=dict(boxstyle="round,pad=0.12", fc="white", ec="none", alpha=0.85))
+    ax.set_title("#include lines from room to room (arrows point to the included room)")
+    fig.tight_layout()
+    fig.savefig(path, dpi=110, metadata={"Software": None})
+    plt.close(fig)
+
+
+PAGE = """# Architecture
+
+<!-- Written by tools/include_graph.py --write from the #include lines of the sources; edit the
+script, not this page. -->
+
+The project is a house of one-way doors: the driver `hxqgs` uses the library
+`libHxhadronic_qgstring`, the library uses the toolkit layer, the toolkit uses CLHEP, and no
+include runs the other way. `tools/include_graph.py --check` (the ctest `include_graph`) fails on
+an include against these doors and on a source that no `CMakeLists.txt` names.
+
+## Rooms and their includes
+
+![Includes from room to room](architecture-rooms.png)
+
+{mermaid}
+
+Counts of `#include` lines of the sources, from the room of the row to the room of the column
+(the diagonal counts includes inside a room):
+
+{table}
+
+Outside libraries included per room (standard library and system headers not counted):
+
+{externals}
+
+## What lives in each room
+
+{rooms}
+
+## One collision, in one direction
+
+{flow}
+"""
+
+ROOM_TEXT = {
+    "toolkit/particles": "The particle catalogue: `HxParticleDefinition`, one singleton per "
+    "hadron (`HxProton`, `HxPionPlus`, `HxLambda`, ...) and `HxParticleTable` that finds them by "
+    "PDG code. It stands on CLHEP alone.",
+    "toolkit/framework": "The hadronic framework the model is written against: `HxReactionProduct`, "
+    "the nucleus (`HxNucleon`, `HxV3DNucleus`, `HxSampledNucleus`, `HxNuclearDensity`, "
+    "`HxNuclearBindingEnergy`), `HxVSplitableHadron`, `HxParton`, `HxInteractionContent`, "
+    "`HxVParticipants`, `HxExcitedString`, the eikonal `HxPomeronCrossSection`, `HxException` "
+    "and `Hxcout`. It knows the particle catalogue and nothing of the model.",
+    "library": "The Quark-Gluon String model, one class per header in `include/` and source in "
+    "`src/`: participants (`HxQGSParticipants`, `HxGammaParticipants`), split-up "
+    "(`HxQGSMSplitableHadron`, `HxMesonSplitter`, `HxBaryonSplitter`, `HxSPBaryonTable`), "
+    "diffraction (`HxQGSDiffractiveExcitation`, `HxSingleDiffractiveExcitation`), "
+    "`HxPartonPair`, the string builders and `HxStringMomentumBalance`, the cross sections and "
+    "`HxHadronicException`. Its headers are installed and may include only installed headers.",
+    "library/detail": "Pieces of the library that are not its interface: the light-cone "
+    "fraction density and the tilted sampler of the soft split-up. They are not installed; the "
+    "library's sources, the tests and the benchmarks include them, its headers do not.",
+    "driver": "The program `hxqgs`: options and configuration, the collision "
+    "generator around the library, the event loop with worker processes and MPI ranks, run "
+    "statistics, histograms and the output files (summary.json, YODA, HepMC3). Everything but "
+    "`main.cc` is the static library `hxqgs_core`. It may include the library and the toolkit; "
+    "HepMC3, CLI11, JSON and MPI enter the house here.",
+    "python": "The Python package `hxqgs`: the pybind11 module `_hxqgs` over "
+    "`hxqgs_core`, handing collisions to numpy. It may include the driver and everything below.",
+    "examples": "Small programs of the installed library's interface, run as smoke tests. They "
+    "include the library and the toolkit only, as a user's program would.",
+    "tests": "Google Tests mirroring the sources folder by folder, with the scripted engine and "
+    "fixtures of `tests/support/`, and the downstream project that finds the installed package. "
+    "They may include any layer they test, `include/detail` too.",
+    "bench": "Google Benchmarks of the hot paths of the toolkit, the library and the driver; "
+    "they may include every layer they measure, `include/detail` too.",
+    "fuzz": "libFuzzer targets of the library's inputs and the driver's options, with their "
+    "support engine; they may include the library and the driver, not `include/detail`.",
+}
+
+FLOW = """1. **Primary.** The driver's `HxCollisionGenerator` (called by `HxEventLoop`) seeds CLHEP's
+   static engine through `HxEventSeeder`, makes the projectile an `HxReactionProduct`, and asks
+   `HxQGSParticipants` (`HxGammaParticipants` for a photon) to `Init` a fresh nucleus
+   (`HxV3DNucleus`, sampled by `HxSampledNucleus`) and boost it into the centre-of-mass frame.
+2. **Participants and selection.** `HxQGSParticipants::BuildInteractions` calls
+   `SelectInteractions`, which draws impact parameters and walks the nucleons (`HxNucleon`),
+   weighing each by the eikonal probabilities of `HxPomeronCrossSection`: a nucleon with cut
+   pomerons becomes a soft `HxInteractionContent` between two `HxQGSMSplitableHadron`s, a
+   diffractive one is excited there and then by `HxQGSDiffractiveExcitation` or
+   `HxSingleDiffractiveExcitation`. What was selected stays readable in `GetCollisionRecord`.
+3. **Split-up.** Every hadron of every interaction is `SplitUp` into partons (`HxParton`):
+   valence flavours from `HxMesonSplitter` / `HxBaryonSplitter` (with `HxSPBaryonTable`),
+   light-cone fractions from the sampler of `include/detail`.
+4. **Pairs.** `PerformSoftCollisions` and `PerformDiffractiveCollisions` join the partons into
+   `HxPartonPair`s, each with its kind of interaction, which the driver takes one by one with
+   `GetNextPartonPair`.
+5. **Strings.** `HxSoftStringBuilder` or `HxDiffractiveStringBuilder`, by the pair's kind, builds
+   an `HxExcitedString`; `HxStringMomentumBalance` restores the strings' total four-momentum to
+   the projectile's plus the wounded nucleons'.
+6. **Out of the model.** The generator keeps what is needed in an `HxCollisionEvent` and deletes
+   the model's objects. From there the event goes to `HxRunStatistics` and `HxHistogram1D`
+   (summary.json by `HxRunSummary`, histograms.yoda by `HxYodaWriter`), to `HxHepMCWriter`
+   (HepMC3), across processes as an `HxEventRecord`, and to Python as numpy arrays
+   (`HxEventArrays`).
+"""
+
+
+def page(edges, externals, files):
+    rooms = "\n\n".join(
+        f"**{r}** ({FOLDERS[r]}). "
+        f"{ROOM_TEXT[r]} May include: "
+        + ", ".join(x for x in ROOM_NAMES if x in ALLOWED[r]) + "."
+        for r in ROOM_NAMES)
+    return PAGE.format(mermaid=mermaid(edges), table=table(edges, files),
+                       externals=external_table(externals), rooms=rooms, flow=FLOW.rstrip())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    group = parser.add_mutually_exclusive_group(required=True)
+    group.add_argument("--check", action="store_true", help="only check the layering")
+    group.add_argument("--write", action="store_true", help="also write docs/architecture.md")
+    args = parser.parse_args()
+
+    files = sources()
+    edges, externals, faults = analyse(files)
+    faults += unlisted(files)
+    for f in faults:
+        print(f"include_graph: {f}", file=sys.stderr)
+    if args.write and not faults:
+        docs = os.path.join(ROOT, "docs")
+        with open(os.path.join(docs, "architecture.md"), "w", encoding="utf-8") as out:
+            out.write(page(edges, externals, files))
+        draw(edges, os.path.join(docs, "architecture-rooms.png"))
+    if faults:
+        return 1
+    between = sum(n for (a, b), n in edges.items() if a != b)
+    print(f"include_graph: {len(files)} files, {between} includes between rooms, all along the "
+          "layering")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
