@@ -50,14 +50,33 @@ TEST(HxCollisionGenerator, DifferentSeedsGiveDifferentEvents) {
   EXPECT_EQ(same, 0);
 }
 
-TEST(HxCollisionGenerator, PutsThePreviousStaticEngineBack) {
+TEST(HxCollisionGenerator, LeavesTheStaticEngineAsItFoundIt) {
   CLHEP::HepRandomEngine* before = CLHEP::HepRandom::getTheEngine();
   {
     HxCollisionGenerator g(Configure({"--target", "C"}));
-    EXPECT_NE(CLHEP::HepRandom::getTheEngine(), before);
+    EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
     g.Generate(0);
+    EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
   }
   EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
+}
+
+// Each generator draws from its own engine, whichever was made last.
+TEST(HxCollisionGenerator, GeneratorsTakingTurnsGiveTheirOwnEvents) {
+  const HxRunConfiguration c = Configure({"--target", "C", "--seed", "1"});
+  std::vector<HxCollisionEvent> alone;
+  {
+    HxCollisionGenerator g(c);
+    for (std::uint64_t i = 0; i < 3; ++i) {
+      alone.push_back(g.Generate(i));
+    }
+  }
+  HxCollisionGenerator a(c);
+  HxCollisionGenerator b(Configure({"--target", "C", "--seed", "2"}));
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    b.Generate(i);
+    EXPECT_EQ(a.Generate(i), alone[i]) << "event " << i;
+  }
 }
 
 // The bookkeeping of an event against the parton pairs it came from.
