@@ -53,12 +53,8 @@ using CLHEP::Hep3Vector;
 using CLHEP::HepLorentzVector;
 using CLHEP::MeV;
 
-using hxtest::kInf;
-using hxtest::kNaN;
-using hxtest::kNonFinite;
-using hxtest::NonFinite;
-using hxtest::SameBits;
-using hxtest::SameValue;
+using namespace hxtest::nonfinite;
+using hxtest::nonfinite::SameBits; // overloaded below for four-vectors
 const char* const kComponent[] = {"px", "py", "pz", "E"};
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 #include <limits>
 #include <vector>
 
-namespace hxtest {
+// A table of cases imports the whole namespace: using namespace hxtest::nonfinite.
+namespace hxtest::nonfinite {
 
 inline const double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline const double kInf = std::numeric_limits<double>::infinity();
@@ -27,6 +28,6 @@ inline bool SameValue(double a, double b) {
   return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-} // namespace hxtest
+} // namespace hxtest::nonfinite
 
 #endif

@@ -33,8 +33,11 @@ TEST(HxCollisionGenerator, AnEventRegeneratedAloneEqualsTheSameEventOfAFullRun) 
     }
   }
   HxCollisionGenerator alone(c);
-  // In any order, after other events or none.
+  // Made last, it must not lend its engine to the other.
+  HxCollisionGenerator other(Configure({"--target", "Cu", "--seed", "7"}));
+  // In any order, after other events or none, with another generator taking turns.
   for (std::uint64_t i : {9, 3, 9, 0, 11}) {
+    other.Generate(i);
     EXPECT_EQ(alone.Generate(i), run[i]) << "event " << i;
   }
   EXPECT_NE(run[0], run[1]);
@@ -59,24 +62,6 @@ TEST(HxCollisionGenerator, LeavesTheStaticEngineAsItFoundIt) {
     EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
   }
   EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
-}
-
-// Each generator draws from its own engine, whichever was made last.
-TEST(HxCollisionGenerator, GeneratorsTakingTurnsGiveTheirOwnEvents) {
-  const HxRunConfiguration c = Configure({"--target", "C", "--seed", "1"});
-  std::vector<HxCollisionEvent> alone;
-  {
-    HxCollisionGenerator g(c);
-    for (std::uint64_t i = 0; i < 3; ++i) {
-      alone.push_back(g.Generate(i));
-    }
-  }
-  HxCollisionGenerator a(c);
-  HxCollisionGenerator b(Configure({"--target", "C", "--seed", "2"}));
-  for (std::uint64_t i = 0; i < 3; ++i) {
-    b.Generate(i);
-    EXPECT_EQ(a.Generate(i), alone[i]) << "event " << i;
-  }
 }
 
 // The bookkeeping of an event against the parton pairs it came from.

@@ -36,12 +36,7 @@ using CLHEP::Hep3Vector;
 using CLHEP::HepLorentzVector;
 using CLHEP::MeV;
 
-using hxtest::kInf;
-using hxtest::kNaN;
-using hxtest::kNonFinite;
-using hxtest::NonFinite;
-using hxtest::SameBits;
-using hxtest::SameValue;
+using namespace hxtest::nonfinite;
 
 using Values = std::vector<double>;
 using Groups = std::vector<Values>; // e.g. one four-momentum per nucleon
