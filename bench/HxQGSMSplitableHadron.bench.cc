@@ -7,13 +7,13 @@
 #include "HxPionMinus.hh"
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "detail/HxSoftFractionSampler.hh"
 
 #include <cmath>
 #include <vector>
 
 #include <CLHEP/Random/MTwistEngine.h>
-#include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <benchmark/benchmark.h>
 
@@ -25,9 +25,10 @@ HxReactionProduct Proton100GeV() {
   return primary;
 }
 
-void UseSeededEngine() {
+// One engine for every run, so that a run goes on with the sequence of the one before.
+CLHEP::MTwistEngine& SeededEngine() {
   static CLHEP::MTwistEngine engine(4711);
-  CLHEP::HepRandom::setTheEngine(&engine);
+  return engine;
 }
 
 // Takes and deletes the partons, as the string builders downstream eventually do.
@@ -74,7 +75,7 @@ double CentreOfMassEnergy5TeV() {
 
 // Soft split-ups of the primary into 2n partons, n the benchmark's argument.
 void SoftSplitUps(benchmark::State& state, const HxReactionProduct& primary) {
-  UseSeededEngine();
+  const HxScopedEngine installed(SeededEngine());
   const int collisions = static_cast<int>(state.range(0));
   for (auto _ : state) {
     HxQGSMSplitableHadron hadron(primary, true);
@@ -136,7 +137,7 @@ BENCHMARK(BM_FractionPasses)
 
 // One fraction of a split-up with n = 6 at 100 GeV/c (centre-of-mass frame), for each nSea.
 void BM_SampleX(benchmark::State& state) {
-  UseSeededEngine();
+  const HxScopedEngine installed(SeededEngine());
   const HxQGSMSplitableHadron hadron;
   const int nSea = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -146,7 +147,7 @@ void BM_SampleX(benchmark::State& state) {
 BENCHMARK(BM_SampleX)->Arg(0)->Arg(5)->Arg(10);
 
 void BM_DiffractiveSplitUp(benchmark::State& state) {
-  UseSeededEngine();
+  const HxScopedEngine installed(SeededEngine());
   const HxReactionProduct primary = Proton100GeV();
   for (auto _ : state) {
     HxQGSMSplitableHadron hadron(primary, true);

@@ -6,6 +6,7 @@
 #include "HxPartonPair.hh"
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "HxVSplitableHadron.hh"
 #include "Hxcout.hh"
 
@@ -23,20 +24,14 @@ namespace {
 // The static engine and a silenced Hxcout for one benchmark run.
 class Setting {
 public:
-  Setting() : previousEngine(CLHEP::HepRandom::getTheEngine()), engine(4711) {
-    CLHEP::HepRandom::setTheEngine(&engine);
-    previousBuffer = Hxcout.rdbuf(sink.rdbuf());
-  }
-  ~Setting() {
-    Hxcout.rdbuf(previousBuffer);
-    CLHEP::HepRandom::setTheEngine(previousEngine);
-  }
+  Setting() : engine(4711), installed(engine) { previousBuffer = Hxcout.rdbuf(sink.rdbuf()); }
+  ~Setting() { Hxcout.rdbuf(previousBuffer); }
   Setting(const Setting&) = delete;
   Setting& operator=(const Setting&) = delete;
 
 private:
-  CLHEP::HepRandomEngine* previousEngine;
   CLHEP::MTwistEngine engine;
+  HxScopedEngine installed;
   std::ostringstream sink;
   std::streambuf* previousBuffer;
 };
@@ -54,10 +49,8 @@ CLHEP::Hep3Vector ToCentreOfMass(const HxReactionProduct& primary) {
 }
 
 void TakeAllPairs(HxQGSParticipants& participants) {
-  while (HxPartonPair* pair = participants.GetNextPartonPair()) {
-    delete pair->GetParton1();
-    delete pair->GetParton2();
-    delete pair;
+  while (participants.TakeNextPartonPair()) {
+    // each taken pair deletes itself and its partons
   }
 }
 

@@ -2,6 +2,7 @@
 // heavy targets, and of building the per-nucleus tables the first time.
 #include "HxSampledNucleus.hh"
 #include "HxNuclearDensity.hh"
+#include "HxScopedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/Random.h>
@@ -13,8 +14,7 @@ void BM_Init(benchmark::State& state) {
   const int A = static_cast<int>(state.range(0));
   const int Z = static_cast<int>(state.range(1));
   CLHEP::MTwistEngine engine(4357);
-  CLHEP::HepRandomEngine* previous = CLHEP::HepRandom::getTheEngine();
-  CLHEP::HepRandom::setTheEngine(&engine);
+  const HxScopedEngine installed(engine);
   HxSampledNucleus nucleus;
   nucleus.Init(A, Z); // tables built here, outside the timing
   for (auto _ : state) {
@@ -24,7 +24,6 @@ void BM_Init(benchmark::State& state) {
   state.counters["ns/nucleon"] =
       benchmark::Counter(static_cast<double>(A) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  CLHEP::HepRandom::setTheEngine(previous);
 }
 BENCHMARK(BM_Init)->Args({12, 6})->Args({63, 29})->Args({208, 82})->ArgNames({"A", "Z"});
 

@@ -12,6 +12,7 @@
 #include "HxProton.hh"
 #include "HxQGSParticipants.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "HxSoftStringBuilder.hh"
 #include "HxV3DNucleus.hh"
 #include "Hxcout.hh"
@@ -46,9 +47,8 @@ struct Collision {
 
 // Collisions of a proton of that laboratory momentum on lead, made once per benchmark.
 std::vector<Collision> MakeCollisions(double plab, int n) {
-  CLHEP::HepRandomEngine* previous = CLHEP::HepRandom::getTheEngine();
   CLHEP::MTwistEngine engine(4711);
-  CLHEP::HepRandom::setTheEngine(&engine);
+  const HxScopedEngine installed(engine);
   std::ostringstream sink;
   std::streambuf* previousBuffer = Hxcout.rdbuf(sink.rdbuf());
 
@@ -73,18 +73,16 @@ std::vector<Collision> MakeCollisions(double plab, int n) {
         c.total += nucleon.Get4Momentum();
       }
     }
-    while (HxPartonPair* taken = participants.GetNextPartonPair()) {
-      const std::unique_ptr<HxPartonPair> pair(taken);
-      c.strings.emplace_back(pair->GetCollisionType() == HxPartonPair::SOFT
-                                 ? soft.BuildString(pair.get())
-                                 : diffractive.BuildString(pair.get()));
+    while (HxOwnedPartonPair pair = participants.TakeNextPartonPair()) {
+      c.strings.push_back(pair->GetCollisionType() == HxPartonPair::SOFT
+                              ? soft.BuildString(pair)
+                              : diffractive.BuildString(pair));
       c.entries.push_back(HxStringMomentumBalance::MakeEntry(c.strings.back().get(), *pair));
       c.partons.push_back(c.strings.back()->GetFirstParton()->Get4Momentum());
       c.partons.push_back(c.strings.back()->GetSecondParton()->Get4Momentum());
     }
   }
   Hxcout.rdbuf(previousBuffer);
-  CLHEP::HepRandom::setTheEngine(previous);
   return collisions;
 }
 

@@ -12,6 +12,7 @@
 #include "HxParton.hh"
 #include "HxPartonPair.hh"
 #include "HxQGSParticipants.hh"
+#include "HxScopedEngine.hh"
 #include "HxSoftStringBuilder.hh"
 #include "HxVSplitableHadron.hh"
 
@@ -110,28 +111,23 @@ private:
   void TakeStrings() {
     HxSoftStringBuilder soft;
     HxDiffractiveStringBuilder diffractive;
-    while (HxPartonPair* pair = this->GetNextPartonPair()) {
+    while (HxOwnedPartonPair pair = this->TakeNextPartonPair()) {
       if (pair->GetParton1() != nullptr && pair->GetParton2() != nullptr) {
-        HxExcitedString* s = pair->GetCollisionType() == HxPartonPair::SOFT
-                                 ? soft.BuildString(pair)
-                                 : diffractive.BuildString(pair);
+        const std::unique_ptr<HxExcitedString> s = pair->GetCollisionType() == HxPartonPair::SOFT
+                                                       ? soft.BuildString(pair)
+                                                       : diffractive.BuildString(pair);
         benchmark::DoNotOptimize(s->Get4Momentum());
-        delete s;
-      } else {
-        delete pair->GetParton1();
-        delete pair->GetParton2();
       }
-      delete pair;
     }
   }
 };
 
 template <class Base> void Stages(benchmark::State& state, std::vector<const char*> args) {
   const HxRunConfiguration c = Configure(args);
-  // The generator installs the engine and gives the primary in the centre-of-mass frame.
+  // The generator gives the primary in the centre-of-mass frame.
   HxCollisionGenerator generator(c);
-  CLHEP::MTwistEngine& engine =
-      dynamic_cast<CLHEP::MTwistEngine&>(*CLHEP::HepRandom::getTheEngine());
+  CLHEP::MTwistEngine engine;
+  const HxScopedEngine installed(engine);
   const HxEventSeeder seeder(c.seed);
   StagedParticipants<Base> participants;
   typename StagedParticipants<Base>::Times t;

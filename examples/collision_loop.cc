@@ -35,10 +35,11 @@ int main() {
     participants.Init(208, 82);                   // a fresh lead configuration
     participants.DoLorentzBoost({0., 0., -beta}); // nucleons into the NN frame
     participants.BuildInteractions(proton);
-    while (std::unique_ptr<HxPartonPair> pair{participants.GetNextPartonPair()}) {
-      std::unique_ptr<HxExcitedString> string{pair->GetCollisionType() == HxPartonPair::SOFT
-                                                  ? soft.BuildString(pair.get())
-                                                  : diffractive.BuildString(pair.get())};
+    // A taken pair deletes the partons no string took over; the builders hand them on.
+    while (HxOwnedPartonPair pair = participants.TakeNextPartonPair()) {
+      const std::unique_ptr<HxExcitedString> string = pair->GetCollisionType() == HxPartonPair::SOFT
+                                                          ? soft.BuildString(pair)
+                                                          : diffractive.BuildString(pair);
       ++strings; // ... hand the string to a fragmentation model
     }
   }

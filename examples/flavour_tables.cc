@@ -9,6 +9,7 @@
 #include "HxParticleTable.hh"
 #include "HxSPBaryon.hh"
 #include "HxSPPartonInfo.hh"
+#include "HxScopedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/Random.h>
@@ -58,9 +59,8 @@ void PrintMesons() {
     std::printf("%6d  %-12s %6d %6d\n", code, NameOf(code).c_str(), quark, antiQuark);
   }
   // The photon draws its flavour: show the sampled shares.
-  CLHEP::HepRandomEngine* previous = CLHEP::HepRandom::getTheEngine();
   CLHEP::MTwistEngine engine(20240101);
-  CLHEP::HepRandom::setTheEngine(&engine);
+  const HxScopedEngine installed(engine);
   const int samples = 100000;
   int up = 0;
   for (int i = 0; i < samples; ++i) {
@@ -69,7 +69,6 @@ void PrintMesons() {
     splitter.SplitMeson(22, &quark, &antiQuark);
     up += quark == 2 ? 1 : 0;
   }
-  CLHEP::HepRandom::setTheEngine(previous);
   std::printf("%6d  %-12s u u-bar in %.1f%%, d d-bar in %.1f%% of %d samples\n\n", 22,
               NameOf(22).c_str(), 100. * up / samples, 100. * (samples - up) / samples, samples);
 }

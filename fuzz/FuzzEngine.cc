@@ -2,8 +2,6 @@
 
 #include "Hxcout.hh"
 
-#include <CLHEP/Random/Random.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +53,7 @@ std::uint64_t SplitMix(std::uint64_t& state) {
 } // namespace
 
 FuzzEngine::FuzzEngine(FuzzInput& input, std::size_t scripted)
-    : input(input), scripted(scripted), state(input.U64()) {}
+    : ReplayEngine("FuzzEngine"), input(input), scripted(scripted), state(input.U64()) {}
 
 double FuzzEngine::flat() {
   std::uint32_t bits;
@@ -66,21 +64,6 @@ double FuzzEngine::flat() {
     bits = std::uint32_t(SplitMix(state) >> 32);
   }
   return (double(bits) + 0.5) / 4294967296.0;
-}
-
-void FuzzEngine::flatArray(const int size, double* vect) {
-  for (int i = 0; i < size; ++i) {
-    vect[i] = flat();
-  }
-}
-
-EngineGuard::EngineGuard(CLHEP::HepRandomEngine* engine)
-    : previous(CLHEP::HepRandom::getTheEngine()) {
-  CLHEP::HepRandom::setTheEngine(engine);
-}
-
-EngineGuard::~EngineGuard() {
-  CLHEP::HepRandom::setTheEngine(previous);
 }
 
 QuietHxcout::QuietHxcout() : previous(Hxcout.rdbuf(nullptr)) {}

@@ -3,7 +3,8 @@
 #ifndef HxFuzz_FuzzEngine_hh
 #define HxFuzz_FuzzEngine_hh
 
-#include <CLHEP/Random/RandomEngine.h>
+#include "HxScopedEngine.hh"
+#include "ReplayEngine.hh"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,34 +35,15 @@ private:
 
 // Values in the open interval (0, 1), like CLHEP's own engines: first from the input, then from
 // a splitmix64 stream seeded by the input, so that sampling loops always end.
-class FuzzEngine : public CLHEP::HepRandomEngine {
+class FuzzEngine : public hxtest::ReplayEngine {
 public:
   FuzzEngine(FuzzInput& input, std::size_t scripted);
   double flat() override;
-  void flatArray(const int size, double* vect) override;
-  void setSeed(long, int) override {}
-  void setSeeds(const long*, int) override {}
-  void saveStatus(const char[] = "Config.conf") const override {}
-  void restoreStatus(const char[] = "Config.conf") override {}
-  void showStatus() const override {}
-  std::string name() const override { return "FuzzEngine"; }
 
 private:
   FuzzInput& input;
   std::size_t scripted;
   std::uint64_t state;
-};
-
-// Installs an engine as CLHEP's static engine for the lifetime of the guard.
-class EngineGuard {
-public:
-  explicit EngineGuard(CLHEP::HepRandomEngine* engine);
-  ~EngineGuard();
-  EngineGuard(const EngineGuard&) = delete;
-  EngineGuard& operator=(const EngineGuard&) = delete;
-
-private:
-  CLHEP::HepRandomEngine* previous;
 };
 
 // Silences Hxcout for the lifetime of the guard (the library's diagnostics are expected).

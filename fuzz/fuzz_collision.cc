@@ -23,7 +23,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hxfuzz::FuzzInput in(data, size);
   hxfuzz::FuzzEngine engine(in, 16);
-  hxfuzz::EngineGuard guard(&engine);
+  const HxScopedEngine installed(engine);
   hxfuzz::QuietHxcout quiet;
 
   static const int codes[] = {2212, 2112, -2212, -2112, 3122, 3222, 3112, 3312, 3334,
@@ -55,11 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   HxSoftStringBuilder soft;
   HxDiffractiveStringBuilder diffractive;
-  while (HxPartonPair* pair = participants->GetNextPartonPair()) {
-    std::unique_ptr<HxPartonPair> owned(pair);
-    std::unique_ptr<HxExcitedString> string(pair->GetCollisionType() == HxPartonPair::SOFT
-                                                ? soft.BuildString(pair)
-                                                : diffractive.BuildString(pair));
+  while (HxOwnedPartonPair pair = participants->TakeNextPartonPair()) {
+    const std::unique_ptr<HxExcitedString> string = pair->GetCollisionType() == HxPartonPair::SOFT
+                                                        ? soft.BuildString(pair)
+                                                        : diffractive.BuildString(pair);
   }
   return 0;
 }

@@ -73,7 +73,7 @@ void CheckConserved(const CLHEP::HepLorentzVector& before, const CLHEP::HepLoren
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hxfuzz::FuzzInput in(data, size);
   hxfuzz::FuzzEngine engine(in, 32);
-  hxfuzz::EngineGuard guard(&engine);
+  const HxScopedEngine installed(engine);
   hxfuzz::QuietHxcout quiet;
 
   const HxParticleDefinition* type1 = PickType(in);

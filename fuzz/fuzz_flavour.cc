@@ -32,7 +32,7 @@ bool ValidParton(int code) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hxfuzz::FuzzInput in(data, size);
   hxfuzz::FuzzEngine engine(in, 64);
-  hxfuzz::EngineGuard guard(&engine);
+  const HxScopedEngine installed(engine);
 
   HxBaryonSplitter baryons;
   HxMesonSplitter mesons;

@@ -4,6 +4,7 @@
 #define HxQGSParticipants_hh
 
 #include "HxBaryonSplitter.hh"
+#include "HxPartonPair.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxQGSDiffractiveExcitation.hh"
 #include "HxSingleDiffractiveExcitation.hh"
@@ -20,7 +21,6 @@ class HxInteractionContent;
 class HxNucleon;
 class HxParticleDefinition;
 class HxParton;
-class HxPartonPair;
 class HxReactionProduct;
 class HxVSplitableHadron;
 
@@ -85,6 +85,9 @@ public:
   void BuildInteractions(const HxReactionProduct& primary);
   // The next parton pair of the list (front first), null when empty; the caller owns it.
   HxPartonPair* GetNextPartonPair();
+  // The same pair, owned: deleting it deletes the partons it still holds (a string builder's
+  // owned-pair overload releases them to the string), then the pair.
+  HxOwnedPartonPair TakeNextPartonPair() { return HxOwnedPartonPair(GetNextPartonPair()); }
   // Pairs not yet taken.
   std::size_t GetNumberOfPartonPairs() const { return thePartonPairs.size() - nextPairIndex; }
 
@@ -99,8 +102,8 @@ public:
   // records left behind may name a projectile hadron that is gone: do not follow it.
   const std::vector<HxInteractionContent*>& GetInteractions() const { return theInteractions; }
   const std::vector<HxVSplitableHadron*>& GetTargets() const { return theTargets; }
-  // The pairs not yet taken, front first.
-  const std::vector<HxPartonPair*>& GetPartonPairs() const;
+  // A copy of the pairs not yet taken, front first.
+  std::vector<HxPartonPair*> GetPartonPairs() const;
   int GetDiffractionOnlyFlag() const { return IsSingleDiffractive; }
   int GetCutPomeronLimit() const { return cutPomeronLimit; }
   ImpactParameterDisc GetImpactParameterDisc() const { return disc; }
@@ -147,8 +150,8 @@ protected:
 
   std::vector<HxInteractionContent*> theInteractions;
   std::vector<HxVSplitableHadron*> theTargets;
-  // Pairs before nextPairIndex have been taken; GetPartonPairs drops them on demand.
-  mutable std::vector<HxPartonPair*> thePartonPairs;
+  // Pairs before nextPairIndex have been taken.
+  std::vector<HxPartonPair*> thePartonPairs;
   HxSingleDiffractiveExcitation theSingleDiffExcitation;
   HxQGSDiffractiveExcitation theDiffExcitation;
   std::int32_t IsSingleDiffractive = 0;
@@ -158,7 +161,7 @@ protected:
   double impactParameterMargin; // mm
   std::int32_t cutPomeronLimit;
   ImpactParameterDisc disc;
-  mutable std::size_t nextPairIndex = 0; // front of the pair list not yet taken
+  std::size_t nextPairIndex = 0; // front of the pair list not yet taken
   CollisionRecord lastCollision;
 
 private:

@@ -7,3 +7,9 @@
 HxExcitedString* HxDiffractiveStringBuilder::BuildString(HxPartonPair* pair) {
   return new HxExcitedString(pair->GetParton1(), pair->GetParton2(), pair->GetDirection());
 }
+
+std::unique_ptr<HxExcitedString> HxDiffractiveStringBuilder::BuildString(HxOwnedPartonPair& pair) {
+  std::unique_ptr<HxExcitedString> string(BuildString(pair.get()));
+  pair->ReleasePartons();
+  return string;
+}

@@ -58,15 +58,8 @@ HxQGSParticipants::~HxQGSParticipants() {
   std::for_each(theTargets.begin(), theTargets.end(), DeleteSplitableHadron());
   theTargets.clear();
   // A pair does not own its partons; untaken ones have no other owner.
-  for (std::size_t i = nextPairIndex; i < thePartonPairs.size(); ++i) {
-    HxPartonPair* pair = thePartonPairs[i];
-    if (pair != nullptr) {
-      delete pair->GetParton1();
-      delete pair->GetParton2();
-      delete pair;
-    }
+  while (TakeNextPartonPair()) {
   }
-  thePartonPairs.clear();
 }
 
 void HxQGSParticipants::DeleteInteractionContent::operator()(HxInteractionContent* content) const {
@@ -86,13 +79,9 @@ void HxQGSParticipants::DeleteInteractions() {
   theInteractions.clear();
 }
 
-const std::vector<HxPartonPair*>& HxQGSParticipants::GetPartonPairs() const {
-  if (nextPairIndex > 0) {
-    thePartonPairs.erase(thePartonPairs.begin(),
-                         thePartonPairs.begin() + static_cast<std::ptrdiff_t>(nextPairIndex));
-    nextPairIndex = 0;
-  }
-  return thePartonPairs;
+std::vector<HxPartonPair*> HxQGSParticipants::GetPartonPairs() const {
+  return std::vector<HxPartonPair*>(
+      thePartonPairs.begin() + static_cast<std::ptrdiff_t>(nextPairIndex), thePartonPairs.end());
 }
 
 HxPartonPair* HxQGSParticipants::GetNextPartonPair() {

@@ -11,17 +11,14 @@
 #include "HxParticleDefinition.hh"
 #include "HxParton.hh"
 #include "HxPomeronCrossSection.hh"
+#include "HxScopedEngine.hh"
 #include "HxV3DNucleus.hh"
-
-#include <CLHEP/Random/Random.h>
 
 #include <cmath>
 #include <vector>
 
 HxCollisionGenerator::HxCollisionGenerator(const HxRunConfiguration& c)
     : configuration(c), seeder(c.seed) {
-  previousEngine = CLHEP::HepRandom::getTheEngine();
-  CLHEP::HepRandom::setTheEngine(&engine);
   // Every cut pomeron the pomeron model gives, and a disc as wide as its inelastic reach.
   constexpr int limit = HxQGSParticipants::NoCutPomeronLimit;
   constexpr auto disc = HxQGSParticipants::ImpactParameterDisc::PomeronReach;
@@ -41,20 +38,15 @@ HxCollisionGenerator::HxCollisionGenerator(const HxRunConfiguration& c)
   inelasticCrossSection = pomeron.GetInelasticCrossSection(c.sqrtSNN * c.sqrtSNN);
 }
 
-HxCollisionGenerator::~HxCollisionGenerator() {
-  participants.reset();
-  CLHEP::HepRandom::setTheEngine(previousEngine);
-}
+HxCollisionGenerator::~HxCollisionGenerator() = default;
 
 void HxCollisionGenerator::DrainPartonPairs() {
-  while (HxPartonPair* pair = participants->GetNextPartonPair()) {
-    delete pair->GetParton1();
-    delete pair->GetParton2();
-    delete pair;
+  while (participants->TakeNextPartonPair()) {
   }
 }
 
 HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
+  const HxScopedEngine installed(engine);
   HxCollisionEvent ev;
   ev.index = index;
   ev.boostToLab = boostToLab;
@@ -65,24 +57,41 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
   seeder.Seed(engine, index, HxEventSeeder::ModelStream);
   // Pairs left over from an earlier event would otherwise be taken for this one's.
   DrainPartonPairs();
+  PrepareNucleus(ev);
+  SampleProductionCrossSection(ev, index);
+  if (!SelectAndSplit(ev)) {
+    DrainPartonPairs();
+    return ev;
+  }
+  RecordCollision(ev);
+  BuildStrings(ev);
+  return ev;
+}
 
+void HxCollisionGenerator::PrepareNucleus(HxCollisionEvent& ev) {
   participants->Init(configuration.targetA, configuration.targetZ);
-  HxV3DNucleus* nucleus = participants->GetWoundedNucleus();
-  for (const HxNucleon& n : nucleus->GetNucleons()) {
+  for (const HxNucleon& n : participants->GetWoundedNucleus()->GetNucleons()) {
     ev.nucleusMass += n.GetDefinition()->GetPDGMass() - n.GetBindingEnergy();
   }
   participants->DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -boostToLab));
-  if (crossSection) {
-    // On its own stream and before the selection touches the nucleons.
-    HxEventSeeder::Uniform u = seeder.MakeUniform(index, HxEventSeeder::CrossSectionStream);
-    const double discRadius =
-        nucleus->GetOuterRadius() + participants->GetImpactParameterMargin(primary);
-    const HxProductionCrossSection::Sample s =
-        crossSection->Draw(*nucleus, ev.projectileMomentum, discRadius, u);
-    ev.productionProbability = s.probability;
-    ev.discRadius = s.discRadius;
-  }
+}
 
+void HxCollisionGenerator::SampleProductionCrossSection(HxCollisionEvent& ev, std::uint64_t index) {
+  if (!crossSection) {
+    return;
+  }
+  // On its own stream and before the selection touches the nucleons.
+  HxEventSeeder::Uniform u = seeder.MakeUniform(index, HxEventSeeder::CrossSectionStream);
+  HxV3DNucleus& nucleus = *participants->GetWoundedNucleus();
+  const double discRadius =
+      nucleus.GetOuterRadius() + participants->GetImpactParameterMargin(primary);
+  const HxProductionCrossSection::Sample s =
+      crossSection->Draw(nucleus, ev.projectileMomentum, discRadius, u);
+  ev.productionProbability = s.probability;
+  ev.discRadius = s.discRadius;
+}
+
+bool HxCollisionGenerator::SelectAndSplit(HxCollisionEvent& ev) {
   try {
     participants->BuildInteractions(primary);
   } catch (const HxHadronicException& e) {
@@ -92,11 +101,10 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     ev.failed = true;
     ev.failure = e.what();
   }
-  if (ev.failed) {
-    DrainPartonPairs();
-    return ev;
-  }
+  return !ev.failed;
+}
 
+void HxCollisionGenerator::RecordCollision(HxCollisionEvent& ev) const {
   const HxQGSParticipants::CollisionRecord& record = participants->GetCollisionRecord();
   ev.impactX = record.impactX;
   ev.impactY = record.impactY;
@@ -105,7 +113,7 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
   ev.cutPomerons = record.cutPomerons;
   ev.excitations = record.excitations;
   ev.kineticEnergyLimitReached = record.kineticEnergyLimitReached;
-  for (const HxNucleon& n : nucleus->GetNucleons()) {
+  for (const HxNucleon& n : participants->GetWoundedNucleus()->GetNucleons()) {
     if (n.AreYouHit()) {
       HxCollisionEvent::Nucleon w;
       w.pdg = n.GetDefinition()->GetPDGEncoding();
@@ -115,30 +123,44 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
       ev.wounded.push_back(w);
     }
   }
+}
 
+namespace {
+
+struct BuiltString {
+  std::unique_ptr<HxExcitedString> string;
+  int collisionType;
+  int direction;
+};
+
+HxCollisionEvent::String Describe(const BuiltString& built) {
+  const HxExcitedString& string = *built.string;
+  HxCollisionEvent::String s;
+  s.collisionType = built.collisionType;
+  s.direction = built.direction;
+  const HxParton* first = string.GetFirstParton();
+  const HxParton* second = string.GetSecondParton();
+  s.first = {first->GetPDGcode(), first->GetColour(), first->Get4Momentum()};
+  s.second = {second->GetPDGcode(), second->GetColour(), second->Get4Momentum()};
+  s.momentum = string.Get4Momentum();
+  s.mass = string.GetMass();
+  return s;
+}
+
+} // namespace
+
+void HxCollisionGenerator::BuildStrings(HxCollisionEvent& ev) {
   // All strings first: the balance moves their partons together.
-  struct Built {
-    std::unique_ptr<HxExcitedString> string;
-    int collisionType;
-    int direction;
-  };
-  std::vector<Built> built;
+  std::vector<BuiltString> built;
   std::vector<HxStringMomentumBalance::Entry> entries;
-  while (HxPartonPair* taken = participants->GetNextPartonPair()) {
-    const std::unique_ptr<HxPartonPair> pair(taken);
-    HxParton* first = pair->GetParton1();
-    HxParton* second = pair->GetParton2();
-    if (first == nullptr || second == nullptr) {
-      delete first;
-      delete second;
-      ++ev.brokenPairs;
+  while (HxOwnedPartonPair pair = participants->TakeNextPartonPair()) {
+    if (pair->GetParton1() == nullptr || pair->GetParton2() == nullptr) {
+      ++ev.brokenPairs; // the partner that is there goes with the pair
       continue;
     }
     const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
-    built.push_back(
-        {std::unique_ptr<HxExcitedString>(soft ? softBuilder.BuildString(pair.get())
-                                               : diffractiveBuilder.BuildString(pair.get())),
-         pair->GetCollisionType(), pair->GetDirection()});
+    built.push_back({soft ? softBuilder.BuildString(pair) : diffractiveBuilder.BuildString(pair),
+                     pair->GetCollisionType(), pair->GetDirection()});
     entries.push_back(HxStringMomentumBalance::MakeEntry(built.back().string.get(), *pair));
     ev.rawStringMomentum += built.back().string->Get4Momentum();
   }
@@ -146,23 +168,12 @@ HxCollisionEvent HxCollisionGenerator::Generate(std::uint64_t index) {
     ev.balanceApplied = true;
     ev.balanceStatus = balance.Balance(entries, ev.GetInitialMomentum()).status;
   }
-
-  for (const Built& b : built) {
-    const HxExcitedString& string = *b.string;
-    HxCollisionEvent::String s;
-    s.collisionType = b.collisionType;
-    s.direction = b.direction;
-    const HxParton* first = string.GetFirstParton();
-    const HxParton* second = string.GetSecondParton();
-    s.first = {first->GetPDGcode(), first->GetColour(), first->Get4Momentum()};
-    s.second = {second->GetPDGcode(), second->GetColour(), second->Get4Momentum()};
-    s.momentum = string.Get4Momentum();
-    s.mass = string.GetMass();
-    ev.strings.push_back(s);
+  for (const BuiltString& b : built) {
+    ev.strings.push_back(Describe(b));
+    const HxCollisionEvent::String& s = ev.strings.back();
     if (!s.IsSoft() && s.direction == HxPartonPair::TARGET &&
         s.mass > configuration.nucleonMass + ExcitedMassMargin) {
       ++ev.targetExcited;
     }
   }
-  return ev;
 }

@@ -4,9 +4,10 @@
 // type, the strings' four-momentum balanced against the projectile and the wounded nucleons
 // (unless the configuration turns that off), and everything deleted again. The model runs in that
 // frame because its soft split-up needs every hadron's energy above its mass, which a bound nucleon
-// at rest (energy lowered by its binding energy) never has. CLHEP's static engine is this object's
-// Mersenne Twister, reseeded for every event from (seed, event index), so an event depends on
-// nothing but the seed and its index.
+// at rest (energy lowered by its binding energy) never has. While an event is generated CLHEP's
+// static engine is this object's Mersenne Twister, reseeded for every event from (seed, event
+// index), so an event depends on nothing but the seed and its index, also when several
+// generators take turns.
 #ifndef HxCollisionGenerator_hh
 #define HxCollisionGenerator_hh
 
@@ -22,23 +23,21 @@
 
 #include <CLHEP/Random/MTwistEngine.h>
 
+#include <cstdint>
 #include <memory>
 
-namespace CLHEP {
-class HepRandomEngine;
-}
 class HxQGSParticipants;
 
 class HxCollisionGenerator {
 public:
-  // Installs its engine as CLHEP's static engine until destroyed.
   explicit HxCollisionGenerator(const HxRunConfiguration& configuration);
   ~HxCollisionGenerator();
   HxCollisionGenerator(const HxCollisionGenerator&) = delete;
   HxCollisionGenerator& operator=(const HxCollisionGenerator&) = delete;
 
-  // The collision of that index. A model exception is caught: the event comes back marked
-  // failed, and the model's lists are emptied so that the next event starts clean.
+  // The collision of that index, drawn from this object's engine, which is CLHEP's static
+  // engine for the duration of the call only. A model exception is caught: the event comes back
+  // marked failed, and the model's lists are emptied so that the next event starts clean.
   HxCollisionEvent Generate(std::uint64_t index);
 
   // Projectile-nucleon inelastic cross section of the pomeron model at the beam energy
@@ -59,11 +58,17 @@ public:
 
 private:
   void DrainPartonPairs();
+  // The steps of one event.
+  void PrepareNucleus(HxCollisionEvent& ev);
+  void SampleProductionCrossSection(HxCollisionEvent& ev, std::uint64_t index);
+  // False, with the event marked failed, when the model raised an exception.
+  bool SelectAndSplit(HxCollisionEvent& ev);
+  void RecordCollision(HxCollisionEvent& ev) const;
+  void BuildStrings(HxCollisionEvent& ev);
 
   HxRunConfiguration configuration;
   HxEventSeeder seeder;
   CLHEP::MTwistEngine engine;
-  CLHEP::HepRandomEngine* previousEngine = nullptr;
   std::unique_ptr<HxQGSParticipants> participants;
   HxReactionProduct primary;
   double boostToLab = 0.0;

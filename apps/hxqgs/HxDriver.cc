@@ -186,7 +186,7 @@ int HxDriver::Run(int argc, const char* const* argv) {
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
   run.warnings = parsed.warnings;
-  generator.reset(); // puts the previous static engine back
+  generator.reset(); // the model is not needed for writing the outputs
 
   try {
     HxAtomicFile yoda(directory.GetDescriptor(), HistogramFile, histogramPath, c.force);

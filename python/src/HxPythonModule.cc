@@ -9,7 +9,6 @@
 
 #include "HxHadronicException.hh"
 
-#include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
 #include <pybind11/stl.h>
@@ -75,21 +74,6 @@ HxOptionParser::Result Parse(const std::vector<std::string>& args) {
   return r;
 }
 
-// Makes an engine CLHEP's static one for its lifetime, also when an exception passes.
-class EngineInstalled {
-public:
-  explicit EngineInstalled(CLHEP::HepRandomEngine* engine)
-      : previous(CLHEP::HepRandom::getTheEngine()) {
-    CLHEP::HepRandom::setTheEngine(engine);
-  }
-  ~EngineInstalled() { CLHEP::HepRandom::setTheEngine(previous); }
-  EngineInstalled(const EngineInstalled&) = delete;
-  EngineInstalled& operator=(const EngineInstalled&) = delete;
-
-private:
-  CLHEP::HepRandomEngine* previous;
-};
-
 class Core {
 public:
   explicit Core(std::vector<std::string> args) : arguments(std::move(args)) {
@@ -98,26 +82,20 @@ public:
     warnings = r.warnings;
     py::gil_scoped_release release;
     const std::lock_guard<std::mutex> lock(ModelMutex());
-    CLHEP::HepRandomEngine* const previous = CLHEP::HepRandom::getTheEngine();
+    // The generator's engine is the static one only while it generates, so that several
+    // generators can live side by side.
     try {
       generator = std::make_unique<HxCollisionGenerator>(configuration);
     } catch (const std::exception& e) {
-      CLHEP::HepRandom::setTheEngine(previous);
       throw HadronicFailure(e.what(), std::nullopt);
     }
-    // The generator makes its engine the static one for its whole life; here it is the static
-    // engine only while this generator draws, so that several can live side by side.
-    engine = CLHEP::HepRandom::getTheEngine();
-    CLHEP::HepRandom::setTheEngine(previous);
   }
 
   // Keeps the GIL (it may run at interpreter shutdown); a thread inside Generate gives up the
   // lock before it takes the GIL back, so waiting here cannot deadlock.
   ~Core() {
     const std::lock_guard<std::mutex> lock(ModelMutex());
-    CLHEP::HepRandomEngine* const current = CLHEP::HepRandom::getTheEngine();
-    generator.reset(); // puts back the engine of its construction
-    CLHEP::HepRandom::setTheEngine(current);
+    generator.reset();
   }
 
   Core(const Core&) = delete;
@@ -127,7 +105,6 @@ public:
   HxCollisionEvent Generate(std::uint64_t index) {
     py::gil_scoped_release release;
     const std::lock_guard<std::mutex> lock(ModelMutex());
-    const EngineInstalled installed(engine);
     return generator->Generate(index);
   }
 
@@ -184,7 +161,6 @@ private:
   HxRunConfiguration configuration;
   std::vector<std::string> warnings;
   std::unique_ptr<HxCollisionGenerator> generator;
-  CLHEP::HepRandomEngine* engine = nullptr; // the generator's own
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "HxSingleDiffractiveExcitation.hh"
 #include "HxV3DNucleus.hh"
 #include "HxVSplitableHadron.hh"
+#include "PlacedNucleus.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -35,26 +36,8 @@ using CLHEP::MeV;
 
 using HadronPtr = std::unique_ptr<HxVSplitableHadron>;
 
-// A nucleus whose nucleons the test places; its iteration must not be used by the photon.
-class PlacedNucleus : public HxV3DNucleus {
-public:
-  explicit PlacedNucleus(std::vector<HxNucleon> nucleons) : nucleons(std::move(nucleons)) {}
-
-  bool StartLoop() override {
-    ++iterationCalls;
-    return !nucleons.empty();
-  }
-  HxNucleon* GetNextNucleon() override {
-    ++iterationCalls;
-    return nullptr;
-  }
-  std::vector<HxNucleon>& GetNucleons() override { return nucleons; }
-  double GetOuterRadius() override { return 2. * fermi; }
-  void DoLorentzBoost(const Hep3Vector&) override {}
-
-  std::vector<HxNucleon> nucleons;
-  int iterationCalls = 0;
-};
+// The photon must not use the nucleus's iteration.
+using hxtest::PlacedNucleus;
 
 // A proton at x; it moves along -z so that it can be split softly.
 HxNucleon Nucleon(double x) {
@@ -76,12 +59,6 @@ HxReactionProduct Photon(double energy) {
   HxReactionProduct primary(HxGamma::Gamma());
   primary.SetMomentum(Hep3Vector(0., 0., energy));
   return primary;
-}
-
-void DeletePairWithPartons(HxPartonPair* pair) {
-  delete pair->GetParton1();
-  delete pair->GetParton2();
-  delete pair;
 }
 
 class GammaScripted : public hxtest::ScriptedEngineTest {};
@@ -186,8 +163,8 @@ TEST_F(GammaSeeded, DiffractiveFractionIsSixPercentAboveTheThreshold) {
       const int type = participants.GetPartonPairs()[0]->GetCollisionType();
       EXPECT_EQ(participants.GetPartonPairs()[1]->GetCollisionType(), type);
       diffractive += type == HxPartonPair::DIFFRACTIVE;
-      while (HxPartonPair* pair = participants.GetNextPartonPair()) {
-        DeletePairWithPartons(pair);
+      while (participants.TakeNextPartonPair()) {
+        // each taken pair deletes itself and its partons
       }
       EXPECT_TRUE(nucleus.nucleons[0].AreYouHit());
     }

@@ -14,8 +14,10 @@
 #include "HxProton.hh"
 #include "HxQGSMSplitableHadron.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "HxSingleDiffractiveExcitation.hh"
 #include "HxV3DNucleus.hh"
+#include "PlacedNucleus.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
@@ -40,30 +42,7 @@ using CLHEP::MeV;
 
 using HadronPtr = std::unique_ptr<HxVSplitableHadron>;
 
-// A nucleus whose nucleons the test places; it records the boosts it is given.
-class PlacedNucleus : public HxV3DNucleus {
-public:
-  PlacedNucleus(std::vector<HxNucleon> nucleons, double outerRadius)
-      : nucleons(std::move(nucleons)), outerRadius(outerRadius) {}
-
-  bool StartLoop() override {
-    next = 0;
-    return !nucleons.empty();
-  }
-  HxNucleon* GetNextNucleon() override {
-    return next < nucleons.size() ? &nucleons[next++] : nullptr;
-  }
-  std::vector<HxNucleon>& GetNucleons() override { return nucleons; }
-  double GetOuterRadius() override { return outerRadius; }
-  void DoLorentzBoost(const Hep3Vector& beta) override { boosts.push_back(beta); }
-
-  std::vector<HxNucleon> nucleons;
-  std::vector<Hep3Vector> boosts;
-
-private:
-  double outerRadius;
-  std::size_t next = 0;
-};
+using hxtest::PlacedNucleus;
 
 // A proton at (x, y); it moves along -z so that it has kinetic energy to share out when it
 // is split softly.
@@ -134,12 +113,6 @@ void ExpectSameMomentum(const HepLorentzVector& a, const HepLorentzVector& b) {
   EXPECT_DOUBLE_EQ(a.py(), b.py());
   EXPECT_DOUBLE_EQ(a.pz(), b.pz());
   EXPECT_DOUBLE_EQ(a.e(), b.e());
-}
-
-void DeletePairWithPartons(HxPartonPair* pair) {
-  delete pair->GetParton1();
-  delete pair->GetParton2();
-  delete pair;
 }
 
 class ParticipantsScripted : public hxtest::ScriptedEngineTest {};
@@ -766,23 +739,18 @@ TEST_F(ParticipantsSeeded, PairsAreTakenFromTheFront) {
   const std::vector<HxPartonPair*> all = participants.GetPartonPairs();
   ASSERT_EQ(all.size(), 6u);
 
-  HxPartonPair* taken = participants.GetNextPartonPair();
-  EXPECT_EQ(taken, all[0]);
-  DeletePairWithPartons(taken);
-  taken = participants.GetNextPartonPair();
-  EXPECT_EQ(taken, all[1]);
-  DeletePairWithPartons(taken);
+  EXPECT_EQ(participants.TakeNextPartonPair().get(), all[0]);
+  EXPECT_EQ(participants.TakeNextPartonPair().get(), all[1]);
   EXPECT_EQ(participants.GetNumberOfPartonPairs(), 4u);
   EXPECT_EQ(participants.GetPartonPairs(), std::vector<HxPartonPair*>(all.begin() + 2, all.end()));
-  taken = participants.GetNextPartonPair();
-  EXPECT_EQ(taken, all[2]);
-  DeletePairWithPartons(taken);
+  EXPECT_EQ(participants.TakeNextPartonPair().get(), all[2]);
   // Three pairs and their partons are left for the destructor.
 }
 
 TEST(HxQGSParticipants, EmptyPairListGivesNull) {
   HxQGSParticipants participants;
   EXPECT_EQ(participants.GetNextPartonPair(), nullptr);
+  EXPECT_EQ(participants.TakeNextPartonPair(), nullptr);
   EXPECT_EQ(participants.GetNumberOfPartonPairs(), 0u);
 }
 
@@ -793,16 +761,11 @@ TEST(HxQGSParticipants, EmptyPairListGivesNull) {
 // in use does not restart its sequence).
 class FreshEngine {
 public:
-  explicit FreshEngine(long seed) : engine(seed), previous(CLHEP::HepRandom::getTheEngine()) {
-    CLHEP::HepRandom::setTheEngine(&engine);
-  }
-  ~FreshEngine() { CLHEP::HepRandom::setTheEngine(previous); }
-  FreshEngine(const FreshEngine&) = delete;
-  FreshEngine& operator=(const FreshEngine&) = delete;
+  explicit FreshEngine(long seed) : engine(seed), installed(engine) {}
 
 private:
   CLHEP::MTwistEngine engine;
-  CLHEP::HepRandomEngine* previous;
+  HxScopedEngine installed;
 };
 
 struct RecordSummary {
@@ -894,9 +857,7 @@ TEST_F(ParticipantsSeeded, BuildInteractionsTurnsTheSelectedRecordsIntoPairs) {
     EXPECT_TRUE(std::equal(pairs.begin(), pairs.end(), both.begin()));
     // The first collision's pairs are taken and freed here, the second's by the destructor.
     for (HxPartonPair* expectedPair : pairs) {
-      HxPartonPair* taken = participants.GetNextPartonPair();
-      EXPECT_EQ(taken, expectedPair);
-      DeletePairWithPartons(taken);
+      EXPECT_EQ(participants.TakeNextPartonPair().get(), expectedPair);
     }
   }
   EXPECT_GT(softOnly, 0);
@@ -924,8 +885,8 @@ TEST_F(ParticipantsSeeded, ExceptionFromASplitUpPassesWithoutLeaks) {
     try {
       participants.BuildInteractions(Proton(100. * GeV));
       // A diffractive interaction splits without the kinetic energy: take its pairs.
-      while (HxPartonPair* pair = participants.GetNextPartonPair()) {
-        DeletePairWithPartons(pair);
+      while (participants.TakeNextPartonPair()) {
+        // each taken pair deletes itself and its partons
       }
     } catch (const HxHadronicException&) {
       raised = true;

@@ -72,10 +72,8 @@ Tally Collide(int collisions, bool centreOfMass) {
       // A soft split-up of a nucleon left without kinetic energy by its binding energy.
       EXPECT_NE(e.GetMessage().find("softly"), std::string::npos) << e.GetMessage();
       ++t.raised;
-      while (HxPartonPair* pair = participants.GetNextPartonPair()) {
-        delete pair->GetParton1();
-        delete pair->GetParton2();
-        delete pair;
+      while (participants.TakeNextPartonPair()) {
+        // each taken pair deletes itself and its partons
       }
       continue;
     }
@@ -93,8 +91,7 @@ Tally Collide(int collisions, bool centreOfMass) {
     HepLorentzVector after;
     bool anySoft = false;
     int pairs = 0;
-    while (HxPartonPair* taken = participants.GetNextPartonPair()) {
-      const std::unique_ptr<HxPartonPair> pair(taken);
+    while (HxOwnedPartonPair pair = participants.TakeNextPartonPair()) {
       ++pairs;
       EXPECT_NE(pair->GetParton1(), nullptr);
       EXPECT_NE(pair->GetParton2(), nullptr);
@@ -103,8 +100,8 @@ Tally Collide(int collisions, bool centreOfMass) {
       }
       const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
       anySoft = anySoft || soft;
-      const std::unique_ptr<HxExcitedString> string(
-          soft ? softBuilder.BuildString(pair.get()) : diffractiveBuilder.BuildString(pair.get()));
+      const std::unique_ptr<HxExcitedString> string =
+          soft ? softBuilder.BuildString(pair) : diffractiveBuilder.BuildString(pair);
       EXPECT_EQ(string->GetDirection(), pair->GetDirection());
       after += string->Get4Momentum();
     }

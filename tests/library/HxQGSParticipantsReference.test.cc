@@ -123,14 +123,11 @@ std::string Collide() {
       }
       out << "collision " << type->GetPDGEncoding() << ' ' << collision << " pairs "
           << participants.GetNumberOfPartonPairs() << " raised " << raised << '\n';
-      while (HxPartonPair* pair = participants.GetNextPartonPair()) {
+      while (const HxOwnedPartonPair pair = participants.TakeNextPartonPair()) {
         out << "pair " << pair->GetCollisionType();
         Describe(out, pair->GetParton1());
         Describe(out, pair->GetParton2());
         out << '\n';
-        delete pair->GetParton1();
-        delete pair->GetParton2();
-        delete pair;
       }
     }
   }

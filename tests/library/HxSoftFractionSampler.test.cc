@@ -9,6 +9,7 @@
 #include "HxProton.hh"
 #include "HxQGSMSplitableHadron.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
@@ -190,21 +191,6 @@ struct SplitCase {
   double energy; // of the proton, along +z
 };
 
-// Installs an engine as CLHEP's static engine while it lives.
-class StaticEngine {
-public:
-  explicit StaticEngine(CLHEP::HepRandomEngine& engine)
-      : previous(CLHEP::HepRandom::getTheEngine()) {
-    CLHEP::HepRandom::setTheEngine(&engine);
-  }
-  ~StaticEngine() { CLHEP::HepRandom::setTheEngine(previous); }
-  StaticEngine(const StaticEngine&) = delete;
-  StaticEngine& operator=(const StaticEngine&) = delete;
-
-private:
-  CLHEP::HepRandomEngine* previous;
-};
-
 TEST(SoftSplitUpFractions, WrittenPassesBitIdenticalUpToTheExactLimit) {
   // Draws before the fractions: per sea pair the flavour and two partons (colour, spin and
   // two pt draws each); the valence flavours (one), two partons (two each), the valence pt.
@@ -217,7 +203,7 @@ TEST(SoftSplitUpFractions, WrittenPassesBitIdenticalUpToTheExactLimit) {
       SCOPED_TRACE(std::string(c.what) + " n = " + std::to_string(n));
       CLHEP::MTwistEngine engine(100 + n);
       CLHEP::MTwistEngine reference(100 + n);
-      const StaticEngine installed(engine);
+      const HxScopedEngine installed(engine);
       for (int event = 0; event < 20; ++event) {
         HxReactionProduct primary(HxProton::Proton());
         primary.SetTotalEnergy(c.energy);

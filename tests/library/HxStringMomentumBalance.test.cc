@@ -365,11 +365,10 @@ TEST_F(RealCollisions, BalancedStringsCarryTheProjectileAndTheWoundedNucleons) {
       std::vector<std::unique_ptr<HxExcitedString>> strings;
       std::vector<Balance::Entry> entries;
       int softPairs = 0, diffractiveTargets = 0;
-      while (HxPartonPair* taken = participants.GetNextPartonPair()) {
-        const std::unique_ptr<HxPartonPair> pair(taken);
+      while (HxOwnedPartonPair pair = participants.TakeNextPartonPair()) {
         const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
-        strings.emplace_back(soft ? softBuilder.BuildString(pair.get())
-                                  : diffractiveBuilder.BuildString(pair.get()));
+        strings.push_back(soft ? softBuilder.BuildString(pair)
+                               : diffractiveBuilder.BuildString(pair));
         entries.push_back(Balance::MakeEntry(strings.back().get(), *pair));
         softPairs += soft ? 1 : 0;
         diffractiveTargets += (!soft && pair->GetDirection() == HxPartonPair::TARGET) ? 1 : 0;

@@ -18,9 +18,12 @@
 #include "HxQGSMSplitableHadron.hh"
 #include "HxQGSParticipants.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "HxSingleDiffractiveExcitation.hh"
 #include "HxV3DNucleus.hh"
 #include "HxVSplitableHadron.hh"
+#include "NonFiniteValues.hh"
+#include "PlacedNucleus.hh"
 #include "ScriptedEngine.hh"
 #include "TestHadron.hh"
 
@@ -39,6 +42,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,14 +53,8 @@ using CLHEP::Hep3Vector;
 using CLHEP::HepLorentzVector;
 using CLHEP::MeV;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-struct NonFinite {
-  const char* name;
-  double value;
-};
-const std::vector<NonFinite> kNonFinite = {{"NaN", kNaN}, {"+inf", kInf}, {"-inf", -kInf}};
+using namespace hxtest::nonfinite;
+using hxtest::nonfinite::SameBits; // overloaded below for four-vectors
 const char* const kComponent[] = {"px", "py", "pz", "E"};
 
 // ---------------------------------------------------------------------------------------
@@ -121,9 +119,6 @@ struct Case {
   std::vector<double> script{};
 };
 
-bool SameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 bool SameBits(const HepLorentzVector& a, const HepLorentzVector& b) {
   for (int i = 0; i < 4; ++i) {
     if (!SameBits(a[i], b[i])) {
@@ -153,9 +148,14 @@ Result One(Values values) {
 // empty script instead, so that a draw fails it rather than letting a loop run on.
 class NonFiniteInputs : public hxtest::SeededEngineTest {
 protected:
+  void TearDown() override {
+    installed.reset();
+    SeededEngineTest::TearDown();
+  }
   void Reseed() {
+    installed.reset();
     engine = std::make_unique<CLHEP::MTwistEngine>(kSeed);
-    CLHEP::HepRandom::setTheEngine(engine.get());
+    installed.emplace(*engine);
   }
 
   void Check(const std::vector<Case>& cases) {
@@ -165,7 +165,8 @@ protected:
       hxtest::HxcoutCapture capture;
       if (c.scripted || (e.kind == Expect::Raises && e.drawsNothing)) {
         scripted.SetScript(c.script);
-        CLHEP::HepRandom::setTheEngine(&scripted);
+        installed.reset();
+        installed.emplace(scripted);
       } else {
         Reseed();
       }
@@ -223,8 +224,7 @@ protected:
         EXPECT_TRUE(r.returned);
         EXPECT_EQ(e.values.size(), values.size());
         for (std::size_t i = 0; i < std::min(values.size(), e.values.size()); ++i) {
-          EXPECT_TRUE(values[i] == e.values[i] ||
-                      (std::isnan(values[i]) && std::isnan(e.values[i])))
+          EXPECT_TRUE(SameValue(values[i], e.values[i]))
               << i << ": " << values[i] << " instead of " << e.values[i];
         }
         break;
@@ -246,6 +246,7 @@ protected:
   static constexpr long kSeed = 24680;
   std::unique_ptr<CLHEP::MTwistEngine> engine;
   hxtest::ScriptedEngine scripted;
+  std::optional<HxScopedEngine> installed;
 };
 
 using PlainHadron = hxtest::TestHadron;
@@ -564,32 +565,17 @@ TEST_F(NonFiniteInputs, AnnihilationCrossSections) {
   Check(cases);
 }
 
-// Three nucleons placed by hand (nothing drawn), iterated in order.
-class PlacedNucleus : public HxV3DNucleus {
-public:
-  PlacedNucleus() {
-    const double m = ProtonMass();
-    const double pz = -300. * MeV;
-    for (int i = 0; i < 3; ++i) {
-      nucleons.emplace_back(HxProton::Proton(), Hep3Vector(0.5 * i * CLHEP::fermi, 0., 0.),
-                            HepLorentzVector(0., 0., pz, std::sqrt(pz * pz + m * m)), 8. * MeV);
-    }
-  }
-  bool StartLoop() override {
-    next = 0;
-    return !nucleons.empty();
-  }
-  HxNucleon* GetNextNucleon() override {
-    return next < nucleons.size() ? &nucleons[next++] : nullptr;
-  }
-  std::vector<HxNucleon>& GetNucleons() override { return nucleons; }
-  double GetOuterRadius() override { return 2. * CLHEP::fermi; }
-  void DoLorentzBoost(const Hep3Vector&) override {}
-
-private:
+// Three protons 0.5 fm apart on the x axis, moving along -z.
+std::vector<HxNucleon> ThreeProtons() {
+  const double m = ProtonMass();
+  const double pz = -300. * MeV;
   std::vector<HxNucleon> nucleons;
-  std::size_t next = 0;
-};
+  for (int i = 0; i < 3; ++i) {
+    nucleons.emplace_back(HxProton::Proton(), Hep3Vector(0.5 * i * CLHEP::fermi, 0., 0.),
+                          HepLorentzVector(0., 0., pz, std::sqrt(pz * pz + m * m)), 8. * MeV);
+  }
+  return nucleons;
+}
 
 // A primary of 100 GeV/c along z with one component of its four-momentum replaced.
 HxReactionProduct Primary(const HxParticleDefinition* type, int component, double value) {
@@ -611,20 +597,17 @@ HxReactionProduct Primary(const HxParticleDefinition* type, int component, doubl
 // nucleon marked. The result: interactions, targets and the projectile's energy; for a
 // collision, the partons of the projectile's pairs.
 Result Collide(HxQGSParticipants& participants, const HxReactionProduct& primary, bool build) {
-  PlacedNucleus nucleus;
+  hxtest::PlacedNucleus nucleus(ThreeProtons(), 2. * CLHEP::fermi);
   participants.SetNucleus(&nucleus);
   Result r;
   try {
     if (build) {
       participants.BuildInteractions(primary);
-      while (HxPartonPair* pair = participants.GetNextPartonPair()) {
-        const std::unique_ptr<HxParton> first(pair->GetParton1());
-        const std::unique_ptr<HxParton> second(pair->GetParton2());
+      while (const HxOwnedPartonPair pair = participants.TakeNextPartonPair()) {
         if (pair->GetDirection() == HxPartonPair::PROJECTILE) {
-          r.groups.push_back(Components(first->Get4Momentum()));
-          r.groups.push_back(Components(second->Get4Momentum()));
+          r.groups.push_back(Components(pair->GetParton1()->Get4Momentum()));
+          r.groups.push_back(Components(pair->GetParton2()->Get4Momentum()));
         }
-        delete pair;
       }
     } else {
       const std::unique_ptr<HxVSplitableHadron> projectile(

@@ -3,7 +3,6 @@
 #include "Hxcout.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
-#include <CLHEP/Random/Random.h>
 
 namespace hxtest {
 
@@ -28,29 +27,21 @@ double ScriptedEngine::flat() {
   throw ScriptExhausted("scripted random sequence exhausted");
 }
 
-void ScriptedEngine::flatArray(const int size, double* vect) {
-  for (int i = 0; i < size; ++i) {
-    vect[i] = flat();
-  }
-}
-
 void ScriptedEngineTest::SetUp() {
-  previous = CLHEP::HepRandom::getTheEngine();
-  CLHEP::HepRandom::setTheEngine(&engine);
+  installed.emplace(engine);
 }
 
 void ScriptedEngineTest::TearDown() {
-  CLHEP::HepRandom::setTheEngine(previous);
+  installed.reset();
 }
 
 void SeededEngineTest::SetUp() {
-  previous = CLHEP::HepRandom::getTheEngine();
   engine = std::make_unique<CLHEP::MTwistEngine>(Seed());
-  CLHEP::HepRandom::setTheEngine(engine.get());
+  installed.emplace(*engine);
 }
 
 void SeededEngineTest::TearDown() {
-  CLHEP::HepRandom::setTheEngine(previous);
+  installed.reset();
 }
 
 HxcoutCapture::HxcoutCapture() : previous(Hxcout.rdbuf(buffer.rdbuf())) {}

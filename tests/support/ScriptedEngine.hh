@@ -4,11 +4,14 @@
 #ifndef HxTest_ScriptedEngine_hh
 #define HxTest_ScriptedEngine_hh
 
-#include <CLHEP/Random/RandomEngine.h>
+#include "HxScopedEngine.hh"
+#include "ReplayEngine.hh"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -21,10 +24,11 @@ struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class ScriptedEngine : public CLHEP::HepRandomEngine {
+class ScriptedEngine : public ReplayEngine {
 public:
-  ScriptedEngine() = default;
-  explicit ScriptedEngine(std::vector<double> script) : script(std::move(script)) {}
+  ScriptedEngine() : ReplayEngine("ScriptedEngine") {}
+  explicit ScriptedEngine(std::vector<double> script)
+      : ReplayEngine("ScriptedEngine"), script(std::move(script)) {}
 
   // Replaces the remaining script and resets the draw count.
   void SetScript(std::vector<double> numbers);
@@ -38,13 +42,6 @@ public:
   bool Exhausted() const { return exhausted; }
 
   double flat() override;
-  void flatArray(const int size, double* vect) override;
-  void setSeed(long, int) override {}
-  void setSeeds(const long*, int) override {}
-  void saveStatus(const char[] = "Config.conf") const override {}
-  void restoreStatus(const char[] = "Config.conf") override {}
-  void showStatus() const override {}
-  std::string name() const override { return "ScriptedEngine"; }
 
 private:
   std::vector<double> script;
@@ -65,7 +62,7 @@ protected:
   ScriptedEngine engine;
 
 private:
-  CLHEP::HepRandomEngine* previous = nullptr;
+  std::optional<HxScopedEngine> installed;
 };
 
 // Installs a seeded real engine (MixMax-free: a CLHEP MTwistEngine) as the static engine.
@@ -77,7 +74,7 @@ protected:
 
 private:
   std::unique_ptr<CLHEP::HepRandomEngine> engine;
-  CLHEP::HepRandomEngine* previous = nullptr;
+  std::optional<HxScopedEngine> installed;
 };
 
 // Redirects Hxcout into a string for its lifetime.

@@ -33,8 +33,11 @@ TEST(HxCollisionGenerator, AnEventRegeneratedAloneEqualsTheSameEventOfAFullRun) 
     }
   }
   HxCollisionGenerator alone(c);
-  // In any order, after other events or none.
+  // Made last, it must not lend its engine to the other.
+  HxCollisionGenerator other(Configure({"--target", "Cu", "--seed", "7"}));
+  // In any order, after other events or none, with another generator taking turns.
   for (std::uint64_t i : {9, 3, 9, 0, 11}) {
+    other.Generate(i);
     EXPECT_EQ(alone.Generate(i), run[i]) << "event " << i;
   }
   EXPECT_NE(run[0], run[1]);
@@ -50,12 +53,13 @@ TEST(HxCollisionGenerator, DifferentSeedsGiveDifferentEvents) {
   EXPECT_EQ(same, 0);
 }
 
-TEST(HxCollisionGenerator, PutsThePreviousStaticEngineBack) {
+TEST(HxCollisionGenerator, LeavesTheStaticEngineAsItFoundIt) {
   CLHEP::HepRandomEngine* before = CLHEP::HepRandom::getTheEngine();
   {
     HxCollisionGenerator g(Configure({"--target", "C"}));
-    EXPECT_NE(CLHEP::HepRandom::getTheEngine(), before);
+    EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
     g.Generate(0);
+    EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
   }
   EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
 }

@@ -8,6 +8,8 @@
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
 #include "HxSampledNucleus.hh"
+#include "HxScopedEngine.hh"
+#include "NonFiniteValues.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,14 +36,7 @@ using CLHEP::Hep3Vector;
 using CLHEP::HepLorentzVector;
 using CLHEP::MeV;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-struct NonFinite {
-  const char* name;
-  double value;
-};
-const std::vector<NonFinite> kNonFinite = {{"NaN", kNaN}, {"+inf", kInf}, {"-inf", -kInf}};
+using namespace hxtest::nonfinite;
 
 using Values = std::vector<double>;
 using Groups = std::vector<Values>; // e.g. one four-momentum per nucleon
@@ -82,19 +78,18 @@ Values Flatten(const Groups& groups) {
   }
   return all;
 }
-bool SameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool SameValue(double a, double b) {
-  return a == b || (std::isnan(a) && std::isnan(b));
-}
 
 // Every case, and every reference call, starts from a fresh engine of the same seed.
 class NonFiniteInputs : public hxtest::SeededEngineTest {
 protected:
+  void TearDown() override {
+    installed.reset();
+    SeededEngineTest::TearDown();
+  }
   void Reseed() {
+    installed.reset();
     engine = std::make_unique<CLHEP::MTwistEngine>(kSeed);
-    CLHEP::HepRandom::setTheEngine(engine.get());
+    installed.emplace(*engine);
   }
 
   void Check(const std::vector<Case>& cases) {
@@ -146,6 +141,7 @@ protected:
 
   static constexpr long kSeed = 13579;
   std::unique_ptr<CLHEP::MTwistEngine> engine;
+  std::optional<HxScopedEngine> installed;
 };
 
 TEST_F(NonFiniteInputs, PartonDefineMomentumInZ) {
