@@ -58,7 +58,7 @@ ALLOWED = {
     "examples": LIBRARY | {"examples"},
     "tests": LIBRARY | {"library/detail", "driver", "tests"},
     "bench": LIBRARY | {"library/detail", "driver", "bench"},
-    "fuzz": LIBRARY | {"driver", "fuzz"},
+    "fuzz": LIBRARY | {"driver", "fuzz", "tests"},
 }
 # Outside libraries by the first part of the included path; those not named are the standard
 # library's or the system's. CLHEP is everybody's; the rest belong to the rooms above the model.
@@ -336,7 +336,8 @@ ROOM_TEXT = {
     "bench": "Google Benchmarks of the hot paths of the toolkit, the library and the driver; "
     "they may include every layer they measure, `include/detail` too.",
     "fuzz": "libFuzzer targets of the library's inputs and the driver's options, with their "
-    "support engine; they may include the library and the driver, not `include/detail`.",
+    "support engine (built on the tests' replay engine in `tests/support/`); they may include the "
+    "library, the driver and the test support, not `include/detail`.",
 }
 
 FLOW = """1. **Primary.** The driver's `HxCollisionGenerator` (called by `HxEventLoop`) seeds CLHEP's
