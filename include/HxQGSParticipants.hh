@@ -166,9 +166,10 @@ private:
   // collision.
   struct Target {
     const HxNucleon* nucleon = nullptr;
-    CLHEP::HepLorentzVector bound; // HxNucleon::GetBoundMomentum
-    double s = 0.0;                // MeV^2
-    // mm^2; NegligibleInelasticProbability beyond. Known from the third attempt on.
+    CLHEP::HepLorentzVector bound;          // HxNucleon::GetBoundMomentum
+    HxPomeronCrossSection::Eikonal eikonal; // at its s with the primary
+    // mm^2; NegligibleInelasticProbability beyond: a cheap bound at first, the reach itself
+    // from the third attempt on.
     double reach2 = std::numeric_limits<double>::infinity();
     int visits = 0;
   };

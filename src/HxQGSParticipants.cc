@@ -281,7 +281,8 @@ HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
     // probability. The reach costs about as much as two probabilities, and heavy nuclei
     // mostly need one or two attempts; light ones need many.
     if (++t.visits == 3) {
-      t.reach2 = crossSection.GetInelasticReach2(t.s, NegligibleInelasticProbability);
+      t.reach2 = std::min(
+          t.reach2, crossSection.GetInelasticReach2(t.eikonal, NegligibleInelasticProbability));
     }
     return t;
   }
@@ -289,7 +290,8 @@ HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
   t.nucleon = &nucleon;
   t.visits = 1;
   t.bound = nucleon.GetBoundMomentum(velocity);
-  t.s = (primaryMomentum + t.bound).mag2();
+  t.eikonal = crossSection.GetEikonal((primaryMomentum + t.bound).mag2());
+  t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
   if (index < targets.size()) {
     targets[index] = t;
   } else {
@@ -398,7 +400,8 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
         continue; // the inelastic probability is below u
       }
-      const HxPomeronCrossSection::Profile profile = crossSection.GetProfile(t.s, impactParameter2);
+      const HxPomeronCrossSection::Profile profile =
+          crossSection.GetProfile(t.eikonal, impactParameter2);
       const double inelastic = crossSection.GetInelasticProbability(profile);
       if (!(u < inelastic)) {
         continue;
