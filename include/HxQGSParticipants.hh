@@ -168,10 +168,9 @@ private:
     const HxNucleon* nucleon = nullptr;
     CLHEP::HepLorentzVector bound;          // HxNucleon::GetBoundMomentum
     HxPomeronCrossSection::Eikonal eikonal; // at its s with the primary
-    // mm^2; NegligibleInelasticProbability beyond: a cheap bound at first, the reach itself
-    // from the third attempt on.
+    // mm^2; NegligibleInelasticProbability beyond. A bound, not the reach itself: the exact
+    // reach costs several probabilities and would save only the few between the two.
     double reach2 = std::numeric_limits<double>::infinity();
-    int visits = 0;
   };
   // The index-th nucleon of the walk, computed at its first visit in the collision.
   Target& TargetAt(std::size_t index, const HxNucleon& nucleon,

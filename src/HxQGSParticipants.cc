@@ -276,19 +276,10 @@ HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
     std::size_t index, const HxNucleon& nucleon, const CLHEP::HepLorentzVector& primaryMomentum,
     const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection) {
   if (index < targets.size() && targets[index].nucleon == &nucleon) {
-    Target& t = targets[index];
-    // A nucleon met in a third attempt: from now on its reach lets far attempts skip its
-    // probability. The reach costs about as much as two probabilities, and heavy nuclei
-    // mostly need one or two attempts; light ones need many.
-    if (++t.visits == 3) {
-      t.reach2 = std::min(
-          t.reach2, crossSection.GetInelasticReach2(t.eikonal, NegligibleInelasticProbability));
-    }
-    return t;
+    return targets[index];
   }
   Target t;
   t.nucleon = &nucleon;
-  t.visits = 1;
   t.bound = nucleon.GetBoundMomentum(velocity);
   t.eikonal = crossSection.GetEikonal((primaryMomentum + t.bound).mag2());
   t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
