@@ -4,6 +4,7 @@
 #define HxQGSParticipants_hh
 
 #include "HxBaryonSplitter.hh"
+#include "HxNucleon.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxQGSDiffractiveExcitation.hh"
 #include "HxSingleDiffractiveExcitation.hh"
@@ -175,7 +176,8 @@ private:
   // The index-th nucleon of the walk, computed at its first visit in the collision.
   Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
                    const CLHEP::HepLorentzVector& primaryMomentum,
-                   const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection);
+                   const HxNucleon::NucleusMotion& motion,
+                   const HxPomeronCrossSection& crossSection);
   double DiscMargin(const HxPomeronCrossSection& crossSection,
                     const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
                     const CLHEP::Hep3Vector& velocity) const;

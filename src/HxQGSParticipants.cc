@@ -274,13 +274,13 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
 
 HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
     std::size_t index, const HxNucleon& nucleon, const CLHEP::HepLorentzVector& primaryMomentum,
-    const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection) {
+    const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection) {
   if (index < targets.size() && targets[index].nucleon == &nucleon) {
     return targets[index];
   }
   Target t;
   t.nucleon = &nucleon;
-  t.bound = nucleon.GetBoundMomentum(velocity);
+  t.bound = nucleon.GetBoundMomentum(motion);
   t.eikonal = crossSection.GetEikonal((primaryMomentum + t.bound).mag2());
   t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
   if (index < targets.size()) {
@@ -353,6 +353,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   lastCollision.discRadius = discRadius;
   targets.clear();
   targets.reserve(nucleus->GetNucleons().size());
+  const HxNucleon::NucleusMotion motion(velocity);
   int interactions = 0;
   int attempts = 0;
   while (theInteractions.empty()) {
@@ -383,7 +384,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
         lastCollision.kineticEnergyLimitReached = true;
         break;
       }
-      const Target& t = TargetAt(index++, *nucleon, primaryMomentum, velocity, crossSection);
+      const Target& t = TargetAt(index++, *nucleon, primaryMomentum, motion, crossSection);
       const double impactParameter2 =
           Sqr(bx - nucleon->GetPosition().x()) + Sqr(by - nucleon->GetPosition().y());
 

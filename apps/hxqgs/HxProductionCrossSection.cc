@@ -17,8 +17,9 @@ double HxProductionCrossSection::Probability(HxV3DNucleus& nucleus,
                                              const CLHEP::HepLorentzVector& p, double bx,
                                              double by) const {
   double survival = 1.0;
+  const HxNucleon::NucleusMotion motion(nucleus.GetVelocity());
   for (const HxNucleon& n : nucleus.GetNucleons()) {
-    const double s = (p + n.GetBoundMomentum(nucleus.GetVelocity())).mag2();
+    const double s = (p + n.GetBoundMomentum(motion)).mag2();
     const double dx = bx - n.GetPosition().x();
     const double dy = by - n.GetPosition().y();
     survival *= 1.0 - pomeron.GetInelasticProbability(
@@ -50,10 +51,10 @@ HxProductionCrossSection::Sample HxProductionCrossSection::Draw(HxV3DNucleus& nu
   }
   // Nucleon by nucleon, so that what depends on s alone is computed once per nucleon; every
   // survival still takes the nucleons' factors in their order, as Probability does.
-  const CLHEP::Hep3Vector& velocity = nucleus.GetVelocity();
+  const HxNucleon::NucleusMotion motion(nucleus.GetVelocity());
   for (const HxNucleon& nucleon : nucleus.GetNucleons()) {
     const HxPomeronCrossSection::Eikonal eikonal =
-        pomeron.GetEikonal((p + nucleon.GetBoundMomentum(velocity)).mag2());
+        pomeron.GetEikonal((p + nucleon.GetBoundMomentum(motion)).mag2());
     // The reach costs about as much as one probability: worth it for many impact parameters;
     // for few, its cheap bound.
     const double reach2 = n >= 8 ? pomeron.GetInelasticReach2(eikonal, NegligibleProbability)
