@@ -104,7 +104,7 @@ public:
   // s = +inf gives NaN; s = -inf is taken as sFreeze.
   double GetInelasticReach2(double s, double probability) const;
   double GetInelasticReach2(const Eikonal& eikonal, double probability) const;
-  // A cheap b^2 (two logarithms) beyond which the inelastic probability of the eikonal, as
+  // A cheap b^2 (no logarithm) beyond which the inelastic probability of the eikonal, as
   // computed, is below probability: never below GetInelasticReach2, and for small probabilities
   // beyond it by a few lengths 1/fall of the slower falling exchange. NaN for a NaN eikonal or
   // probability, +inf for a probability <= 0.

@@ -82,6 +82,17 @@ double PoissonTerm(double x, int k) {
   return std::exp(-x + k * std::log(x) - std::lgamma(k + 1.0));
 }
 
+// An upper bound of ln x, above it by less than ln 2: x = m 2^e with m in [1/2, 1) has
+// ln x < e ln 2. The binary exponent costs far less than a logarithm.
+double LogarithmAbove(double x) {
+  if (!(x > 0.0) || !std::isfinite(x)) {
+    return std::log(x);
+  }
+  int exponent = 0;
+  std::frexp(x, &exponent);
+  return exponent * std::log(2.0);
+}
+
 } // namespace
 
 HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* projectile) {
@@ -226,8 +237,8 @@ double HxPomeronCrossSection::GetInelasticBound2(const Eikonal& e, double probab
   // has fallen to p / (8 lambda_max), the probability is below p / 2. The factor 2 leaves room
   // for the rounding of the computed probability, whose relative error is a few ulps.
   const double scale = 8.0 * par.strength[1] / probability;
-  const double b2 = std::max(std::log(scale * e.pomeronHeight) / e.pomeronFall,
-                             std::log(scale * e.reggeonHeight) / e.reggeonFall);
+  const double b2 = std::max(LogarithmAbove(scale * e.pomeronHeight) / e.pomeronFall,
+                             LogarithmAbove(scale * e.reggeonHeight) / e.reggeonFall);
   return std::max(b2, 0.0); // NaN stays NaN
 }
 
