@@ -394,7 +394,9 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       }
       const HxPomeronCrossSection::Profile profile =
           crossSection.GetProfile(t.eikonal, impactParameter2);
-      const double inelastic = crossSection.GetInelasticProbability(profile);
+      const HxPomeronCrossSection::Probabilities odds =
+          crossSection.GetInelasticAndDiffractive(profile);
+      const double inelastic = odds.inelastic;
       if (!(u < inelastic)) {
         continue;
       }
@@ -407,7 +409,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       ++HxQGSParticipants_NPart;
       nucleon->Hit(target);
 
-      const double diffractive = crossSection.GetDiffractiveProbability(profile) / inelastic;
+      const double diffractive = odds.diffractive / inelastic;
       const bool isDiffractive = engine->flat() < diffractive;
       if (isDiffractive || IsSingleDiffractive != 0) {
         AddDiffractiveInteraction(projectile.get(), target);

@@ -314,6 +314,9 @@ TEST(HxPomeronCrossSection, ProfileFormsGiveTheSameBitsAsTheDirectForms) {
                   xs.GetDiffractiveProbability(s * GeV2, b2 * fm2));
         EXPECT_EQ(xs.GetNonDiffractiveProbability(profile),
                   xs.GetNonDiffractiveProbability(s * GeV2, b2 * fm2));
+        const HxPomeronCrossSection::Probabilities both = xs.GetInelasticAndDiffractive(profile);
+        EXPECT_EQ(both.inelastic, xs.GetInelasticProbability(profile));
+        EXPECT_EQ(both.diffractive, xs.GetDiffractiveProbability(profile));
         for (int k : {0, 1, 2, 7, 40}) {
           EXPECT_EQ(xs.GetCutPomeronProbability(profile, k),
                     xs.GetCutPomeronProbability(s * GeV2, b2 * fm2, k))

@@ -90,6 +90,12 @@ public:
   // Low-mass diffractive part of it; never above the inelastic probability.
   double GetDiffractiveProbability(double s, double impactParameter2) const;
   double GetDiffractiveProbability(const Profile& profile) const;
+  // Both at once: they share the absorption of the two states; bit for bit the two above.
+  struct Probabilities {
+    double inelastic = 0.0;
+    double diffractive = 0.0;
+  };
+  Probabilities GetInelasticAndDiffractive(const Profile& profile) const;
   // Non-diffractive (soft) part, inelastic - diffractive: the sum over k >= 1 of the next.
   double GetNonDiffractiveProbability(double s, double impactParameter2) const;
   double GetNonDiffractiveProbability(const Profile& profile) const;

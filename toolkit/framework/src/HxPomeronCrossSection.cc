@@ -188,6 +188,16 @@ double HxPomeronCrossSection::GetDiffractiveProbability(const Profile& profile) 
   return par.weight[0] * par.weight[1] * difference * difference;
 }
 
+HxPomeronCrossSection::Probabilities
+HxPomeronCrossSection::GetInelasticAndDiffractive(const Profile& profile) const {
+  const double chi = profile.pomeron + profile.reggeon;
+  const double weak = std::expm1(-par.strength[0] * chi);
+  const double strong = std::expm1(-par.strength[1] * chi);
+  const double amplitude = -(par.weight[0] * weak + par.weight[1] * strong);
+  const double difference = weak - strong;
+  return {amplitude * (2.0 - amplitude), par.weight[0] * par.weight[1] * difference * difference};
+}
+
 double HxPomeronCrossSection::GetNonDiffractiveProbability(const Profile& profile) const {
   const double twoChi = 2.0 * (profile.pomeron + profile.reggeon);
   return -(par.weight[0] * std::expm1(-par.strength[0] * twoChi) +
