@@ -55,10 +55,9 @@ HxProductionCrossSection::Sample HxProductionCrossSection::Draw(HxV3DNucleus& nu
   for (const HxNucleon& nucleon : nucleus.GetNucleons()) {
     const HxPomeronCrossSection::Eikonal eikonal =
         pomeron.GetEikonal((p + nucleon.GetBoundMomentum(motion)).mag2());
-    // The reach costs about as much as one probability: worth it for many impact parameters;
-    // for few, its cheap bound.
-    const double reach2 = n >= 8 ? pomeron.GetInelasticReach2(eikonal, NegligibleProbability)
-                                 : pomeron.GetInelasticBound2(eikonal, NegligibleProbability);
+    // A cheap bound of the reach: the exact reach costs several probabilities and would save
+    // only the few between the two.
+    const double reach2 = pomeron.GetInelasticBound2(eikonal, NegligibleProbability);
     for (std::size_t i = 0; i < n; ++i) {
       const double dx = bx[i] - nucleon.GetPosition().x();
       const double dy = by[i] - nucleon.GetPosition().y();
