@@ -35,6 +35,22 @@ double Sqr(double x) {
   return x * x;
 }
 
+// A primary four-momentum with a NaN or infinite component makes s NaN or infinite for every
+// nucleon: the pomeron's probabilities are then NaN (or those of s0 for s = -inf), and the
+// search for wounded nucleons could only run out of attempts or wound them on meaningless odds.
+void RequireFiniteMomentum(const HxReactionProduct& primary) {
+  const CLHEP::Hep3Vector& momentum = primary.GetMomentum();
+  if (std::isfinite(primary.GetTotalEnergy()) && std::isfinite(momentum.x()) &&
+      std::isfinite(momentum.y()) && std::isfinite(momentum.z())) {
+    return;
+  }
+  std::ostringstream message;
+  message << "HxQGSParticipants::SelectInteractions: primary four-momentum (" << momentum.x()
+          << ", " << momentum.y() << ", " << momentum.z() << "; " << primary.GetTotalEnergy()
+          << ") MeV is not finite.";
+  throw HxHadronicException(kSourceFile, __LINE__, message.str());
+}
+
 } // namespace
 
 HxQGSParticipants::HxQGSParticipants(int cutPomeronLimit, ImpactParameterDisc disc)
@@ -308,18 +324,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   }
   RequireValenceFlavours(primary, kSourceFile, "HxQGSParticipants");
 
-  // A primary four-momentum with a NaN or infinite component makes s NaN or infinite for
-  // every nucleon: the pomeron's probabilities are then NaN (or those of s0 for s = -inf), and
-  // the search below could only run out of attempts or wound nucleons on meaningless odds.
-  const CLHEP::Hep3Vector& momentum = primary.GetMomentum();
-  if (!(std::isfinite(primary.GetTotalEnergy()) && std::isfinite(momentum.x()) &&
-        std::isfinite(momentum.y()) && std::isfinite(momentum.z()))) {
-    std::ostringstream message;
-    message << "HxQGSParticipants::SelectInteractions: primary four-momentum (" << momentum.x()
-            << ", " << momentum.y() << ", " << momentum.z() << "; " << primary.GetTotalEnergy()
-            << ") MeV is not finite.";
-    throw HxHadronicException(kSourceFile, __LINE__, message.str());
-  }
+  RequireFiniteMomentum(primary);
 
   const CLHEP::Hep3Vector velocity = nucleus->GetVelocity();
   const bool atRest = velocity.x() == 0.0 && velocity.y() == 0.0 && velocity.z() == 0.0;
