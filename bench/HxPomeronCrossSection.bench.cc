@@ -64,6 +64,45 @@ void BM_InelasticWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_InelasticWalk)->Arg(1)->Arg(0)->ArgName("viaProfile");
 
+// Every nucleon has its own s from its Fermi motion. A visit of one nucleon in a later
+// impact-parameter attempt: from its kept eikonal, or from its s (the one-entry cache misses).
+// And the cost of keeping it: the eikonal and the bound of its reach, or the exact reach.
+void BM_NucleonVisit(benchmark::State& state) {
+  const bool kept = state.range(0) != 0;
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  const std::vector<double> b2 = Distances();
+  std::vector<double> s(b2.size());
+  std::vector<HxPomeronCrossSection::Eikonal> eikonal(b2.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = 400. * GeV2 * (1. + 0.2 * static_cast<double>((i * 13) % s.size()) / s.size());
+    eikonal[i] = xs.GetEikonal(s[i]);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t n = i++ % b2.size();
+    const HxPomeronCrossSection::Profile profile =
+        kept ? xs.GetProfile(eikonal[n], b2[n]) : xs.GetProfile(s[n], b2[n]);
+    benchmark::DoNotOptimize(xs.GetInelasticAndDiffractive(profile));
+  }
+}
+BENCHMARK(BM_NucleonVisit)->Arg(1)->Arg(0)->ArgName("keptEikonal");
+
+void BM_NucleonReach(benchmark::State& state) {
+  const bool bound = state.range(0) != 0;
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  std::vector<double> s(64);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = 400. * GeV2 * (1. + 0.2 * static_cast<double>((i * 13) % s.size()) / s.size());
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const HxPomeronCrossSection::Eikonal eikonal = xs.GetEikonal(s[i++ % s.size()]);
+    benchmark::DoNotOptimize(bound ? xs.GetInelasticBound2(eikonal, 0x1p-56)
+                                   : xs.GetInelasticReach2(eikonal, 0x1p-56));
+  }
+}
+BENCHMARK(BM_NucleonReach)->Arg(1)->Arg(0)->ArgName("bound");
+
 // P(k) for k = 1 to the selection's limit of 7 for one soft pair.
 void BM_CutPomeronDistribution(benchmark::State& state) {
   const HxPomeronCrossSection xs(HxProton::Proton());

@@ -4,6 +4,7 @@
 #define HxQGSParticipants_hh
 
 #include "HxBaryonSplitter.hh"
+#include "HxNucleon.hh"
 #include "HxPartonPair.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxQGSDiffractiveExcitation.hh"
@@ -169,16 +170,17 @@ private:
   // collision.
   struct Target {
     const HxNucleon* nucleon = nullptr;
-    CLHEP::HepLorentzVector bound; // HxNucleon::GetBoundMomentum
-    double s = 0.0;                // MeV^2
-    // mm^2; NegligibleInelasticProbability beyond. Known from the third attempt on.
+    CLHEP::HepLorentzVector bound;          // HxNucleon::GetBoundMomentum
+    HxPomeronCrossSection::Eikonal eikonal; // at its s with the primary
+    // mm^2; NegligibleInelasticProbability beyond. A bound, not the reach itself: the exact
+    // reach costs several probabilities and would save only the few between the two.
     double reach2 = std::numeric_limits<double>::infinity();
-    int visits = 0;
   };
   // The index-th nucleon of the walk, computed at its first visit in the collision.
   Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
                    const CLHEP::HepLorentzVector& primaryMomentum,
-                   const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection);
+                   const HxNucleon::NucleusMotion& motion,
+                   const HxPomeronCrossSection& crossSection);
   double DiscMargin(const HxPomeronCrossSection& crossSection,
                     const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
                     const CLHEP::Hep3Vector& velocity) const;

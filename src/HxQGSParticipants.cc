@@ -35,6 +35,22 @@ double Sqr(double x) {
   return x * x;
 }
 
+// A primary four-momentum with a NaN or infinite component makes s NaN or infinite for every
+// nucleon: the pomeron's probabilities are then NaN (or those of s0 for s = -inf), and the
+// search for wounded nucleons could only run out of attempts or wound them on meaningless odds.
+void RequireFiniteMomentum(const HxReactionProduct& primary) {
+  const CLHEP::Hep3Vector& momentum = primary.GetMomentum();
+  if (std::isfinite(primary.GetTotalEnergy()) && std::isfinite(momentum.x()) &&
+      std::isfinite(momentum.y()) && std::isfinite(momentum.z())) {
+    return;
+  }
+  std::ostringstream message;
+  message << "HxQGSParticipants::SelectInteractions: primary four-momentum (" << momentum.x()
+          << ", " << momentum.y() << ", " << momentum.z() << "; " << primary.GetTotalEnergy()
+          << ") MeV is not finite.";
+  throw HxHadronicException(kSourceFile, __LINE__, message.str());
+}
+
 } // namespace
 
 HxQGSParticipants::HxQGSParticipants(int cutPomeronLimit, ImpactParameterDisc disc)
@@ -263,22 +279,15 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
 
 HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
     std::size_t index, const HxNucleon& nucleon, const CLHEP::HepLorentzVector& primaryMomentum,
-    const CLHEP::Hep3Vector& velocity, const HxPomeronCrossSection& crossSection) {
+    const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection) {
   if (index < targets.size() && targets[index].nucleon == &nucleon) {
-    Target& t = targets[index];
-    // A nucleon met in a third attempt: from now on its reach lets far attempts skip its
-    // probability. The reach costs about as much as two probabilities, and heavy nuclei
-    // mostly need one or two attempts; light ones need many.
-    if (++t.visits == 3) {
-      t.reach2 = crossSection.GetInelasticReach2(t.s, NegligibleInelasticProbability);
-    }
-    return t;
+    return targets[index];
   }
   Target t;
   t.nucleon = &nucleon;
-  t.visits = 1;
-  t.bound = nucleon.GetBoundMomentum(velocity);
-  t.s = (primaryMomentum + t.bound).mag2();
+  t.bound = nucleon.GetBoundMomentum(motion);
+  t.eikonal = crossSection.GetEikonal((primaryMomentum + t.bound).mag2());
+  t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
   if (index < targets.size()) {
     targets[index] = t;
   } else {
@@ -304,18 +313,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   }
   RequireValenceFlavours(primary, kSourceFile, "HxQGSParticipants");
 
-  // A primary four-momentum with a NaN or infinite component makes s NaN or infinite for
-  // every nucleon: the pomeron's probabilities are then NaN (or those of s0 for s = -inf), and
-  // the search below could only run out of attempts or wound nucleons on meaningless odds.
-  const CLHEP::Hep3Vector& momentum = primary.GetMomentum();
-  if (!(std::isfinite(primary.GetTotalEnergy()) && std::isfinite(momentum.x()) &&
-        std::isfinite(momentum.y()) && std::isfinite(momentum.z()))) {
-    std::ostringstream message;
-    message << "HxQGSParticipants::SelectInteractions: primary four-momentum (" << momentum.x()
-            << ", " << momentum.y() << ", " << momentum.z() << "; " << primary.GetTotalEnergy()
-            << ") MeV is not finite.";
-    throw HxHadronicException(kSourceFile, __LINE__, message.str());
-  }
+  RequireFiniteMomentum(primary);
 
   const CLHEP::Hep3Vector velocity = nucleus->GetVelocity();
   const bool atRest = velocity.x() == 0.0 && velocity.y() == 0.0 && velocity.z() == 0.0;
@@ -349,6 +347,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   lastCollision.discRadius = discRadius;
   targets.clear();
   targets.reserve(nucleus->GetNucleons().size());
+  const HxNucleon::NucleusMotion motion(velocity);
   int interactions = 0;
   int attempts = 0;
   while (theInteractions.empty()) {
@@ -379,7 +378,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
         lastCollision.kineticEnergyLimitReached = true;
         break;
       }
-      const Target& t = TargetAt(index++, *nucleon, primaryMomentum, velocity, crossSection);
+      const Target& t = TargetAt(index++, *nucleon, primaryMomentum, motion, crossSection);
       const double impactParameter2 =
           Sqr(bx - nucleon->GetPosition().x()) + Sqr(by - nucleon->GetPosition().y());
 
@@ -387,8 +386,11 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
         continue; // the inelastic probability is below u
       }
-      const HxPomeronCrossSection::Profile profile = crossSection.GetProfile(t.s, impactParameter2);
-      const double inelastic = crossSection.GetInelasticProbability(profile);
+      const HxPomeronCrossSection::Profile profile =
+          crossSection.GetProfile(t.eikonal, impactParameter2);
+      const HxPomeronCrossSection::Probabilities odds =
+          crossSection.GetInelasticAndDiffractive(profile);
+      const double inelastic = odds.inelastic;
       if (!(u < inelastic)) {
         continue;
       }
@@ -401,7 +403,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       ++HxQGSParticipants_NPart;
       nucleon->Hit(target);
 
-      const double diffractive = crossSection.GetDiffractiveProbability(profile) / inelastic;
+      const double diffractive = odds.diffractive / inelastic;
       const bool isDiffractive = engine->flat() < diffractive;
       if (isDiffractive || IsSingleDiffractive != 0) {
         AddDiffractiveInteraction(projectile.get(), target);

@@ -17,11 +17,13 @@ double HxProductionCrossSection::Probability(HxV3DNucleus& nucleus,
                                              const CLHEP::HepLorentzVector& p, double bx,
                                              double by) const {
   double survival = 1.0;
+  const HxNucleon::NucleusMotion motion(nucleus.GetVelocity());
   for (const HxNucleon& n : nucleus.GetNucleons()) {
-    const double s = (p + n.GetBoundMomentum(nucleus.GetVelocity())).mag2();
+    const double s = (p + n.GetBoundMomentum(motion)).mag2();
     const double dx = bx - n.GetPosition().x();
     const double dy = by - n.GetPosition().y();
-    survival *= 1.0 - pomeron.GetInelasticProbability(s, dx * dx + dy * dy);
+    survival *= 1.0 - pomeron.GetInelasticProbability(
+                          pomeron.GetProfile(pomeron.GetEikonal(s), dx * dx + dy * dy));
   }
   return 1.0 - survival;
 }
@@ -49,12 +51,13 @@ HxProductionCrossSection::Sample HxProductionCrossSection::Draw(HxV3DNucleus& nu
   }
   // Nucleon by nucleon, so that what depends on s alone is computed once per nucleon; every
   // survival still takes the nucleons' factors in their order, as Probability does.
-  const CLHEP::Hep3Vector& velocity = nucleus.GetVelocity();
+  const HxNucleon::NucleusMotion motion(nucleus.GetVelocity());
   for (const HxNucleon& nucleon : nucleus.GetNucleons()) {
-    const double s = (p + nucleon.GetBoundMomentum(velocity)).mag2();
-    // The reach costs about as much as one probability: worth it for many impact parameters.
-    const double reach2 = n >= 8 ? pomeron.GetInelasticReach2(s, NegligibleProbability)
-                                 : std::numeric_limits<double>::infinity();
+    const HxPomeronCrossSection::Eikonal eikonal =
+        pomeron.GetEikonal((p + nucleon.GetBoundMomentum(motion)).mag2());
+    // A cheap bound of the reach: the exact reach costs several probabilities and would save
+    // only the few between the two.
+    const double reach2 = pomeron.GetInelasticBound2(eikonal, NegligibleProbability);
     for (std::size_t i = 0; i < n; ++i) {
       const double dx = bx[i] - nucleon.GetPosition().x();
       const double dy = by[i] - nucleon.GetPosition().y();
@@ -62,7 +65,7 @@ HxProductionCrossSection::Sample HxProductionCrossSection::Draw(HxV3DNucleus& nu
       if (b2 > reach2) {
         continue; // a factor 1 - P that rounds to 1
       }
-      survival[i] *= 1.0 - pomeron.GetInelasticProbability(pomeron.GetProfile(s, b2));
+      survival[i] *= 1.0 - pomeron.GetInelasticProbability(pomeron.GetProfile(eikonal, b2));
     }
   }
   double sum = 0.0;

@@ -32,6 +32,8 @@ TEST(HxNucleon, BoundMomentumLowersTheEnergyInTheNucleusFrame) {
     moving.boost(v);
     const HxNucleon nucleon(HxProton::Proton(), Hep3Vector(), moving, binding);
     HepLorentzVector bound = nucleon.GetBoundMomentum(v);
+    // the motion kept for a whole nucleus gives the same bits
+    EXPECT_EQ(nucleon.GetBoundMomentum(HxNucleon::NucleusMotion(v)), bound);
     if (v.mag2() == 0.) {
       EXPECT_EQ(bound.e(), rest.e() - binding);
       EXPECT_EQ(bound.vect(), rest.vect());

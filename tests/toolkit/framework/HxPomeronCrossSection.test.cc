@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -313,6 +314,9 @@ TEST(HxPomeronCrossSection, ProfileFormsGiveTheSameBitsAsTheDirectForms) {
                   xs.GetDiffractiveProbability(s * GeV2, b2 * fm2));
         EXPECT_EQ(xs.GetNonDiffractiveProbability(profile),
                   xs.GetNonDiffractiveProbability(s * GeV2, b2 * fm2));
+        const HxPomeronCrossSection::Probabilities both = xs.GetInelasticAndDiffractive(profile);
+        EXPECT_EQ(both.inelastic, xs.GetInelasticProbability(profile));
+        EXPECT_EQ(both.diffractive, xs.GetDiffractiveProbability(profile));
         for (int k : {0, 1, 2, 7, 40}) {
           EXPECT_EQ(xs.GetCutPomeronProbability(profile, k),
                     xs.GetCutPomeronProbability(s * GeV2, b2 * fm2, k))
@@ -320,6 +324,64 @@ TEST(HxPomeronCrossSection, ProfileFormsGiveTheSameBitsAsTheDirectForms) {
         }
       }
     }
+  }
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(HxPomeronCrossSection, KeptEikonalGivesTheSameBitsAsTheEnergyForms) {
+  std::vector<double> energies = sGrid;
+  energies.insert(energies.end(), {std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity()});
+  std::vector<double> b2s = b2Grid;
+  b2s.insert(b2s.end(),
+             {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    for (double s : energies) {
+      const HxPomeronCrossSection::Eikonal eikonal = xs.GetEikonal(s * GeV2);
+      for (double b2 : b2s) {
+        SCOPED_TRACE(::testing::Message() << code << " s=" << s << " b2=" << b2);
+        const HxPomeronCrossSection::Profile kept = xs.GetProfile(eikonal, b2 * fm2);
+        const HxPomeronCrossSection::Profile direct = xs.GetProfile(s * GeV2, b2 * fm2);
+        EXPECT_TRUE(SameBits(kept.pomeron, direct.pomeron));
+        EXPECT_TRUE(SameBits(kept.reggeon, direct.reggeon));
+      }
+      for (double p : {0x1p-56, 1e-9, 1e-4, 0.2, 0.9, 0., -1.}) {
+        EXPECT_TRUE(SameBits(xs.GetInelasticReach2(eikonal, p), xs.GetInelasticReach2(s * GeV2, p)))
+            << code << " s=" << s << " p=" << p;
+      }
+    }
+  }
+}
+
+TEST(HxPomeronCrossSection, InelasticBoundIsNeverInsideTheReach) {
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    for (double s : sGrid) {
+      const HxPomeronCrossSection::Eikonal eikonal = xs.GetEikonal(s * GeV2);
+      for (double p : {0x1p-56, 1e-12, 1e-4, 0.2, 0.9}) {
+        SCOPED_TRACE(::testing::Message() << code << " s=" << s << " p=" << p);
+        const double bound = xs.GetInelasticBound2(eikonal, p);
+        const double reach = xs.GetInelasticReach2(eikonal, p);
+        EXPECT_GE(bound, reach);
+        // the selection skips a nucleon beyond it without computing its probability
+        for (double factor : {1., 1.01, 3.}) {
+          EXPECT_LT(xs.GetInelasticProbability(eikonal.s, factor * bound), p) << factor;
+        }
+        if (p < 1e-3) {
+          // loose, but not by much: a few lengths of the slower falling exchange
+          EXPECT_LT((bound - reach) * std::min(eikonal.pomeronFall, eikonal.reggeonFall), 4.);
+        }
+      }
+    }
+    const HxPomeronCrossSection::Eikonal eikonal = xs.GetEikonal(60. * GeV2);
+    EXPECT_EQ(xs.GetInelasticBound2(eikonal, 0.), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(xs.GetInelasticBound2(eikonal, std::nan(""))));
+    EXPECT_TRUE(std::isnan(xs.GetInelasticBound2(xs.GetEikonal(std::nan("")), 1e-4)));
   }
 }
 

@@ -29,6 +29,15 @@ public:
   // nucleus's four-velocity; for a nucleus at rest exactly (p, E - B). The nucleon's mass
   // becomes sqrt((E' - B)^2 - p'^2) with (p', E') its four-momentum in the nucleus frame.
   CLHEP::HepLorentzVector GetBoundMomentum(const CLHEP::Hep3Vector& nucleusVelocity) const;
+  // The nucleus's motion with its Lorentz factor, for a caller that binds many nucleons of one
+  // nucleus: GetBoundMomentum(NucleusMotion(v)) is bit for bit GetBoundMomentum(v).
+  struct NucleusMotion {
+    explicit NucleusMotion(const CLHEP::Hep3Vector& nucleusVelocity);
+    CLHEP::Hep3Vector velocity;
+    bool atRest;
+    double gamma; // 1 / sqrt(1 - v^2)
+  };
+  CLHEP::HepLorentzVector GetBoundMomentum(const NucleusMotion& motion) const;
 
   // Not owned. Non-null marks the nucleon as wounded; after the collision has been built
   // the hadron is gone and the pointer must not be followed.

@@ -37,8 +37,9 @@
 // The target is always a nucleon. The constants are written by tools/fit_pomeron.py into
 // HxPomeronFitParameters.inc; its table of model against data is docs/pomeron-fit.md.
 //
-// The per-s quantities are cached for the last s (the selection calls with nearly the same
-// s for every nucleon); the cache makes the const queries not thread-safe on one object.
+// The (s, b^2) forms cache the per-s quantities for the last s (an integral over b^2 calls
+// with one s); the cache makes those const queries not thread-safe on one object. The
+// Eikonal forms do not touch it.
 #ifndef HxPomeronCrossSection_hh
 #define HxPomeronCrossSection_hh
 
@@ -55,6 +56,17 @@ public:
     double reggeon = 0.0; // chi_R
   };
 
+  // The eikonal's dependence on s alone: chi(b) = pomeronHeight e^{-b^2 pomeronFall} +
+  // reggeonHeight e^{-b^2 reggeonFall}. A caller that meets the same s many times (one nucleon
+  // in several impact-parameter attempts) keeps it and pays only the two exponentials of b^2.
+  struct Eikonal {
+    double s = -1.0; // MeV^2, as given
+    double pomeronHeight = 0.0;
+    double pomeronFall = 0.0; // 1/mm^2
+    double reggeonHeight = 0.0;
+    double reggeonFall = 0.0; // 1/mm^2
+  };
+
   // Throws std::invalid_argument for a null projectile.
   explicit HxPomeronCrossSection(const HxParticleDefinition* projectile);
 
@@ -67,6 +79,10 @@ public:
   // A profile costs two exponentials (the per-s constants are cached); each probability of it
   // two to four more.
   Profile GetProfile(double s, double impactParameter2) const;
+  // The per-s constants at s, with the same conventions; touches no cache (thread-safe), and
+  // GetProfile(GetEikonal(s), b^2) is bit for bit GetProfile(s, b^2).
+  Eikonal GetEikonal(double s) const;
+  Profile GetProfile(const Eikonal& eikonal, double impactParameter2) const;
 
   // Probability of a non-elastic interaction (soft or low-mass diffractive) at (s, b^2).
   double GetInelasticProbability(double s, double impactParameter2) const;
@@ -74,6 +90,12 @@ public:
   // Low-mass diffractive part of it; never above the inelastic probability.
   double GetDiffractiveProbability(double s, double impactParameter2) const;
   double GetDiffractiveProbability(const Profile& profile) const;
+  // Both at once: they share the absorption of the two states; bit for bit the two above.
+  struct Probabilities {
+    double inelastic = 0.0;
+    double diffractive = 0.0;
+  };
+  Probabilities GetInelasticAndDiffractive(const Profile& profile) const;
   // Non-diffractive (soft) part, inelastic - diffractive: the sum over k >= 1 of the next.
   double GetNonDiffractiveProbability(double s, double impactParameter2) const;
   double GetNonDiffractiveProbability(const Profile& profile) const;
@@ -87,6 +109,12 @@ public:
   // monotonically with b. A probability <= 0 gives +inf; a NaN probability, a NaN s or
   // s = +inf gives NaN; s = -inf is taken as sFreeze.
   double GetInelasticReach2(double s, double probability) const;
+  double GetInelasticReach2(const Eikonal& eikonal, double probability) const;
+  // A cheap b^2 (no logarithm) beyond which the inelastic probability of the eikonal, as
+  // computed, is below probability: never below GetInelasticReach2, and for small probabilities
+  // beyond it by a few lengths 1/fall of the slower falling exchange. NaN for a NaN eikonal or
+  // probability, +inf for a probability <= 0.
+  double GetInelasticBound2(const Eikonal& eikonal, double probability) const;
 
   // Cross sections at s: NaN for a NaN s or s = +inf; s = -inf is taken as sFreeze.
   double GetTotalCrossSection(double s) const;
@@ -110,19 +138,11 @@ private:
     std::array<double, 2> weight;   // of the diffractive eigenstates
     std::array<double, 2> strength; // their absorption, lambda_j
   };
-  // Eikonal at s: chi(b) = pomeronHeight e^{-b^2 pomeronFall} + reggeonHeight e^{-b^2
-  // reggeonFall}, and the b^2 range beyond which it is negligible.
-  struct Eikonal {
-    double s = -1.0;
-    double pomeronHeight = 0.0;
-    double pomeronFall = 0.0; // 1/mm^2
-    double reggeonHeight = 0.0;
-    double reggeonFall = 0.0; // 1/mm^2
-    double b2Max = 0.0;       // mm^2
-  };
   enum class Integrand { total, elastic, inelastic, diffractive };
 
   const Eikonal& EikonalAt(double s) const;
+  // b^2 beyond which the eikonal of the strong state is negligible: the integration range
+  double IntegrationRange2(const Eikonal& eikonal) const;
   // <a> over the eigenstates at the eikonal chi
   double Amplitude(double chi) const;
   double Integrate(double s, Integrand what) const;

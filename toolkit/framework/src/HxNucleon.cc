@@ -7,13 +7,20 @@ HxNucleon::HxNucleon(const HxParticleDefinition* type, const CLHEP::Hep3Vector& 
                      const CLHEP::HepLorentzVector& momentum, double bindingEnergy)
     : definition(type), position(position), momentum(momentum), bindingEnergy(bindingEnergy) {}
 
+HxNucleon::NucleusMotion::NucleusMotion(const CLHEP::Hep3Vector& v)
+    : velocity(v), atRest(v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0),
+      gamma(atRest ? 1.0 : 1.0 / std::sqrt((1.0 - v.mag()) * (1.0 + v.mag()))) {}
+
 CLHEP::HepLorentzVector HxNucleon::GetBoundMomentum(const CLHEP::Hep3Vector& v) const {
-  if (v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0) {
+  return GetBoundMomentum(NucleusMotion(v));
+}
+
+CLHEP::HepLorentzVector HxNucleon::GetBoundMomentum(const NucleusMotion& motion) const {
+  if (motion.atRest) {
     return CLHEP::HepLorentzVector(momentum.vect(), momentum.e() - bindingEnergy);
   }
   // Boosting to the nucleus frame, lowering E by B there and boosting back subtracts B times
   // the four-velocity of that frame.
-  const double gamma = 1.0 / std::sqrt((1.0 - v.mag()) * (1.0 + v.mag()));
-  const double gammaB = gamma * bindingEnergy;
-  return CLHEP::HepLorentzVector(momentum.vect() - gammaB * v, momentum.e() - gammaB);
+  const double gammaB = motion.gamma * bindingEnergy;
+  return CLHEP::HepLorentzVector(momentum.vect() - gammaB * motion.velocity, momentum.e() - gammaB);
 }

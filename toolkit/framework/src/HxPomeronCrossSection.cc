@@ -82,6 +82,17 @@ double PoissonTerm(double x, int k) {
   return std::exp(-x + k * std::log(x) - std::lgamma(k + 1.0));
 }
 
+// An upper bound of ln x, above it by less than ln 2: x = m 2^e with m in [1/2, 1) has
+// ln x < e ln 2. The binary exponent costs far less than a logarithm.
+double LogarithmAbove(double x) {
+  if (!(x > 0.0) || !std::isfinite(x)) {
+    return std::log(x);
+  }
+  int exponent = 0;
+  std::frexp(x, &exponent);
+  return exponent * std::log(2.0);
+}
+
 } // namespace
 
 HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* projectile) {
@@ -117,9 +128,13 @@ HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* project
 }
 
 const HxPomeronCrossSection::Eikonal& HxPomeronCrossSection::EikonalAt(double s) const {
-  if (s == cache.s) {
-    return cache;
+  if (s != cache.s) {
+    cache = GetEikonal(s);
   }
+  return cache;
+}
+
+HxPomeronCrossSection::Eikonal HxPomeronCrossSection::GetEikonal(double s) const {
   // Below the lowest hadron-nucleon threshold (or for a meaningless s) the energy dependence is
   // frozen there, where the reggeon's profile still has a width. A NaN s stays NaN.
   const double xi = std::log((s > par.sFreeze ? s : (std::isnan(s) ? s : par.sFreeze)) / par.s0);
@@ -131,20 +146,26 @@ const HxPomeronCrossSection::Eikonal& HxPomeronCrossSection::EikonalAt(double s)
   e.pomeronFall = 0.25 / lambdaP;
   e.reggeonHeight = par.reggeonGamma / lambdaR * std::exp(par.reggeonDelta * xi);
   e.reggeonFall = 0.25 / lambdaR;
+  return e;
+}
+
+double HxPomeronCrossSection::IntegrationRange2(const Eikonal& e) const {
   // the strong state feels the largest eikonal
   const double strongest = par.strength[1];
   auto reach = [strongest](double height, double fall) {
     const double top = strongest * height;
     return top > negligibleEikonal ? std::log(top / negligibleEikonal) / fall : 0.0;
   };
-  e.b2Max = std::max(reach(e.pomeronHeight, e.pomeronFall), reach(e.reggeonHeight, e.reggeonFall));
-  cache = e;
-  return cache;
+  return std::max(reach(e.pomeronHeight, e.pomeronFall), reach(e.reggeonHeight, e.reggeonFall));
 }
 
 HxPomeronCrossSection::Profile HxPomeronCrossSection::GetProfile(double s,
                                                                  double impactParameter2) const {
-  const Eikonal& e = EikonalAt(s);
+  return GetProfile(EikonalAt(s), impactParameter2);
+}
+
+HxPomeronCrossSection::Profile HxPomeronCrossSection::GetProfile(const Eikonal& e,
+                                                                 double impactParameter2) const {
   return {e.pomeronHeight * std::exp(-impactParameter2 * e.pomeronFall),
           e.reggeonHeight * std::exp(-impactParameter2 * e.reggeonFall)};
 }
@@ -165,6 +186,16 @@ double HxPomeronCrossSection::GetDiffractiveProbability(const Profile& profile) 
   const double chi = profile.pomeron + profile.reggeon;
   const double difference = std::expm1(-par.strength[0] * chi) - std::expm1(-par.strength[1] * chi);
   return par.weight[0] * par.weight[1] * difference * difference;
+}
+
+HxPomeronCrossSection::Probabilities
+HxPomeronCrossSection::GetInelasticAndDiffractive(const Profile& profile) const {
+  const double chi = profile.pomeron + profile.reggeon;
+  const double weak = std::expm1(-par.strength[0] * chi);
+  const double strong = std::expm1(-par.strength[1] * chi);
+  const double amplitude = -(par.weight[0] * weak + par.weight[1] * strong);
+  const double difference = weak - strong;
+  return {amplitude * (2.0 - amplitude), par.weight[0] * par.weight[1] * difference * difference};
 }
 
 double HxPomeronCrossSection::GetNonDiffractiveProbability(const Profile& profile) const {
@@ -208,15 +239,31 @@ double HxPomeronCrossSection::GetCutPomeronProbability(double s, double impactPa
   return GetCutPomeronProbability(GetProfile(s, impactParameter2), k);
 }
 
+double HxPomeronCrossSection::GetInelasticBound2(const Eikonal& e, double probability) const {
+  if (probability <= 0.0) {
+    return std::numeric_limits<double>::infinity();
+  }
+  // 2<a> - <a>^2 <= 2<a> <= 2 lambda_max chi: beyond the b^2 at which each of chi_P and chi_R
+  // has fallen to p / (8 lambda_max), the probability is below p / 2. The factor 2 leaves room
+  // for the rounding of the computed probability, whose relative error is a few ulps.
+  const double scale = 8.0 * par.strength[1] / probability;
+  const double b2 = std::max(LogarithmAbove(scale * e.pomeronHeight) / e.pomeronFall,
+                             LogarithmAbove(scale * e.reggeonHeight) / e.reggeonFall);
+  return std::max(b2, 0.0); // NaN stays NaN
+}
+
 double HxPomeronCrossSection::GetInelasticReach2(double s, double probability) const {
-  const Eikonal& e = EikonalAt(s);
+  return GetInelasticReach2(EikonalAt(s), probability);
+}
+
+double HxPomeronCrossSection::GetInelasticReach2(const Eikonal& e, double probability) const {
   if (std::isnan(probability) || std::isnan(e.pomeronHeight) || std::isnan(e.reggeonHeight)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
   if (probability <= 0.0) {
     return std::numeric_limits<double>::infinity();
   }
-  if (!(GetInelasticProbability(GetProfile(s, 0.0)) >= probability)) {
+  if (!(GetInelasticProbability(GetProfile(e, 0.0)) >= probability)) {
     return 0.0;
   }
   // 2<a> - <a>^2 = p gives <a> = 1 - sqrt(1 - p), written without cancellation.
@@ -276,12 +323,12 @@ double HxPomeronCrossSection::Integrate(double s, Integrand what) const {
   if (std::isnan(eikonal.pomeronHeight) || std::isnan(eikonal.reggeonHeight)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  const double b2Max = eikonal.b2Max;
+  const double b2Max = IntegrationRange2(eikonal);
   if (b2Max <= 0.0) {
     return 0.0;
   }
   auto density = [&](double b2) {
-    const Profile profile = GetProfile(s, b2);
+    const Profile profile = GetProfile(eikonal, b2);
     switch (what) {
     case Integrand::total:
       return 2.0 * Amplitude(profile.pomeron + profile.reggeon);
