@@ -84,21 +84,21 @@ int HxDriver::Run(int argc, const char* const* argv) {
   const HxInterruptFlag interrupt;
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   HxOutputDirectory directory(c.outputDirectory);
-  std::string refusal;
+  HxCheck refusal;
   if (partition.IsRoot()) {
     if (directory.Acquire() != HxOutputDirectory::Status::Held) {
-      refusal = directory.GetMessage();
+      refusal = HxCheck::Refuse(directory.GetMessage());
     } else {
       // Again under the lock: another run may have written there since the options were checked.
       refusal = HxOptionParser::CheckOutputs(c);
-      if (!refusal.empty()) {
+      if (!refusal.ok) {
         directory.Abandon();
       }
     }
   }
-  if (!partition.Agree(refusal.empty())) {
-    if (!refusal.empty()) {
-      refuse(refusal, BadInput);
+  if (!partition.Agree(refusal.ok)) {
+    if (!refusal.ok) {
+      refuse(refusal.message, BadInput);
     }
     return BadInput;
   }
