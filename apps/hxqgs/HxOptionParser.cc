@@ -84,52 +84,65 @@ std::string FormatGeV(double valueMeV) {
   return os.str();
 }
 
-// plabText and sqrtText are null when the option was not given (an empty text is an error).
-HxCheck CheckEnergy(const std::string* plabText, const std::string* sqrtText, HxRunConfiguration& c,
-                    std::vector<std::string>& warnings) {
+// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range.
+HxCheck MomentumFromSqrtS(const std::string& sqrtText, HxRunConfiguration& c) {
   const double m = c.projectileMass;
   const double M = c.nucleonMass;
   const double minimumSqrtS =
       HxRunConfiguration::SqrtSFromMomentum(HxRunConfiguration::MinimumMomentum, m, M);
   const double maximumSqrtS =
       HxRunConfiguration::SqrtSFromMomentum(HxRunConfiguration::MaximumMomentum, m, M);
-  if (sqrtText != nullptr) {
-    c.energyOption = "sqrt-snn";
-    double v = 0.0;
-    if (!ParseNumber(*sqrtText, v)) {
-      return HxCheck::Refuse(
-          "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
-          "number, got " +
-          Quote(*sqrtText));
+  c.energyOption = "sqrt-snn";
+  double v = 0.0;
+  if (!ParseNumber(sqrtText, v)) {
+    return HxCheck::Refuse(
+        "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
+        "number, got " +
+        Quote(sqrtText));
+  }
+  const double sqrtS = v * CLHEP::GeV;
+  if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
+    return HxCheck::Refuse(
+        "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
+        " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
+        FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
+        FormatGeV(HxRunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + sqrtText);
+  }
+  c.plab = HxRunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
+  // Rounding can put a value given exactly at the limit a hair below it.
+  c.plab = std::max(c.plab, HxRunConfiguration::MinimumMomentum);
+  return {};
+}
+
+HxCheck MomentumFromPlab(const std::string& plabText, HxRunConfiguration& c) {
+  c.energyOption = "plab";
+  double v = 0.0;
+  if (!ParseNumber(plabText, v)) {
+    return HxCheck::Refuse(
+        "--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
+        Quote(plabText));
+  }
+  const double p = v * CLHEP::GeV;
+  if (!(p >= HxRunConfiguration::MinimumMomentum) || !(p <= HxRunConfiguration::MaximumMomentum)) {
+    return HxCheck::Refuse("--plab: accepts beam momenta from " +
+                           FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
+                           FormatGeV(HxRunConfiguration::MaximumMomentum) +
+                           " GeV/c per nucleon (the model's range), got " + plabText);
+  }
+  c.plab = p;
+  return {};
+}
+
+// plabText and sqrtText are null when the option was not given (an empty text is an error);
+// with neither the configuration's default momentum stays.
+HxCheck CheckEnergy(const std::string* plabText, const std::string* sqrtText, HxRunConfiguration& c,
+                    std::vector<std::string>& warnings) {
+  if (sqrtText != nullptr || plabText != nullptr) {
+    const HxCheck check =
+        sqrtText != nullptr ? MomentumFromSqrtS(*sqrtText, c) : MomentumFromPlab(*plabText, c);
+    if (!check.ok) {
+      return check;
     }
-    const double sqrtS = v * CLHEP::GeV;
-    if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
-      return HxCheck::Refuse(
-          "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
-          " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
-          FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
-          FormatGeV(HxRunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + *sqrtText);
-    }
-    c.plab = HxRunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
-    // Rounding can put a value given exactly at the limit a hair below it.
-    c.plab = std::max(c.plab, HxRunConfiguration::MinimumMomentum);
-  } else if (plabText != nullptr) {
-    c.energyOption = "plab";
-    double v = 0.0;
-    if (!ParseNumber(*plabText, v)) {
-      return HxCheck::Refuse(
-          "--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
-          Quote(*plabText));
-    }
-    const double p = v * CLHEP::GeV;
-    if (!(p >= HxRunConfiguration::MinimumMomentum) ||
-        !(p <= HxRunConfiguration::MaximumMomentum)) {
-      return HxCheck::Refuse("--plab: accepts beam momenta from " +
-                             FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
-                             FormatGeV(HxRunConfiguration::MaximumMomentum) +
-                             " GeV/c per nucleon (the model's range), got " + *plabText);
-    }
-    c.plab = p;
   }
   c.DeriveKinematics();
   if (c.plab < HxRunConfiguration::RecommendedMomentum) {
@@ -519,6 +532,15 @@ struct OptionTexts {
   std::map<std::string, bool> fromFile; // keys the configuration file held
 };
 
+OptionTexts DefaultTexts(const std::string& outputDirectory) {
+  OptionTexts o;
+  o.text = {{"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
+            {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", outputDirectory},
+            {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
+  o.flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+  return o;
+}
+
 bool Given(const CLI::App& app, const std::string& key) {
   return app.count("--" + key) > 0;
 }
@@ -578,6 +600,16 @@ void DefineOutputOptions(CLI::App& app, OptionTexts& o) {
   app.add_flag("--no-balance", o.flag["no-balance"],
                "Keep the strings as the model builds them; by default their four-momentum is "
                "balanced against the projectile and the wounded nucleons");
+}
+
+// The options bind to the texts of o, which must outlive app (std::map keeps its elements in
+// place).
+void DefineOptions(CLI::App& app, OptionTexts& o) {
+  app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
+  app.get_formatter()->column_width(26);
+  DefineCollisionOptions(app, o);
+  DefineRunOptions(app, o);
+  DefineOutputOptions(app, o);
 }
 
 // The message for a command line that CLI11 refused.
@@ -775,16 +807,8 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
   CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
                "String model and summarises the strings that come out.",
                "hxqgs"};
-  app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
-  app.get_formatter()->column_width(26);
-  OptionTexts o;
-  o.text = {{"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
-            {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", c.outputDirectory},
-            {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
-  o.flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
-  DefineCollisionOptions(app, o);
-  DefineRunOptions(app, o);
-  DefineOutputOptions(app, o);
+  OptionTexts o = DefaultTexts(c.outputDirectory);
+  DefineOptions(app, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
