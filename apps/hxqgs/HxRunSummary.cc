@@ -219,7 +219,10 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
   return j;
 }
 
-void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
+namespace {
+
+// The collision, the events and the interactions in them.
+void PrintRunRows(std::ostream& out, const json& j) {
   out << "hxqgs " << Text(j["version"]) << ": " << Text(j["projectile"]["name"]) << " + "
       << Text(j["target"]["name"]) << " at plab = " << Text(j["energy"]["plab_GeV"], "%.6g")
       << " GeV/c, sqrt(s_NN) = " << Text(j["energy"]["sqrt_snn_GeV"], "%.5g") << " GeV\n";
@@ -238,6 +241,10 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
     Row(out, std::string("mean ") + key,
         Text(j[key]["mean"], "%.3f") + "  (std " + Text(j[key]["std"], "%.3f") + ")");
   }
+}
+
+// Events and strings by kind.
+void PrintStringRows(std::ostream& out, const json& j) {
   for (const auto& [kind, n] : j["event_kinds"].items()) {
     Row(out, "events " + kind, Text(n));
   }
@@ -250,7 +257,9 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
   for (const auto& [kind, v] : j["string_rapidity_nn"].items()) {
     Row(out, "mean string rapidity, " + kind, Text(v["mean"], "%.3f"));
   }
-  const json& balance = j["energy_momentum_balance"];
+}
+
+void PrintBalanceRows(std::ostream& out, const json& balance) {
   Row(out, "string balance",
       std::string(balance["applied"].get<bool>() ? "applied" : "off (--no-balance)") +
           ", failed in " + Text(balance["failed"]) + " events");
@@ -273,7 +282,9 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
               Text(v[stage]["max_relative_momentum"], "%.2e"));
     }
   }
-  const json& outputs = j["outputs"];
+}
+
+void PrintOutputRows(std::ostream& out, const json& outputs) {
   Row(out, "histograms", Text(outputs["histograms"]));
   Row(out, "hepmc", Text(outputs["hepmc"]));
   std::string plots;
@@ -283,4 +294,13 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
   const bool incomplete =
       outputs["plots_complete"].is_boolean() && !outputs["plots_complete"].get<bool>();
   Row(out, "plots", (plots.empty() ? "-" : plots) + (incomplete ? "  (INCOMPLETE)" : ""));
+}
+
+} // namespace
+
+void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
+  PrintRunRows(out, j);
+  PrintStringRows(out, j);
+  PrintBalanceRows(out, j["energy_momentum_balance"]);
+  PrintOutputRows(out, j["outputs"]);
 }
