@@ -42,12 +42,36 @@ public:
   double ChooseP(double pMin, double pMax) const;
 
 protected:
+  // Attempts of one excitation: past kCheckedFrom the counter is looked at on every multiple of
+  // kCheckEvery, and the first one beyond kMostAttempts, attempt 1100, ends the trial; at most
+  // 1099 attempts are made. The odd rule is kept because it fixes how many draws a rejected
+  // pair takes, and with it every later random number of the collision.
+  static constexpr int kCheckedFrom = 500;
+  static constexpr int kCheckEvery = 100;
+  static constexpr int kMostAttempts = 1000;
+  static constexpr bool GiveUp(int attempt) {
+    return attempt > kCheckedFrom && attempt % kCheckEvery == 0 && attempt > kMostAttempts;
+  }
+
   // Transforms p1 and p2 (projectile and target) into the rest frame of pSum, the projectile
   // along +z: a boost followed by the rotation about z and then y; toLab is the way back.
   // false, with p1, p2 and toLab untouched, when the pair has no rest frame (pSum is not
   // time-like, or its energy is infinite) or the projectile does not move forward in it.
   static bool ToCentreOfMass(const CLHEP::HepLorentzVector& pSum, CLHEP::HepLorentzVector& p1,
                              CLHEP::HepLorentzVector& p2, CLHEP::HepLorentzRotation& toLab);
+
+private:
+  struct CmsPair;
+  // The pair's masses, thresholds and light-cone components in its rest frame; false as
+  // ExciteParticipants when there is no excitation to try.
+  static bool EnterCentreOfMass(const HxVSplitableHadron* projectile,
+                                const HxVSplitableHadron* target, CmsPair& pair);
+  static void PutOnShell(CmsPair& pair);
+  static void Exchange(const CmsPair& pair, const CLHEP::Hep3Vector& qt, double deltaPlus,
+                       double deltaMinus, CLHEP::HepLorentzVector& p1New,
+                       CLHEP::HepLorentzVector& p2New);
+  bool TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
+                   CLHEP::HepLorentzVector& p2New) const;
 };
 
 #endif

@@ -29,6 +29,12 @@ public:
   double ChooseX(double xMin, double xMax) const;
 
 private:
+  struct CmsPair;
+  bool EnterCentreOfMass(const HxVSplitableHadron* projectile, const HxVSplitableHadron* target,
+                         CmsPair& pair) const;
+  bool TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
+                   CLHEP::HepLorentzVector& p2New) const;
+
   double ptSquareFactor;    // -2 sigma^2, MeV^2
   double excitationMassGap; // MeV
   double xMinEnergy;        // MeV

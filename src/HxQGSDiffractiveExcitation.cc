@@ -28,10 +28,28 @@ inline double CmsMomentumSquared(double s, double a, double b) {
   return (s * s + a * a + b * b - 2. * s * a - 2. * s * b - 2. * a * b) * 0.25 / s;
 }
 
-// The last attempt counter allowed is 1099: past 500 the counter is checked at each multiple
-// of 100, and the first such multiple beyond 1000 ends the trial.
-inline bool GiveUp(int attempt) {
-  return attempt > 500 && attempt % 100 == 0 && attempt > 1000;
+// Excitation thresholds of the mass squared: (1000 MeV)^2 for a pion projectile, (1100 MeV)^2
+// for any other projectile and for every target.
+const double kPionThreshold2 = 1.0e6 * CLHEP::MeV * CLHEP::MeV;
+const double kHadronThreshold2 = 1.21e6 * CLHEP::MeV * CLHEP::MeV;
+// Below this pair energy there is no room for two hadrons at their thresholds.
+const double kMinimumSqrtS = 2200. * CLHEP::MeV;
+// Mean squared transverse momentum exchanged, 0.3 GeV^2.
+const double kAverageQt2 = 300000. * CLHEP::MeV * CLHEP::MeV;
+
+double ExcitationThreshold2(int projectileCode) {
+  const bool pion = projectileCode == 211 || projectileCode == -211 || projectileCode == 111;
+  return pion ? kPionThreshold2 : kHadronThreshold2;
+}
+
+// A hadron below its particle's mass is raised to it (and marks the pair for putting on shell);
+// an already excited one keeps its present mass, so that excitation never lowers it.
+double AtLeastParticleMass(double mass, double particleMass, bool& putOnShell) {
+  if (particleMass > mass) {
+    putOnShell = true;
+    return particleMass;
+  }
+  return mass;
 }
 
 } // namespace
@@ -66,140 +84,159 @@ bool HxQGSDiffractiveExcitation::ToCentreOfMass(const CLHEP::HepLorentzVector& p
   return true;
 }
 
+// The pair as every attempt sees it; nothing here changes between attempts.
+struct HxQGSDiffractiveExcitation::CmsPair {
+  CLHEP::HepLorentzVector p1; // projectile, along +z
+  CLHEP::HepLorentzVector p2; // target
+  CLHEP::HepLorentzRotation toLab;
+  double m1Sq = 0.;
+  double m2Sq = 0.;
+  double projectileThreshold2 = 0.;
+  double s = 0.;
+  double sqrtS = 0.;
+  double pStar2 = 0.; // squared momentum of either hadron before the exchange
+  double p1Plus = 0.;
+  double p1Minus = 0.;
+  double p2Plus = 0.;
+  double p2Minus = 0.;
+};
+
 bool HxQGSDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* projectile,
                                                     HxVSplitableHadron* target) const {
-  const double MeV2 = CLHEP::MeV * CLHEP::MeV;
-  // Excitation thresholds: (1000 MeV)^2 for a pion projectile, (1100 MeV)^2 otherwise.
-  const double pionThreshold2 = 1.0e6 * MeV2;
-  const double hadronThreshold2 = 1.21e6 * MeV2;
-  const double minimumSqrtS = 2200. * CLHEP::MeV;
-  const double averageQt2 = 300000. * MeV2;
-
-  CLHEP::HepLorentzVector p1 = projectile->Get4Momentum();
-  CLHEP::HepLorentzVector p2 = target->Get4Momentum();
-
-  // A hadron below its particle's mass is first put on shell; an already excited one keeps
-  // its present mass.
-  bool putOnShell = false;
-  const HxParticleDefinition* projectileType = projectile->GetDefinition();
-  double m1 = p1.mag();
-  if (projectileType->GetPDGMass() > m1) {
-    m1 = projectileType->GetPDGMass();
-    putOnShell = true;
-  }
-  const int projectileCode = projectileType->GetPDGEncoding();
-  const double projectileThreshold2 =
-      (projectileCode == 211 || projectileCode == -211 || projectileCode == 111) ? pionThreshold2
-                                                                                 : hadronThreshold2;
-  const double targetThreshold2 = hadronThreshold2;
-
-  double m2 = p2.mag();
-  if (target->GetDefinition()->GetPDGMass() > m2) {
-    m2 = target->GetDefinition()->GetPDGMass();
-    putOnShell = true;
-  }
-  const double m1Sq = m1 * m1;
-  const double m2Sq = m2 * m2;
-
-  const CLHEP::HepLorentzVector pSum = p1 + p2;
-  CLHEP::HepLorentzRotation toLab;
-  if (!ToCentreOfMass(pSum, p1, p2, toLab)) {
+  CmsPair pair;
+  if (!EnterCentreOfMass(projectile, target, pair)) {
     return false;
   }
-
-  const double s = pSum.mag2();
-  const double sqrtS = std::sqrt(s);
-  if (sqrtS < minimumSqrtS) {
-    return false;
-  }
-
-  const double pStar2 = CmsMomentumSquared(s, m1Sq, m2Sq);
-  if (pStar2 < 0.) {
-    return false;
-  }
-  const double pStar = std::sqrt(pStar2);
-
-  if (putOnShell) {
-    if (p1.pz() > 0.) {
-      p1.setPz(pStar);
-      p2.setPz(-pStar);
-    } else {
-      p1.setPz(-pStar);
-      p2.setPz(pStar);
-    }
-    p1.setE(std::sqrt(p1.px() * p1.px() + m1Sq + p1.py() * p1.py() + pStar2));
-    p2.setE(std::sqrt(p2.px() * p2.px() + m2Sq + p2.py() * p2.py() + pStar2));
-  }
-
-  const double p1Plus = p1.plus();
-  const double p1Minus = p1.minus();
-  const double p2Plus = p2.plus();
-  const double p2Minus = p2.minus();
-
-  CLHEP::Hep3Vector qt;
   CLHEP::HepLorentzVector p1New;
   CLHEP::HepLorentzVector p2New;
-  // deltaPlus: plus momentum the target gives the projectile; deltaMinus: minus momentum the
-  // projectile takes from the target.
-  const auto exchange = [&](double deltaPlus, double deltaMinus) {
-    const double dE = (deltaPlus + deltaMinus) * 0.5;
-    const double dz = (deltaPlus - deltaMinus) * 0.5;
-    p1New.set(p1.px() + qt.x(), p1.py() + qt.y(), p1.pz() + dz, p1.e() + dE);
-    p2New.set(p2.px() - qt.x(), p2.py() - qt.y(), p2.pz() - dz, p2.e() - dE);
-  };
-
   for (int attempt = 1;; ++attempt) {
     if (GiveUp(attempt)) {
       return false;
     }
-    qt = GaussianPt(averageQt2, pStar2);
-    const double qt2 = qt.mag2();
-    const double mt1Sq = m1Sq + qt2;
-    const double mt2Sq = qt2 + m2Sq;
-    const double mt1 = std::sqrt(mt1Sq);
-    const double mt2 = std::sqrt(mt2Sq);
-
-    double pPrime2 = CmsMomentumSquared(s, mt1Sq, mt2Sq);
-    double pPrime = 0.;
-    if (pPrime2 < 0.) {
-      pPrime2 = 0.;
-    } else {
-      pPrime = std::sqrt(pPrime2);
+    if (TryExchange(pair, p1New, p2New)) {
+      break;
     }
-
-    const double q1Minus = ChooseP(std::sqrt(mt1Sq + pPrime2) - pPrime, sqrtS - mt2);
-    const double q2Plus = ChooseP(std::sqrt(mt2Sq + pPrime2) - pPrime, sqrtS - mt1);
-
-    exchange(p2Plus - q2Plus, q1Minus - p1Minus);
-
-    const double p1NewMass2 = p1New.mag2();
-    if (m1Sq > p1NewMass2) {
-      continue;
-    }
-    const double p2NewMass2 = p2New.mag2();
-    if (m2Sq > p2NewMass2) {
-      continue;
-    }
-    if (p1NewMass2 < projectileThreshold2) {
-      if (p2NewMass2 < targetThreshold2) {
-        continue; // neither is excited
-      }
-      // Only the target is excited: the projectile goes back on its shell with transverse
-      // mass mt1 and the plus momentum the target left it.
-      const double projectilePlus = sqrtS - q2Plus;
-      exchange(projectilePlus - p1Plus, mt1Sq / projectilePlus - p1Minus);
-    } else if (p2NewMass2 < targetThreshold2) {
-      // Only the projectile is excited: the target goes back on its shell.
-      const double targetMinus = sqrtS - q1Minus;
-      exchange(p2Plus - mt2Sq / targetMinus, p2Minus - targetMinus);
-    }
-    break;
   }
-
-  p1New.transform(toLab);
-  p2New.transform(toLab);
+  p1New.transform(pair.toLab);
+  p2New.transform(pair.toLab);
   target->Set4Momentum(p2New);
   projectile->Set4Momentum(p1New);
+  return true;
+}
+
+bool HxQGSDiffractiveExcitation::EnterCentreOfMass(const HxVSplitableHadron* projectile,
+                                                   const HxVSplitableHadron* target,
+                                                   CmsPair& pair) {
+  pair.p1 = projectile->Get4Momentum();
+  pair.p2 = target->Get4Momentum();
+  bool putOnShell = false;
+  const HxParticleDefinition* projectileType = projectile->GetDefinition();
+  const double m1 = AtLeastParticleMass(pair.p1.mag(), projectileType->GetPDGMass(), putOnShell);
+  pair.projectileThreshold2 = ExcitationThreshold2(projectileType->GetPDGEncoding());
+  const double m2 =
+      AtLeastParticleMass(pair.p2.mag(), target->GetDefinition()->GetPDGMass(), putOnShell);
+  pair.m1Sq = m1 * m1;
+  pair.m2Sq = m2 * m2;
+
+  const CLHEP::HepLorentzVector pSum = pair.p1 + pair.p2;
+  if (!ToCentreOfMass(pSum, pair.p1, pair.p2, pair.toLab)) {
+    return false;
+  }
+  pair.s = pSum.mag2();
+  pair.sqrtS = std::sqrt(pair.s);
+  if (pair.sqrtS < kMinimumSqrtS) {
+    return false;
+  }
+  pair.pStar2 = CmsMomentumSquared(pair.s, pair.m1Sq, pair.m2Sq);
+  if (pair.pStar2 < 0.) {
+    return false;
+  }
+  if (putOnShell) {
+    PutOnShell(pair);
+  }
+  pair.p1Plus = pair.p1.plus();
+  pair.p1Minus = pair.p1.minus();
+  pair.p2Plus = pair.p2.plus();
+  pair.p2Minus = pair.p2.minus();
+  return true;
+}
+
+// Back-to-back along z with the rest-frame momentum of the two masses, transverse momenta kept.
+void HxQGSDiffractiveExcitation::PutOnShell(CmsPair& pair) {
+  const double pStar = std::sqrt(pair.pStar2);
+  CLHEP::HepLorentzVector& p1 = pair.p1;
+  CLHEP::HepLorentzVector& p2 = pair.p2;
+  if (p1.pz() > 0.) {
+    p1.setPz(pStar);
+    p2.setPz(-pStar);
+  } else {
+    p1.setPz(-pStar);
+    p2.setPz(pStar);
+  }
+  p1.setE(std::sqrt(p1.px() * p1.px() + pair.m1Sq + p1.py() * p1.py() + pair.pStar2));
+  p2.setE(std::sqrt(p2.px() * p2.px() + pair.m2Sq + p2.py() * p2.py() + pair.pStar2));
+}
+
+// deltaPlus: plus momentum the target gives the projectile; deltaMinus: minus momentum the
+// projectile takes from the target; qt goes to the projectile, -qt to the target.
+void HxQGSDiffractiveExcitation::Exchange(const CmsPair& pair, const CLHEP::Hep3Vector& qt,
+                                          double deltaPlus, double deltaMinus,
+                                          CLHEP::HepLorentzVector& p1New,
+                                          CLHEP::HepLorentzVector& p2New) {
+  const double dE = (deltaPlus + deltaMinus) * 0.5;
+  const double dz = (deltaPlus - deltaMinus) * 0.5;
+  const CLHEP::HepLorentzVector& p1 = pair.p1;
+  const CLHEP::HepLorentzVector& p2 = pair.p2;
+  p1New.set(p1.px() + qt.x(), p1.py() + qt.y(), p1.pz() + dz, p1.e() + dE);
+  p2New.set(p2.px() - qt.x(), p2.py() - qt.y(), p2.pz() - dz, p2.e() - dE);
+}
+
+// One attempt: four draws, a transverse momentum and then the projectile's new minus and the
+// target's new plus component, each with density 1/P up to what the other's transverse mass
+// leaves. false when the result is not an excitation.
+bool HxQGSDiffractiveExcitation::TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
+                                             CLHEP::HepLorentzVector& p2New) const {
+  const CLHEP::Hep3Vector qt = GaussianPt(kAverageQt2, pair.pStar2);
+  const double qt2 = qt.mag2();
+  const double mt1Sq = pair.m1Sq + qt2;
+  const double mt2Sq = qt2 + pair.m2Sq;
+  const double mt1 = std::sqrt(mt1Sq);
+  const double mt2 = std::sqrt(mt2Sq);
+
+  double pPrime2 = CmsMomentumSquared(pair.s, mt1Sq, mt2Sq);
+  double pPrime = 0.;
+  if (pPrime2 < 0.) {
+    pPrime2 = 0.;
+  } else {
+    pPrime = std::sqrt(pPrime2);
+  }
+  const double q1Minus = ChooseP(std::sqrt(mt1Sq + pPrime2) - pPrime, pair.sqrtS - mt2);
+  const double q2Plus = ChooseP(std::sqrt(mt2Sq + pPrime2) - pPrime, pair.sqrtS - mt1);
+  Exchange(pair, qt, pair.p2Plus - q2Plus, q1Minus - pair.p1Minus, p1New, p2New);
+
+  const double p1NewMass2 = p1New.mag2();
+  if (pair.m1Sq > p1NewMass2) {
+    return false;
+  }
+  const double p2NewMass2 = p2New.mag2();
+  if (pair.m2Sq > p2NewMass2) {
+    return false;
+  }
+  const bool targetExcited = !(p2NewMass2 < kHadronThreshold2);
+  if (p1NewMass2 < pair.projectileThreshold2) {
+    if (!targetExcited) {
+      return false; // neither is excited
+    }
+    // Only the target is excited: the projectile goes back on its shell with transverse
+    // mass mt1 and the plus momentum the target left it.
+    const double projectilePlus = pair.sqrtS - q2Plus;
+    Exchange(pair, qt, projectilePlus - pair.p1Plus, mt1Sq / projectilePlus - pair.p1Minus, p1New,
+             p2New);
+  } else if (!targetExcited) {
+    // Only the projectile is excited: the target goes back on its shell.
+    const double targetMinus = pair.sqrtS - q1Minus;
+    Exchange(pair, qt, pair.p2Plus - mt2Sq / targetMinus, pair.p2Minus - targetMinus, p1New, p2New);
+  }
   return true;
 }
 

@@ -20,88 +20,120 @@ HxSingleDiffractiveExcitation::HxSingleDiffractiveExcitation(double sigma, doubl
                                                              double xMinEnergy)
     : ptSquareFactor(-2. * sigma * sigma), excitationMassGap(massGap), xMinEnergy(xMinEnergy) {}
 
+namespace {
+// The unexcited side only has to stay near its ground-state shell, which the exchange itself
+// enforces: it is accepted down to this fraction of its mass.
+constexpr double kKeptMassFraction = 0.99;
+// Upper bound of the momentum fractions.
+constexpr double kMaximumFraction = 1.0;
+} // namespace
+
+// The pair as every attempt sees it; nothing here changes between attempts.
+struct HxSingleDiffractiveExcitation::CmsPair {
+  CLHEP::HepLorentzVector p1; // projectile, along +z
+  CLHEP::HepLorentzVector p2; // target
+  CLHEP::HepLorentzRotation toLab;
+  bool keepProjectile = false; // true: the target is excited
+  double lowest1Sq = 0.;       // masses squared must stay strictly above these
+  double lowest2Sq = 0.;
+  double m1Sq = 0.; // ground states
+  double m2Sq = 0.;
+  double maxQt2 = 0.;
+  double xMin = 0.;
+  double p1Plus = 0.;
+  double p1Minus = 0.;
+  double p2Plus = 0.;
+  double p2Minus = 0.;
+};
+
 bool HxSingleDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* projectile,
                                                        HxVSplitableHadron* target) const {
-  CLHEP::HepLorentzVector p1 = projectile->Get4Momentum();
-  CLHEP::HepLorentzVector p2 = target->Get4Momentum();
+  CmsPair pair;
+  if (!EnterCentreOfMass(projectile, target, pair)) {
+    return false;
+  }
+  CLHEP::HepLorentzVector p1New;
+  CLHEP::HepLorentzVector p2New;
+  for (int attempt = 1;; ++attempt) {
+    if (GiveUp(attempt)) {
+      return false;
+    }
+    if (TryExchange(pair, p1New, p2New)) {
+      break;
+    }
+  }
+  p1New.transform(pair.toLab);
+  p2New.transform(pair.toLab);
+  target->Set4Momentum(p2New);
+  projectile->Set4Momentum(p1New);
+  return true;
+}
+
+// Draws the side that stays unexcited (the first random number of the call, even when the
+// pair then turns out to have no rest frame) and goes to the rest frame.
+bool HxSingleDiffractiveExcitation::EnterCentreOfMass(const HxVSplitableHadron* projectile,
+                                                      const HxVSplitableHadron* target,
+                                                      CmsPair& pair) const {
+  pair.p1 = projectile->Get4Momentum();
+  pair.p2 = target->Get4Momentum();
   // Ground-state masses: the four-momenta's own masses play no part here.
   const double m1 = projectile->GetDefinition()->GetPDGMass();
   const double m2 = target->GetDefinition()->GetPDGMass();
 
-  double lowest1Sq = (m1 + excitationMassGap) * (m1 + excitationMassGap);
-  double lowest2Sq = (m2 + excitationMassGap) * (m2 + excitationMassGap);
-  // The kept side only has to stay near its shell, which the kinematics below enforce.
-  const bool keepProjectile = CLHEP::HepRandom::getTheEngine()->flat() > 0.5;
-  if (keepProjectile) {
-    lowest1Sq = (0.99 * m1) * (0.99 * m1);
+  pair.lowest1Sq = (m1 + excitationMassGap) * (m1 + excitationMassGap);
+  pair.lowest2Sq = (m2 + excitationMassGap) * (m2 + excitationMassGap);
+  pair.keepProjectile = CLHEP::HepRandom::getTheEngine()->flat() > 0.5;
+  if (pair.keepProjectile) {
+    pair.lowest1Sq = (kKeptMassFraction * m1) * (kKeptMassFraction * m1);
   } else {
-    lowest2Sq = (0.99 * m2) * (0.99 * m2);
+    pair.lowest2Sq = (kKeptMassFraction * m2) * (kKeptMassFraction * m2);
   }
 
-  CLHEP::HepLorentzRotation toLab;
-  if (!ToCentreOfMass(p1 + p2, p1, p2, toLab)) {
+  if (!ToCentreOfMass(pair.p1 + pair.p2, pair.p1, pair.p2, pair.toLab)) {
     return false;
   }
-
-  const double p1Plus = p1.plus();
-  const double p1Minus = p1.minus();
-  const double p2Plus = p2.plus();
-  const double p2Minus = p2.minus();
-  const double m1Sq = m1 * m1;
-  const double m2Sq = m2 * m2;
-  // Neither changes between attempts.
-  const double maxQt2 = p2.pz() * p2.pz();
-  const double xMin = xMinEnergy / (p1.e() + p2.e());
-
-  CLHEP::HepLorentzVector p1New;
-  CLHEP::HepLorentzVector p2New;
-  for (int attempt = 1;; ++attempt) {
-    // Past 500 the counter is checked at each multiple of 100; the first beyond 1000 (1100)
-    // ends the trial, so at most 1099 attempts are made.
-    if (attempt > 500 && attempt % 100 == 0 && attempt > 1000) {
-      return false;
-    }
-    const CLHEP::Hep3Vector qt = GaussianPt(ptSquareFactor, maxQt2);
-    const double qt2 = qt.mag2();
-    const double x1 = ChooseX(xMin, 1.0);
-    const double x2 = ChooseX(xMin, 1.0);
-
-    double deltaPlus;  // change of the projectile's plus component
-    double deltaMinus; // change of the projectile's minus component
-    if (keepProjectile) {
-      // The target takes qt^2 / (x2 P2-) of plus momentum; the projectile's minus component
-      // follows from its shell with transverse mass squared m1^2 + qt^2.
-      deltaPlus = -qt2 / x2 / p2Minus;
-      deltaMinus = (m1Sq + qt2) / (p1Plus + deltaPlus) - p1Minus;
-    } else {
-      deltaMinus = qt2 / x1 / p1Plus;
-      deltaPlus = p2Plus - (qt2 + m2Sq) / (p2Minus - deltaMinus);
-    }
-    const double dE = (deltaPlus + deltaMinus) * 0.5;
-    const double dz = (deltaPlus - deltaMinus) * 0.5;
-    p1New.set(p1.px() + qt.x(), p1.py() + qt.y(), p1.pz() + dz, p1.e() + dE);
-    p2New.set(p2.px() - qt.x(), p2.py() - qt.y(), p2.pz() - dz, p2.e() - dE);
-
-    if (lowest2Sq >= p2New.mag2()) {
-      continue;
-    }
-    if (lowest1Sq >= p1New.mag2()) {
-      continue;
-    }
-    if (p2New.e() < 0.) {
-      continue;
-    }
-    if (p1New.e() < 0.) {
-      continue;
-    }
-    break;
-  }
-
-  p1New.transform(toLab);
-  p2New.transform(toLab);
-  target->Set4Momentum(p2New);
-  projectile->Set4Momentum(p1New);
+  pair.p1Plus = pair.p1.plus();
+  pair.p1Minus = pair.p1.minus();
+  pair.p2Plus = pair.p2.plus();
+  pair.p2Minus = pair.p2.minus();
+  pair.m1Sq = m1 * m1;
+  pair.m2Sq = m2 * m2;
+  pair.maxQt2 = pair.p2.pz() * pair.p2.pz();
+  pair.xMin = xMinEnergy / (pair.p1.e() + pair.p2.e());
   return true;
+}
+
+// One attempt: a transverse momentum, then both momentum fractions, x1 before x2. Only the
+// excited side's fraction is used, but both are drawn in every attempt so that the random
+// sequence does not depend on the side. false when the result is rejected.
+bool HxSingleDiffractiveExcitation::TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
+                                                CLHEP::HepLorentzVector& p2New) const {
+  const CLHEP::Hep3Vector qt = GaussianPt(ptSquareFactor, pair.maxQt2);
+  const double qt2 = qt.mag2();
+  const double x1 = ChooseX(pair.xMin, kMaximumFraction);
+  const double x2 = ChooseX(pair.xMin, kMaximumFraction);
+
+  double deltaPlus;  // change of the projectile's plus component
+  double deltaMinus; // change of the projectile's minus component
+  if (pair.keepProjectile) {
+    // The target takes qt^2 / (x2 P2-) of plus momentum; the projectile's minus component
+    // follows from its shell with transverse mass squared m1^2 + qt^2.
+    deltaPlus = -qt2 / x2 / pair.p2Minus;
+    deltaMinus = (pair.m1Sq + qt2) / (pair.p1Plus + deltaPlus) - pair.p1Minus;
+  } else {
+    deltaMinus = qt2 / x1 / pair.p1Plus;
+    deltaPlus = pair.p2Plus - (qt2 + pair.m2Sq) / (pair.p2Minus - deltaMinus);
+  }
+  const double dE = (deltaPlus + deltaMinus) * 0.5;
+  const double dz = (deltaPlus - deltaMinus) * 0.5;
+  const CLHEP::HepLorentzVector& p1 = pair.p1;
+  const CLHEP::HepLorentzVector& p2 = pair.p2;
+  p1New.set(p1.px() + qt.x(), p1.py() + qt.y(), p1.pz() + dz, p1.e() + dE);
+  p2New.set(p2.px() - qt.x(), p2.py() - qt.y(), p2.pz() - dz, p2.e() - dE);
+
+  // Both masses strictly above their lowest values, both energies positive, in this order.
+  return !(pair.lowest2Sq >= p2New.mag2()) && !(pair.lowest1Sq >= p1New.mag2()) &&
+         !(p2New.e() < 0.) && !(p1New.e() < 0.);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -85,27 +87,23 @@ double HxStringMomentumBalance::MinimalMass(const HxExcitedString& string) {
   return PartonMass(string.GetFirstParton()) + PartonMass(string.GetSecondParton());
 }
 
-HxStringMomentumBalance::Result
-HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
-                                 const HepLorentzVector& total) const {
-  Result result;
-  const auto fail = [&result](Status s) {
-    result.status = s;
-    result.projectileScale = 1.0;
-    result.targetScale = 1.0;
-    result.transverseBoost = Hep3Vector();
-    return result;
-  };
+namespace {
 
-  // The partons in order, two per string, with their sides.
+// The partons in order, two per string, with their sides, and their sum.
+struct Partons {
   std::vector<HepLorentzVector> p;
   std::vector<Side> side;
-  p.reserve(2 * strings.size());
-  side.reserve(2 * strings.size());
+  HepLorentzVector sum;
+};
+
+// Fails when a parton is missing or a four-momentum is not finite (the total's included).
+std::optional<Status> GatherPartons(const std::vector<HxStringMomentumBalance::Entry>& strings,
+                                    const HepLorentzVector& total, Partons& partons) {
+  partons.p.reserve(2 * strings.size());
+  partons.side.reserve(2 * strings.size());
   bool finite = Finite(total);
   bool missing = false;
-  HepLorentzVector sum;
-  for (const Entry& e : strings) {
+  for (const HxStringMomentumBalance::Entry& e : strings) {
     const HxParton* ends[2] = {nullptr, nullptr};
     if (e.string != nullptr) {
       ends[0] = e.string->GetFirstParton();
@@ -119,60 +117,62 @@ HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
       }
       const HepLorentzVector& q = ends[k]->Get4Momentum();
       finite = finite && Finite(q);
-      p.push_back(q);
-      side.push_back(sides[k]);
-      sum += q;
+      partons.p.push_back(q);
+      partons.side.push_back(sides[k]);
+      partons.sum += q;
     }
   }
   if (!finite) {
-    return fail(Status::NonFinite);
+    return Status::NonFinite;
   }
   if (missing) {
-    return fail(Status::MissingParton);
+    return Status::MissingParton;
   }
-  const double scale = std::fabs(total.e());
-  if (Deviation(sum, total) <= AlreadyBalancedTolerance * scale) {
-    result.status = Status::Unchanged;
-    return result;
-  }
-  const double totalPlus = total.e() + total.pz();
-  const double totalMinus = total.e() - total.pz();
-  if (!(totalPlus > 0.0) || !(totalMinus > 0.0) || !(total.m2() > 0.0) || !(sum.m2() > 0.0) ||
-      !(sum.e() > 0.0)) {
-    return fail(Status::NoLightCone);
-  }
+  return std::nullopt;
+}
 
-  // Step 1: the transverse boost along D = P_T - Q_T.
+// Step 1: the boost along D = P_T - Q_T that gives the partons' sum the total's transverse
+// momentum, applied to every parton; none when they already agree.
+std::optional<Status> TransverseBoost(const HepLorentzVector& total, Partons& partons,
+                                      Hep3Vector& boost) {
+  const HepLorentzVector& sum = partons.sum;
   const double dx = total.px() - sum.px();
   const double dy = total.py() - sum.py();
   const double d = std::hypot(dx, dy);
-  if (d > 0.0) {
-    const double nx = dx / d;
-    const double ny = dy / d;
-    const double qn = sum.px() * nx + sum.py() * ny;
-    const double pn = total.px() * nx + total.py() * ny;
-    const double energy = sum.e();
-    const double mu2 = (energy - qn) * (energy + qn);
-    if (!(mu2 > 0.0)) {
-      return fail(Status::NoLightCone);
-    }
-    const double boostedEnergy = std::sqrt(mu2 + pn * pn);
-    const double v = (pn * energy - qn * boostedEnergy) / (energy * boostedEnergy - qn * pn);
-    if (!(std::fabs(v) < 1.0)) {
-      return fail(Status::NoSolution);
-    }
-    result.transverseBoost = Hep3Vector(v * nx, v * ny, 0.0);
-    for (HepLorentzVector& q : p) {
-      q.boost(result.transverseBoost);
-    }
+  if (!(d > 0.0)) {
+    return std::nullopt;
   }
+  const double nx = dx / d;
+  const double ny = dy / d;
+  const double qn = sum.px() * nx + sum.py() * ny;
+  const double pn = total.px() * nx + total.py() * ny;
+  const double energy = sum.e();
+  const double mu2 = (energy - qn) * (energy + qn);
+  if (!(mu2 > 0.0)) {
+    return Status::NoLightCone;
+  }
+  const double boostedEnergy = std::sqrt(mu2 + pn * pn);
+  const double v = (pn * energy - qn * boostedEnergy) / (energy * boostedEnergy - qn * pn);
+  if (!(std::fabs(v) < 1.0)) {
+    return Status::NoSolution;
+  }
+  boost = Hep3Vector(v * nx, v * ny, 0.0);
+  for (HepLorentzVector& q : partons.p) {
+    q.boost(boost);
+  }
+  return std::nullopt;
+}
 
-  // Step 2: the light-cone sums of the two sides after the transverse boost.
+// Step 2: from the light-cone sums of the two sides after the transverse boost, the factor
+// alpha on the projectile side's plus components and beta on the target side's minus ones that
+// give the total's light-cone momenta: two-body kinematics of the side invariants at s.
+std::optional<Status> LongitudinalScales(const Partons& partons, double totalPlus,
+                                         double totalMinus, double& alpha, double& beta) {
   double aPlus = 0.0, aMinus = 0.0, bPlus = 0.0, bMinus = 0.0;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    const double plus = p[i].e() + p[i].pz();
-    const double minus = p[i].e() - p[i].pz();
-    if (side[i] == Side::Projectile) {
+  for (std::size_t i = 0; i < partons.p.size(); ++i) {
+    const double plus = partons.p[i].e() + partons.p[i].pz();
+    const double minus = partons.p[i].e() - partons.p[i].pz();
+    if (partons.side[i] == Side::Projectile) {
       aPlus += plus;
       aMinus += minus;
     } else {
@@ -181,7 +181,7 @@ HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
     }
   }
   if (!(aPlus > 0.0) || !(bMinus > 0.0)) {
-    return fail(Status::NoLightCone);
+    return Status::NoLightCone;
   }
   const double s = totalPlus * totalMinus;
   const double mA2 = aPlus * aMinus;
@@ -190,43 +190,93 @@ HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
   // that a slightly negative side invariant from rounding is harmless.
   const double lambda2 = (s - mA2 - mB2) * (s - mA2 - mB2) - 4.0 * mA2 * mB2;
   if (!(lambda2 >= 0.0) || !(s - mA2 - mB2 > 0.0)) {
-    return fail(Status::NoSolution);
+    return Status::NoSolution;
   }
   const double lambda = std::sqrt(lambda2);
   const double newAPlus = (s + mA2 - mB2 + lambda) / (2.0 * totalMinus);
   const double newBMinus = (s + mB2 - mA2 + lambda) / (2.0 * totalPlus);
-  const double alpha = newAPlus / aPlus;
-  const double beta = newBMinus / bMinus;
+  alpha = newAPlus / aPlus;
+  beta = newBMinus / bMinus;
   if (!(alpha > 0.0) || !(beta > 0.0) || !std::isfinite(alpha) || !std::isfinite(beta)) {
-    return fail(Status::NoSolution);
+    return Status::NoSolution;
   }
-  HepLorentzVector balanced;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    p[i] = ScaleLightCone(p[i], side[i] == Side::Projectile ? alpha : 1.0 / beta);
-    balanced += p[i];
-  }
-  if (!Finite(balanced) || Deviation(balanced, total) > ResidualTolerance * scale) {
-    return fail(Status::Imprecise);
-  }
+  return std::nullopt;
+}
 
-  // No soft string below its minimal mass or, if it already was, lighter than it was. Masses
-  // squared are compared to the rounding of E^2 - p^2, which for a light string of a large
-  // energy is far above the rounding of the mass itself.
+// No soft string below its minimal mass or, if it already was, lighter than it was. Masses
+// squared are compared to the rounding of E^2 - p^2, which for a light string of a large
+// energy is far above the rounding of the mass itself.
+bool KeepsMinimalMasses(const std::vector<HxStringMomentumBalance::Entry>& strings,
+                        const std::vector<HepLorentzVector>& p) {
   for (std::size_t k = 0; k < strings.size(); ++k) {
-    const Entry& e = strings[k];
+    const HxStringMomentumBalance::Entry& e = strings[k];
     if (e.first == e.second) {
       continue; // moved as a whole: its mass is kept
     }
     const HepLorentzVector before = e.string->Get4Momentum();
     const HepLorentzVector after = p[2 * k] + p[2 * k + 1];
-    const double minimal = MinimalMass(*e.string);
+    const double minimal = HxStringMomentumBalance::MinimalMass(*e.string);
     const double floor = std::min(minimal * minimal, before.m2());
-    const double rounding = MassRoundingSlack * (before.e() * before.e() + after.e() * after.e());
+    const double rounding = HxStringMomentumBalance::MassRoundingSlack *
+                            (before.e() * before.e() + after.e() * after.e());
     if (!(after.m2() >= floor - rounding)) {
-      return fail(Status::BelowMinimalMass);
+      return false;
     }
   }
+  return true;
+}
 
+} // namespace
+
+HxStringMomentumBalance::Result
+HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
+                                 const HepLorentzVector& total) const {
+  Result result;
+  const auto fail = [&result](Status s) {
+    result.status = s;
+    result.projectileScale = 1.0;
+    result.targetScale = 1.0;
+    result.transverseBoost = Hep3Vector();
+    return result;
+  };
+
+  Partons partons;
+  if (const std::optional<Status> failure = GatherPartons(strings, total, partons)) {
+    return fail(*failure);
+  }
+  std::vector<HepLorentzVector>& p = partons.p;
+  const double scale = std::fabs(total.e());
+  if (Deviation(partons.sum, total) <= AlreadyBalancedTolerance * scale) {
+    result.status = Status::Unchanged;
+    return result;
+  }
+  const double totalPlus = total.e() + total.pz();
+  const double totalMinus = total.e() - total.pz();
+  if (!(totalPlus > 0.0) || !(totalMinus > 0.0) || !(total.m2() > 0.0) ||
+      !(partons.sum.m2() > 0.0) || !(partons.sum.e() > 0.0)) {
+    return fail(Status::NoLightCone);
+  }
+  if (const std::optional<Status> failure =
+          TransverseBoost(total, partons, result.transverseBoost)) {
+    return fail(*failure);
+  }
+  double alpha = 1.0;
+  double beta = 1.0;
+  if (const std::optional<Status> failure =
+          LongitudinalScales(partons, totalPlus, totalMinus, alpha, beta)) {
+    return fail(*failure);
+  }
+  HepLorentzVector balanced;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    p[i] = ScaleLightCone(p[i], partons.side[i] == Side::Projectile ? alpha : 1.0 / beta);
+    balanced += p[i];
+  }
+  if (!Finite(balanced) || Deviation(balanced, total) > ResidualTolerance * scale) {
+    return fail(Status::Imprecise);
+  }
+  if (!KeepsMinimalMasses(strings, p)) {
+    return fail(Status::BelowMinimalMass);
+  }
   for (std::size_t k = 0; k < strings.size(); ++k) {
     strings[k].string->GetFirstParton()->Set4Momentum(p[2 * k]);
     strings[k].string->GetSecondParton()->Set4Momentum(p[2 * k + 1]);

@@ -35,6 +35,8 @@ public:
   int Run(int argc, const char* const* argv);
 
 private:
+  struct Session; // the state the phases of one run share
+
   std::ostream& out;
   std::ostream& err;
   bool errIsTerminal;

@@ -74,6 +74,79 @@ std::shared_ptr<HepMC3::GenRunInfo> HxHepMCWriter::MakeRunInfo(const HxRunConfig
   return info;
 }
 
+namespace {
+
+// The nucleus's wounded nucleons leave its breakup vertex for the collision vertex; what is left
+// of it goes out as one remnant nucleus.
+void AddNucleons(const HxCollisionEvent& ev, const CLHEP::HepLorentzVector& nucleusMomentum,
+                 HepMC3::GenVertexPtr breakup, HepMC3::GenVertexPtr collision) {
+  using namespace HepMC3;
+  CLHEP::HepLorentzVector remnant = nucleusMomentum;
+  int woundedProtons = 0;
+  for (const HxCollisionEvent::Nucleon& n : ev.wounded) {
+    CLHEP::HepLorentzVector lab = n.momentum;
+    lab.boostZ(ev.boostToLab);
+    auto w = std::make_shared<GenParticle>(InGeV(lab), n.pdg, HxHepMCWriter::WoundedStatus);
+    breakup->add_particle_out(w);
+    collision->add_particle_in(w);
+    remnant -= lab;
+    woundedProtons += n.pdg == 2212 ? 1 : 0;
+  }
+  const int remnantA = ev.nucleusA - static_cast<int>(ev.wounded.size());
+  if (remnantA > 0) {
+    breakup->add_particle_out(std::make_shared<GenParticle>(
+        InGeV(remnant), NucleusPdg(remnantA, ev.nucleusZ - woundedProtons),
+        HxHepMCWriter::RemnantStatus));
+  }
+}
+
+// Each string has a vertex of its own, into which its two partons go from the collision; the
+// colour tags join the two ends.
+void AddStrings(HepMC3::GenEvent& record, const HxCollisionEvent& ev,
+                HepMC3::GenVertexPtr collision) {
+  using namespace HepMC3;
+  const double beta = ev.boostToLab;
+  int tag = HxHepMCWriter::FirstColourTag;
+  for (const HxCollisionEvent::String& s : ev.strings) {
+    auto vertex = std::make_shared<GenVertex>(collision->position());
+    record.add_vertex(vertex);
+    for (const HxCollisionEvent::Parton* end : {&s.first, &s.second}) {
+      auto parton = std::make_shared<GenParticle>(LabInGeV(end->momentum, beta), end->pdg,
+                                                  HxHepMCWriter::PartonStatus);
+      collision->add_particle_out(parton);
+      vertex->add_particle_in(parton);
+      parton->add_attribute(IsTriplet(end->pdg) ? "flow1" : "flow2",
+                            std::make_shared<IntAttribute>(tag));
+    }
+    auto string = std::make_shared<GenParticle>(
+        LabInGeV(s.momentum, beta), HxHepMCWriter::StringPdg, HxHepMCWriter::StringStatus);
+    string->set_generated_mass(s.mass / CLHEP::GeV);
+    vertex->add_particle_out(string);
+    ++tag;
+  }
+}
+
+std::shared_ptr<HepMC3::GenHeavyIon> MakeHeavyIon(const HxCollisionEvent& ev, double sigmaInelNN) {
+  auto hi = std::make_shared<HepMC3::GenHeavyIon>();
+  hi->impact_parameter = ev.GetImpactParameter() / CLHEP::fermi;
+  double angle = std::atan2(ev.impactY, ev.impactX);
+  if (angle < 0.0) {
+    angle += CLHEP::twopi;
+  }
+  hi->event_plane_angle = (ev.impactX == 0.0 && ev.impactY == 0.0) ? -1.0 : angle;
+  hi->Ncoll_hard = 0; // the model has soft and diffractive interactions only
+  hi->Npart_proj = 1;
+  hi->Npart_targ = static_cast<int>(ev.wounded.size());
+  hi->Ncoll = ev.GetInteractions();
+  hi->N_Nwounded_collisions = ev.targetExcited;
+  hi->Nwounded_N_collisions = ev.diffractiveInteractions - ev.targetExcited;
+  hi->Nwounded_Nwounded_collisions = ev.softInteractions;
+  hi->sigma_inel_NN = sigmaInelNN;
+  return hi;
+}
+
+} // namespace
+
 void HxHepMCWriter::Fill(HepMC3::GenEvent& record, const HxCollisionEvent& ev,
                          const HxRunConfiguration& c, double sigmaInelNN) {
   using namespace HepMC3;
@@ -87,7 +160,6 @@ void HxHepMCWriter::Fill(HepMC3::GenEvent& record, const HxCollisionEvent& ev,
                        std::make_shared<IntAttribute>(ev.diffractiveInteractions));
   record.add_attribute("cut_pomerons", std::make_shared<IntAttribute>(ev.cutPomerons));
 
-  const double beta = ev.boostToLab;
   // The beam as configured, rather than boosted back and forth.
   auto projectile = std::make_shared<GenParticle>(
       InGeV(CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab)), c.projectilePdg, BeamStatus);
@@ -107,58 +179,9 @@ void HxHepMCWriter::Fill(HepMC3::GenEvent& record, const HxCollisionEvent& ev,
   record.add_vertex(collision);
   collision->add_particle_in(projectile);
 
-  CLHEP::HepLorentzVector remnant = nucleusMomentum;
-  int woundedProtons = 0;
-  for (const HxCollisionEvent::Nucleon& n : ev.wounded) {
-    CLHEP::HepLorentzVector lab = n.momentum;
-    lab.boostZ(beta);
-    auto w = std::make_shared<GenParticle>(InGeV(lab), n.pdg, WoundedStatus);
-    breakup->add_particle_out(w);
-    collision->add_particle_in(w);
-    remnant -= lab;
-    woundedProtons += n.pdg == 2212 ? 1 : 0;
-  }
-  const int remnantA = ev.nucleusA - static_cast<int>(ev.wounded.size());
-  if (remnantA > 0) {
-    breakup->add_particle_out(std::make_shared<GenParticle>(
-        InGeV(remnant), NucleusPdg(remnantA, ev.nucleusZ - woundedProtons), RemnantStatus));
-  }
-
-  int tag = FirstColourTag;
-  for (const HxCollisionEvent::String& s : ev.strings) {
-    auto vertex = std::make_shared<GenVertex>(collision->position());
-    record.add_vertex(vertex);
-    for (const HxCollisionEvent::Parton* end : {&s.first, &s.second}) {
-      auto parton =
-          std::make_shared<GenParticle>(LabInGeV(end->momentum, beta), end->pdg, PartonStatus);
-      collision->add_particle_out(parton);
-      vertex->add_particle_in(parton);
-      parton->add_attribute(IsTriplet(end->pdg) ? "flow1" : "flow2",
-                            std::make_shared<IntAttribute>(tag));
-    }
-    auto string =
-        std::make_shared<GenParticle>(LabInGeV(s.momentum, beta), StringPdg, StringStatus);
-    string->set_generated_mass(s.mass / CLHEP::GeV);
-    vertex->add_particle_out(string);
-    ++tag;
-  }
-
-  auto hi = std::make_shared<GenHeavyIon>();
-  hi->impact_parameter = ev.GetImpactParameter() / CLHEP::fermi;
-  double angle = std::atan2(ev.impactY, ev.impactX);
-  if (angle < 0.0) {
-    angle += CLHEP::twopi;
-  }
-  hi->event_plane_angle = (ev.impactX == 0.0 && ev.impactY == 0.0) ? -1.0 : angle;
-  hi->Ncoll_hard = 0; // the model has soft and diffractive interactions only
-  hi->Npart_proj = 1;
-  hi->Npart_targ = static_cast<int>(ev.wounded.size());
-  hi->Ncoll = ev.GetInteractions();
-  hi->N_Nwounded_collisions = ev.targetExcited;
-  hi->Nwounded_N_collisions = ev.diffractiveInteractions - ev.targetExcited;
-  hi->Nwounded_Nwounded_collisions = ev.softInteractions;
-  hi->sigma_inel_NN = sigmaInelNN;
-  record.set_heavy_ion(hi);
+  AddNucleons(ev, nucleusMomentum, breakup, collision);
+  AddStrings(record, ev, collision);
+  record.set_heavy_ion(MakeHeavyIon(ev, sigmaInelNN));
 }
 
 HxHepMCWriter::HxHepMCWriter(const std::string& path, const HxRunConfiguration& c, double sigma)

@@ -84,49 +84,65 @@ std::string FormatGeV(double valueMeV) {
   return os.str();
 }
 
-// plabText and sqrtText are null when the option was not given (an empty text is an error).
-std::string CheckEnergy(const std::string* plabText, const std::string* sqrtText,
-                        HxRunConfiguration& c, std::vector<std::string>& warnings) {
+// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range.
+HxCheck MomentumFromSqrtS(const std::string& sqrtText, HxRunConfiguration& c) {
   const double m = c.projectileMass;
   const double M = c.nucleonMass;
   const double minimumSqrtS =
       HxRunConfiguration::SqrtSFromMomentum(HxRunConfiguration::MinimumMomentum, m, M);
   const double maximumSqrtS =
       HxRunConfiguration::SqrtSFromMomentum(HxRunConfiguration::MaximumMomentum, m, M);
-  if (sqrtText != nullptr) {
-    c.energyOption = "sqrt-snn";
-    double v = 0.0;
-    if (!ParseNumber(*sqrtText, v)) {
-      return "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
-             "number, got " +
-             Quote(*sqrtText);
+  c.energyOption = "sqrt-snn";
+  double v = 0.0;
+  if (!ParseNumber(sqrtText, v)) {
+    return HxCheck::Refuse(
+        "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
+        "number, got " +
+        Quote(sqrtText));
+  }
+  const double sqrtS = v * CLHEP::GeV;
+  if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
+    return HxCheck::Refuse(
+        "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
+        " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
+        FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
+        FormatGeV(HxRunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + sqrtText);
+  }
+  c.plab = HxRunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
+  // Rounding can put a value given exactly at the limit a hair below it.
+  c.plab = std::max(c.plab, HxRunConfiguration::MinimumMomentum);
+  return {};
+}
+
+HxCheck MomentumFromPlab(const std::string& plabText, HxRunConfiguration& c) {
+  c.energyOption = "plab";
+  double v = 0.0;
+  if (!ParseNumber(plabText, v)) {
+    return HxCheck::Refuse(
+        "--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
+        Quote(plabText));
+  }
+  const double p = v * CLHEP::GeV;
+  if (!(p >= HxRunConfiguration::MinimumMomentum) || !(p <= HxRunConfiguration::MaximumMomentum)) {
+    return HxCheck::Refuse("--plab: accepts beam momenta from " +
+                           FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
+                           FormatGeV(HxRunConfiguration::MaximumMomentum) +
+                           " GeV/c per nucleon (the model's range), got " + plabText);
+  }
+  c.plab = p;
+  return {};
+}
+
+// plabText and sqrtText are null when the option was not given (an empty text is an error);
+// with neither the configuration's default momentum stays.
+HxCheck CheckEnergy(const std::string* plabText, const std::string* sqrtText, HxRunConfiguration& c,
+                    std::vector<std::string>& warnings) {
+  if (sqrtText != nullptr || plabText != nullptr) {
+    const HxCheck check =
+        sqrtText != nullptr ? MomentumFromSqrtS(*sqrtText, c) : MomentumFromPlab(*plabText, c);
+    if (!check.ok) {
+      return check;
     }
-    const double sqrtS = v * CLHEP::GeV;
-    if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
-      return "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
-             " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
-             FormatGeV(HxRunConfiguration::MinimumMomentum) + " to " +
-             FormatGeV(HxRunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " +
-             *sqrtText;
-    }
-    c.plab = HxRunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
-    // Rounding can put a value given exactly at the limit a hair below it.
-    c.plab = std::max(c.plab, HxRunConfiguration::MinimumMomentum);
-  } else if (plabText != nullptr) {
-    c.energyOption = "plab";
-    double v = 0.0;
-    if (!ParseNumber(*plabText, v)) {
-      return "--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
-             Quote(*plabText);
-    }
-    const double p = v * CLHEP::GeV;
-    if (!(p >= HxRunConfiguration::MinimumMomentum) ||
-        !(p <= HxRunConfiguration::MaximumMomentum)) {
-      return "--plab: accepts beam momenta from " + FormatGeV(HxRunConfiguration::MinimumMomentum) +
-             " to " + FormatGeV(HxRunConfiguration::MaximumMomentum) +
-             " GeV/c per nucleon (the model's range), got " + *plabText;
-    }
-    c.plab = p;
   }
   c.DeriveKinematics();
   if (c.plab < HxRunConfiguration::RecommendedMomentum) {
@@ -188,16 +204,17 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
 
 } // namespace
 
-std::string HxOptionParser::CheckProjectile(const std::string& text, HxRunConfiguration& c) {
+HxCheck HxOptionParser::CheckProjectile(const std::string& text, HxRunConfiguration& c) {
   const HxProjectileTable::Projectile* p = HxProjectileTable::Find(text);
   if (p == nullptr) {
-    return "--projectile: unknown or unsupported particle " + Quote(text) + "; accepts " +
-           HxProjectileTable::AcceptedNames() + ", or their PDG codes";
+    return HxCheck::Refuse("--projectile: unknown or unsupported particle " + Quote(text) +
+                           "; accepts " + HxProjectileTable::AcceptedNames() +
+                           ", or their PDG codes");
   }
   const HxParticleDefinition* def = HxParticleTable::GetParticleTable()->FindParticle(p->pdgCode);
   if (def == nullptr) {
-    return "--projectile: " + Quote(text) + " (PDG code " + std::to_string(p->pdgCode) +
-           ") is missing from the particle catalogue";
+    return HxCheck::Refuse("--projectile: " + Quote(text) + " (PDG code " +
+                           std::to_string(p->pdgCode) + ") is missing from the particle catalogue");
   }
   c.projectileName = p->name;
   c.projectilePdg = p->pdgCode;
@@ -206,14 +223,14 @@ std::string HxOptionParser::CheckProjectile(const std::string& text, HxRunConfig
   return {};
 }
 
-std::string HxOptionParser::CheckTarget(const std::string& text, HxRunConfiguration& c) {
+HxCheck HxOptionParser::CheckTarget(const std::string& text, HxRunConfiguration& c) {
   const std::string accepts = "; accepts an element symbol from H to U (its most abundant "
                               "isotope) or the mass number and charge as A,Z such as 208,82";
   const std::size_t comma = text.find(',');
   if (comma == std::string::npos) {
     const HxElementTable::Element* e = HxElementTable::FindBySymbol(text);
     if (e == nullptr) {
-      return "--target: unknown element " + Quote(text) + accepts;
+      return HxCheck::Refuse("--target: unknown element " + Quote(text) + accepts);
     }
     c.targetA = e->A;
     c.targetZ = e->Z;
@@ -221,15 +238,16 @@ std::string HxOptionParser::CheckTarget(const std::string& text, HxRunConfigurat
     std::uint64_t a = 0;
     std::uint64_t z = 0;
     if (!ParseUnsigned(text.substr(0, comma), a) || !ParseUnsigned(text.substr(comma + 1), z)) {
-      return "--target: " + Quote(text) + " is not of the form A,Z" + accepts;
+      return HxCheck::Refuse("--target: " + Quote(text) + " is not of the form A,Z" + accepts);
     }
     if (a < 1 || a > static_cast<std::uint64_t>(HxRunConfiguration::MaximumMassNumber)) {
-      return "--target: mass number A = " + std::to_string(a) + " out of range 1 to " +
-             std::to_string(HxRunConfiguration::MaximumMassNumber) + accepts;
+      return HxCheck::Refuse("--target: mass number A = " + std::to_string(a) +
+                             " out of range 1 to " +
+                             std::to_string(HxRunConfiguration::MaximumMassNumber) + accepts);
     }
     if (z > a) {
-      return "--target: charge Z = " + std::to_string(z) +
-             " exceeds mass number A = " + std::to_string(a) + accepts;
+      return HxCheck::Refuse("--target: charge Z = " + std::to_string(z) +
+                             " exceeds mass number A = " + std::to_string(a) + accepts);
     }
     c.targetA = static_cast<int>(a);
     c.targetZ = static_cast<int>(z);
@@ -244,7 +262,7 @@ std::string HxOptionParser::CheckTarget(const std::string& text, HxRunConfigurat
   const HxParticleDefinition* proton = table->FindParticle(2212);
   const HxParticleDefinition* neutron = table->FindParticle(2112);
   if (proton == nullptr || neutron == nullptr) {
-    return "--target: the particle catalogue lacks the proton or the neutron";
+    return HxCheck::Refuse("--target: the particle catalogue lacks the proton or the neutron");
   }
   c.nucleonMass =
       (c.targetZ * proton->GetPDGMass() + (c.targetA - c.targetZ) * neutron->GetPDGMass()) /
@@ -325,13 +343,13 @@ const char* FileKind(mode_t mode) {
 }
 
 // The contents of a configuration file: a regular file of at most MaximumConfigSize bytes.
-std::string ReadConfig(const std::string& path, std::string& content) {
+HxCheck ReadConfig(const std::string& path, std::string& content) {
   const std::string accepts = "; accepts a regular TOML or INI file of at most " +
                               std::to_string(HxOptionParser::MaximumConfigSize >> 20) + " MiB";
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    return "--config: cannot read " + Quote(path) + ": " + std::strerror(errno);
+    return HxCheck::Refuse("--config: cannot read " + Quote(path) + ": " + std::strerror(errno));
   }
   struct stat st {};
   std::string message;
@@ -366,7 +384,7 @@ std::string ReadConfig(const std::string& path, std::string& content) {
     }
   }
   ::close(fd);
-  return message;
+  return message.empty() ? HxCheck{} : HxCheck::Refuse(message);
 }
 
 std::optional<bool> ParseBool(const std::string& text) {
@@ -379,57 +397,64 @@ std::optional<bool> ParseBool(const std::string& text) {
 
 } // namespace
 
-std::string HxOptionParser::CheckOutputs(const HxRunConfiguration& c) {
+namespace {
+
+// The output directory: names short enough, and an empty directory to write into or a place
+// to create one.
+HxCheck CheckOutputDirectory(const HxRunConfiguration& c, const fs::path& out) {
   std::error_code ec;
-  if (c.outputDirectory.empty()) {
-    return "--output: expected a directory name";
-  }
-  const fs::path out(c.outputDirectory);
   for (const std::string& name : OutputNames()) {
     const std::string why = HxAtomicFile::CheckLength((out / name).string());
     if (!why.empty()) {
-      return "--output: " + Quote(c.outputDirectory) + ": " + why;
+      return HxCheck::Refuse("--output: " + Quote(c.outputDirectory) + ": " + why);
     }
   }
   const bool outExists = fs::exists(out, ec);
   if (outExists) {
     if (!fs::is_directory(out, ec)) {
-      return "--output: " + Quote(c.outputDirectory) + " exists and is not a directory";
+      return HxCheck::Refuse("--output: " + Quote(c.outputDirectory) +
+                             " exists and is not a directory");
     }
     if (!EmptyButLock(out) && !c.force) {
-      return "--output: directory " + Quote(c.outputDirectory) +
-             " exists and is not empty; accepts a new or empty directory, or give --force "
-             "to write into it";
+      return HxCheck::Refuse("--output: directory " + Quote(c.outputDirectory) +
+                             " exists and is not empty; accepts a new or empty directory, or "
+                             "give --force to write into it");
     }
     if (!Writable(out)) {
-      return "--output: directory " + Quote(c.outputDirectory) + " is not writable";
+      return HxCheck::Refuse("--output: directory " + Quote(c.outputDirectory) +
+                             " is not writable");
     }
   } else {
     const fs::path ancestor = ExistingAncestor(out);
     if (!fs::is_directory(ancestor, ec)) {
-      return "--output: cannot create " + Quote(c.outputDirectory) + ": " +
-             Quote(ancestor.string()) + " is not a directory";
+      return HxCheck::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
+                             Quote(ancestor.string()) + " is not a directory");
     }
     if (!Writable(ancestor)) {
-      return "--output: cannot create " + Quote(c.outputDirectory) + ": " +
-             Quote(ancestor.string()) + " is not writable";
+      return HxCheck::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
+                             Quote(ancestor.string()) + " is not writable");
     }
   }
-  if (c.hepmcPath.empty()) {
-    return {};
-  }
+  return {};
+}
+
+// Where the HepMC3 file goes: a file name, clear of the output directory and of the run's own
+// outputs, in a writable directory.
+HxCheck CheckHepMCPlace(const HxRunConfiguration& c, const fs::path& out) {
+  std::error_code ec;
   const fs::path file(c.hepmcPath);
   const std::string name = file.filename().string();
   const std::string quoted = Quote(c.hepmcPath);
   if (name.empty() || name == "." || name == "..") {
-    return "--hepmc: " + quoted + " names a directory; accepts a file name";
+    return HxCheck::Refuse("--hepmc: " + quoted + " names a directory; accepts a file name");
   }
   const std::string tooLong = HxAtomicFile::CheckLength(c.hepmcPath);
   if (!tooLong.empty()) {
-    return "--hepmc: " + quoted + ": " + tooLong;
+    return HxCheck::Refuse("--hepmc: " + quoted + ": " + tooLong);
   }
   if (Contains(file, out) || SameDirectory(file, out)) {
-    return "--hepmc: " + quoted + " is the output directory or contains it; accepts a file name";
+    return HxCheck::Refuse("--hepmc: " + quoted +
+                           " is the output directory or contains it; accepts a file name");
   }
   fs::path dir = file.parent_path();
   if (dir.empty()) {
@@ -439,259 +464,315 @@ std::string HxOptionParser::CheckOutputs(const HxRunConfiguration& c) {
   if (inOutput) {
     for (const std::string& output : OutputNames()) {
       if (name == output) {
-        return "--hepmc: " + quoted + " is also an output of the run (" + output +
-               " in the output directory); accepts another name";
+        return HxCheck::Refuse("--hepmc: " + quoted + " is also an output of the run (" + output +
+                               " in the output directory); accepts another name");
       }
     }
   } else {
     // The output directory is created just before the run, so a file in it is fine.
     if (!fs::is_directory(dir, ec)) {
-      return "--hepmc: directory " + Quote(dir.string()) + " of " + quoted + " does not exist";
+      return HxCheck::Refuse("--hepmc: directory " + Quote(dir.string()) + " of " + quoted +
+                             " does not exist");
     }
     if (!Writable(dir)) {
-      return "--hepmc: directory " + Quote(dir.string()) + " is not writable";
+      return HxCheck::Refuse("--hepmc: directory " + Quote(dir.string()) + " is not writable");
     }
   }
+  return {};
+}
+
+// What is already at the HepMC3 path: nothing, something written in place, or a file that only
+// --force replaces.
+HxCheck CheckHepMCReplacement(const HxRunConfiguration& c) {
+  const std::string quoted = Quote(c.hepmcPath);
   struct stat target {};
   if (::stat(c.hepmcPath.c_str(), &target) == 0) {
     if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode)) {
       return {}; // written in place, nothing is replaced
     }
     if (!S_ISREG(target.st_mode)) {
-      return "--hepmc: " + quoted + " is " + FileKind(target.st_mode) +
-             "; accepts a regular file, a FIFO or a character device";
+      return HxCheck::Refuse("--hepmc: " + quoted + " is " + FileKind(target.st_mode) +
+                             "; accepts a regular file, a FIFO or a character device");
     }
   }
   struct stat link {};
   if (::lstat(c.hepmcPath.c_str(), &link) == 0 && !c.force) {
     // A symbolic link counts as existing even when it points nowhere.
-    return "--hepmc: file " + quoted +
-           " exists; accepts a new file, or give --force to overwrite it";
+    return HxCheck::Refuse("--hepmc: file " + quoted +
+                           " exists; accepts a new file, or give --force to overwrite it");
   }
   return {};
 }
 
-HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, std::ostream& out,
-                                             std::ostream& err, bool checkOutputs) {
-  Result result;
-  HxRunConfiguration& c = result.configuration;
+} // namespace
 
-  auto fail = [&](const std::string& message) {
-    // One line, whatever the input held: terminal escapes and line breaks are shown escaped.
-    err << "hxqgs: error: " << HxTextEscape::Printable(message) << "\n";
-    result.exitCode = BadInput;
-    return result;
-  };
+HxCheck HxOptionParser::CheckOutputs(const HxRunConfiguration& c) {
+  if (c.outputDirectory.empty()) {
+    return HxCheck::Refuse("--output: expected a directory name");
+  }
+  const fs::path out(c.outputDirectory);
+  HxCheck check = CheckOutputDirectory(c, out);
+  if (!check.ok || c.hepmcPath.empty()) {
+    return check;
+  }
+  check = CheckHepMCPlace(c, out);
+  if (!check.ok) {
+    return check;
+  }
+  return CheckHepMCReplacement(c);
+}
 
-  CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
-               "String model and summarises the strings that come out.",
-               "hxqgs"};
-  app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
-  app.get_formatter()->column_width(26);
+namespace {
 
-  // Every value is read as text and checked here, so that the messages are ours.
-  std::map<std::string, std::string> text = {
-      {"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
-      {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", c.outputDirectory},
-      {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
-  std::map<std::string, bool> flag = {
-      {"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+// Every value is read as text and checked after parsing, so that the messages are ours; the
+// defaults are the texts the options start from.
+struct OptionTexts {
+  std::map<std::string, std::string> text;
+  std::map<std::string, bool> flag;
+  std::map<std::string, bool> fromFile; // keys the configuration file held
+};
 
-  app.add_option("--config", text["config"],
+OptionTexts DefaultTexts(const std::string& outputDirectory) {
+  OptionTexts o;
+  o.text = {{"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
+            {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", outputDirectory},
+            {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
+  o.flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+  return o;
+}
+
+bool Given(const CLI::App& app, const std::string& key) {
+  return app.count("--" + key) > 0;
+}
+
+void DefineCollisionOptions(CLI::App& app, OptionTexts& o) {
+  app.add_option("--config", o.text["config"],
                  "Reads options from a TOML or INI file (a regular file of at most 1 MiB) whose "
                  "keys are the long option names (projectile = \"pi-\", plab = 50, quiet = "
                  "true); options on the command line override the file")
       ->type_name("FILE");
-  app.add_option("--projectile", text["projectile"],
+  app.add_option("--projectile", o.text["projectile"],
                  "Projectile by name or PDG code: " + HxProjectileTable::AcceptedNames())
       ->type_name("NAME")
       ->capture_default_str();
-  app.add_option("--target", text["target"],
+  app.add_option("--target", o.text["target"],
                  "Target nucleus: element symbol H to U (most abundant isotope) or A,Z (208,82)")
       ->type_name("SYMBOL|A,Z")
       ->capture_default_str();
-  app.add_option("--plab", text["plab"],
+  app.add_option("--plab", o.text["plab"],
                  "Beam momentum per nucleon in the lab, 3 to 1e9 GeV/c [100]")
       ->type_name("GEV");
-  app.add_option("--sqrt-snn", text["sqrt-snn"],
+  app.add_option("--sqrt-snn", o.text["sqrt-snn"],
                  "Centre-of-mass energy per nucleon pair, GeV (instead of --plab)")
       ->type_name("GEV");
-  app.add_option("-n,--events", text["events"], "Number of collisions to simulate")
+}
+
+void DefineRunOptions(CLI::App& app, OptionTexts& o) {
+  app.add_option("-n,--events", o.text["events"], "Number of collisions to simulate")
       ->type_name("N")
       ->capture_default_str();
-  app.add_option("--first-event", text["first-event"],
+  app.add_option("--first-event", o.text["first-event"],
                  "Index of the first event; events are numbered from 0 and each depends only "
                  "on the seed and its index, so runs can be split")
       ->type_name("N")
       ->capture_default_str();
-  app.add_option("--seed", text["seed"], "Seed of the run, 0 to 2^64-1")
+  app.add_option("--seed", o.text["seed"], "Seed of the run, 0 to 2^64-1")
       ->type_name("N")
       ->capture_default_str();
-  app.add_option("-j,--jobs", text["jobs"],
+  app.add_option("-j,--jobs", o.text["jobs"],
                  "Worker processes generating events; the outputs are the same for any number "
                  "[every core this process may use]")
       ->type_name("N");
-  app.add_option("-o,--output", text["output"], "Directory for summary, histograms and plots")
+}
+
+void DefineOutputOptions(CLI::App& app, OptionTexts& o) {
+  app.add_option("-o,--output", o.text["output"], "Directory for summary, histograms and plots")
       ->type_name("DIR")
       ->capture_default_str();
-  app.add_option("--hepmc", text["hepmc"],
+  app.add_option("--hepmc", o.text["hepmc"],
                  "Also write the events as HepMC3 ASCII to this file (a FIFO or a character "
                  "device is written in place)")
       ->type_name("FILE");
-  app.add_flag("--quiet", flag["quiet"], "No progress line and no summary table");
-  app.add_flag("--force", flag["force"],
+  app.add_flag("--quiet", o.flag["quiet"], "No progress line and no summary table");
+  app.add_flag("--force", o.flag["force"],
                "Write into a non-empty output directory and overwrite an existing HepMC3 file");
-  app.add_flag("--no-plots", flag["no-plots"], "Do not run the plot script at the end");
-  app.add_flag("--no-balance", flag["no-balance"],
+  app.add_flag("--no-plots", o.flag["no-plots"], "Do not run the plot script at the end");
+  app.add_flag("--no-balance", o.flag["no-balance"],
                "Keep the strings as the model builds them; by default their four-momentum is "
                "balanced against the projectile and the wounded nucleons");
+}
 
+// The options bind to the texts of o, which must outlive app (std::map keeps its elements in
+// place).
+void DefineOptions(CLI::App& app, OptionTexts& o) {
+  app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
+  app.get_formatter()->column_width(26);
+  DefineCollisionOptions(app, o);
+  DefineRunOptions(app, o);
+  DefineOutputOptions(app, o);
+}
+
+// The message for a command line that CLI11 refused.
+std::string DescribeParseError(const CLI::ParseError& e, int argc, const char* const* argv) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr) {
+    return e.what();
+  }
+  // CLI11 lists the extras in reverse; name the first one of the command line.
+  const std::string listed = std::string(e.what()).substr(std::string(e.what()).find(": ") + 2);
+  std::istringstream words(listed);
+  std::vector<std::string> extras;
+  for (std::string w; words >> w;) {
+    extras.push_back(w);
+  }
+  std::string first = extras.empty() ? listed : extras.back();
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::find(extras.begin(), extras.end(), argv[i]) != extras.end()) {
+      first = argv[i];
+      break;
+    }
+  }
+  return first + ": " + (first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument") +
+         "; run with --help for the options";
+}
+
+// One key of the configuration file; it fills what the command line left open.
+HxCheck ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const std::string& path,
+                        OptionTexts& o) {
+  const std::string key = item.fullname();
+  const bool isFlag = o.flag.count(key) > 0;
+  if ((!isFlag && o.text.count(key) == 0) || key == "config") {
+    return HxCheck::Refuse("--config: unknown key " + Quote(key) + " in " + Quote(path) +
+                           "; accepts the long option names (projectile, target, plab, "
+                           "sqrt-snn, events, first-event, seed, output, hepmc, quiet, force, "
+                           "no-plots)");
+  }
+  if (o.fromFile.count(key) > 0) {
+    return HxCheck::Refuse("--config: key " + Quote(key) + " given twice in " + Quote(path));
+  }
+  if (item.inputs.size() != 1) {
+    return HxCheck::Refuse("--" + key + ": expected one value in " + Quote(path) + ", got " +
+                           std::to_string(item.inputs.size()));
+  }
+  const std::string& value = item.inputs.front();
+  o.fromFile[key] = true;
+  if (Given(app, key) ||
+      ((key == "plab" || key == "sqrt-snn") && (Given(app, "plab") || Given(app, "sqrt-snn")))) {
+    return {}; // the command line overrides the file, for the energy as a whole
+  }
+  if (isFlag) {
+    const std::optional<bool> b = ParseBool(value);
+    if (!b) {
+      return HxCheck::Refuse("--" + key + ": expected true or false in " + Quote(path) + ", got " +
+                             Quote(value));
+    }
+    o.flag[key] = *b;
+  } else {
+    o.text[key] = value;
+  }
+  return {};
+}
+
+HxCheck ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
+  const std::string& path = o.text["config"];
+  std::string content;
+  HxCheck check = ReadConfig(path, content);
+  if (!check.ok) {
+    return check;
+  }
+  std::istringstream stream(content);
+  std::vector<CLI::ConfigItem> items;
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) {
-      app.exit(e, out, err);
-      result.exitCode = 0;
-      return result;
-    }
-    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-      // CLI11 lists the extras in reverse; name the first one of the command line.
-      const std::string listed = std::string(e.what()).substr(std::string(e.what()).find(": ") + 2);
-      std::istringstream words(listed);
-      std::vector<std::string> extras;
-      for (std::string w; words >> w;) {
-        extras.push_back(w);
-      }
-      std::string first = extras.empty() ? listed : extras.back();
-      for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-        if (std::find(extras.begin(), extras.end(), argv[i]) != extras.end()) {
-          first = argv[i];
-          break;
-        }
-      }
-      return fail(first + ": " +
-                  (first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument") +
-                  "; run with --help for the options");
-    }
-    return fail(e.what());
+    items = CLI::ConfigTOML().from_config(stream);
+  } catch (const std::exception& e) {
+    return HxCheck::Refuse("--config: " + Quote(path) + ": " + e.what());
   }
-  auto given = [&](const std::string& key) { return app.count("--" + key) > 0; };
-
-  // Keys of the file fill what the command line left open.
-  std::map<std::string, bool> fromFile;
-  if (given("config")) {
-    const std::string& path = text["config"];
-    std::string content;
-    std::string message = ReadConfig(path, content);
-    if (!message.empty()) {
-      return fail(message);
+  for (const CLI::ConfigItem& item : items) {
+    if (item.name == "++" || item.name == "--") {
+      continue; // the start or end of a section
     }
-    std::istringstream stream(content);
-    std::vector<CLI::ConfigItem> items;
-    try {
-      items = CLI::ConfigTOML().from_config(stream);
-    } catch (const std::exception& e) {
-      return fail("--config: " + Quote(path) + ": " + e.what());
-    }
-    for (const CLI::ConfigItem& item : items) {
-      if (item.name == "++" || item.name == "--") {
-        continue; // the start or end of a section
-      }
-      const std::string key = item.fullname();
-      const bool isFlag = flag.count(key) > 0;
-      if ((!isFlag && text.count(key) == 0) || key == "config") {
-        return fail("--config: unknown key " + Quote(key) + " in " + Quote(path) +
-                    "; accepts the long option names (projectile, target, plab, sqrt-snn, "
-                    "events, first-event, seed, output, hepmc, quiet, force, no-plots)");
-      }
-      if (fromFile.count(key) > 0) {
-        return fail("--config: key " + Quote(key) + " given twice in " + Quote(path));
-      }
-      if (item.inputs.size() != 1) {
-        return fail("--" + key + ": expected one value in " + Quote(path) + ", got " +
-                    std::to_string(item.inputs.size()));
-      }
-      const std::string& value = item.inputs.front();
-      fromFile[key] = true;
-      if (given(key) ||
-          ((key == "plab" || key == "sqrt-snn") && (given("plab") || given("sqrt-snn")))) {
-        continue; // the command line overrides the file, for the energy as a whole
-      }
-      if (isFlag) {
-        const std::optional<bool> b = ParseBool(value);
-        if (!b) {
-          return fail("--" + key + ": expected true or false in " + Quote(path) + ", got " +
-                      Quote(value));
-        }
-        flag[key] = *b;
-      } else {
-        text[key] = value;
-      }
+    check = ApplyConfigItem(app, item, path, o);
+    if (!check.ok) {
+      return check;
     }
   }
+  return {};
+}
 
-  const bool plabGiven = given("plab") || (fromFile.count("plab") > 0 && !given("sqrt-snn"));
-  const bool sqrtGiven = given("sqrt-snn") || (fromFile.count("sqrt-snn") > 0 && !given("plab"));
+// The collision: beam, target and energy (given as one of plab and sqrt-snn).
+HxCheck CheckCollision(const CLI::App& app, OptionTexts& o, HxRunConfiguration& c,
+                       std::vector<std::string>& warnings) {
+  const bool plabGiven =
+      Given(app, "plab") || (o.fromFile.count("plab") > 0 && !Given(app, "sqrt-snn"));
+  const bool sqrtGiven =
+      Given(app, "sqrt-snn") || (o.fromFile.count("sqrt-snn") > 0 && !Given(app, "plab"));
   if (plabGiven && sqrtGiven) {
-    return fail("--plab: excludes --sqrt-snn; accepts one of them");
+    return HxCheck::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
   }
-  c.quiet = flag["quiet"];
-  c.force = flag["force"];
+  c.quiet = o.flag["quiet"];
+  c.force = o.flag["force"];
 
-  std::string message = CheckProjectile(text["projectile"], c);
-  if (!message.empty()) {
-    return fail(message);
+  HxCheck check = HxOptionParser::CheckProjectile(o.text["projectile"], c);
+  if (!check.ok) {
+    return check;
   }
-  message = CheckTarget(text["target"], c);
-  if (!message.empty()) {
-    return fail(message);
+  check = HxOptionParser::CheckTarget(o.text["target"], c);
+  if (!check.ok) {
+    return check;
   }
-  message = CheckEnergy(plabGiven ? &text["plab"] : nullptr,
-                        sqrtGiven ? &text["sqrt-snn"] : nullptr, c, result.warnings);
-  if (!message.empty()) {
-    return fail(message);
-  }
-  const std::string& events = text["events"];
+  return CheckEnergy(plabGiven ? &o.text["plab"] : nullptr,
+                     sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
+}
+
+// Which events, from which seed, in how many processes.
+HxCheck CheckEventRange(const CLI::App& app, OptionTexts& o, HxRunConfiguration& c) {
+  const std::string& events = o.text["events"];
   std::uint64_t n = 0;
   if (!ParseUnsigned(events, n) || n < 1) {
-    return fail("--events: expected a whole number of events, at least 1, got " + Quote(events));
+    return HxCheck::Refuse("--events: expected a whole number of events, at least 1, got " +
+                           Quote(events));
   }
   c.events = n;
-  const std::string& firstEvent = text["first-event"];
+  const std::string& firstEvent = o.text["first-event"];
   std::uint64_t first = 0;
   if (!ParseUnsigned(firstEvent, first) || first > UINT64_MAX - c.events) {
-    return fail("--first-event: expected a whole number from 0 such that the last event "
-                "index stays below 2^64, got " +
-                Quote(firstEvent));
+    return HxCheck::Refuse("--first-event: expected a whole number from 0 such that the last "
+                           "event index stays below 2^64, got " +
+                           Quote(firstEvent));
   }
   c.firstEvent = first;
-  const std::string& seed = text["seed"];
+  const std::string& seed = o.text["seed"];
   std::uint64_t s = 0;
   if (!ParseUnsigned(seed, s)) {
-    return fail("--seed: expected a whole number from 0 to 18446744073709551615, got " +
-                Quote(seed));
+    return HxCheck::Refuse("--seed: expected a whole number from 0 to 18446744073709551615, got " +
+                           Quote(seed));
   }
   c.seed = s;
   std::uint64_t j = HxEventLoop::AvailableCores();
-  const std::string& jobs = text["jobs"];
-  if ((given("jobs") || fromFile.count("jobs") > 0) &&
+  const std::string& jobs = o.text["jobs"];
+  if ((Given(app, "jobs") || o.fromFile.count("jobs") > 0) &&
       (!ParseUnsigned(jobs, j) || j < 1 || j > HxRunConfiguration::MaximumJobs)) {
-    return fail("--jobs: expected a whole number of processes from 1 to " +
-                std::to_string(HxRunConfiguration::MaximumJobs) + ", got " + Quote(jobs));
+    return HxCheck::Refuse("--jobs: expected a whole number of processes from 1 to " +
+                           std::to_string(HxRunConfiguration::MaximumJobs) + ", got " +
+                           Quote(jobs));
   }
   c.jobs = static_cast<unsigned>(std::min<std::uint64_t>(j, HxRunConfiguration::MaximumJobs));
-  c.outputDirectory = text["output"];
-  if ((given("hepmc") || fromFile.count("hepmc") > 0) && text["hepmc"].empty()) {
-    return fail("--hepmc: expected a file name");
-  }
-  c.hepmcPath = text["hepmc"];
-  c.plots = !flag["no-plots"];
-  c.balance = !flag["no-balance"];
-  message = checkOutputs ? CheckOutputs(c) : std::string();
-  if (!message.empty()) {
-    return fail(message);
-  }
+  return {};
+}
 
+HxCheck CheckOutputOptions(const CLI::App& app, OptionTexts& o, HxRunConfiguration& c,
+                           bool checkOutputs) {
+  c.outputDirectory = o.text["output"];
+  if ((Given(app, "hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
+    return HxCheck::Refuse("--hepmc: expected a file name");
+  }
+  c.hepmcPath = o.text["hepmc"];
+  c.plots = !o.flag["no-plots"];
+  c.balance = !o.flag["no-balance"];
+  return checkOutputs ? HxOptionParser::CheckOutputs(c) : HxCheck{};
+}
+
+// The options as the run's outputs record them.
+void RecordOptions(int argc, const char* const* argv, HxRunConfiguration& c) {
   c.commandLine = JoinCommandLine(argc, argv);
   c.options = {
       {"projectile", c.projectileName},
@@ -708,6 +789,52 @@ HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, 
       {"no-plots", c.plots ? "false" : "true"},
       {"no-balance", c.balance ? "false" : "true"},
   };
+}
+
+} // namespace
+
+HxOptionParser::Result HxOptionParser::Parse(int argc, const char* const* argv, std::ostream& out,
+                                             std::ostream& err, bool checkOutputs) {
+  Result result;
+  HxRunConfiguration& c = result.configuration;
+  auto fail = [&](const std::string& message) {
+    // One line, whatever the input held: terminal escapes and line breaks are shown escaped.
+    err << "hxqgs: error: " << HxTextEscape::Printable(message) << "\n";
+    result.exitCode = BadInput;
+    return result;
+  };
+
+  CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
+               "String model and summarises the strings that come out.",
+               "hxqgs"};
+  OptionTexts o = DefaultTexts(c.outputDirectory);
+  DefineOptions(app, o);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) { // --help or --version
+      app.exit(e, out, err);
+      result.exitCode = 0;
+      return result;
+    }
+    return fail(DescribeParseError(e, argc, argv));
+  }
+
+  // The configuration file, then each group of checks; the first refusal ends the parse.
+  HxCheck check = Given(app, "config") ? ApplyConfigFile(app, o) : HxCheck{};
+  if (check.ok) {
+    check = CheckCollision(app, o, c, result.warnings);
+  }
+  if (check.ok) {
+    check = CheckEventRange(app, o, c);
+  }
+  if (check.ok) {
+    check = CheckOutputOptions(app, o, c, checkOutputs);
+  }
+  if (!check.ok) {
+    return fail(check.message);
+  }
+  RecordOptions(argc, argv, c);
   result.run = true;
   return result;
 }

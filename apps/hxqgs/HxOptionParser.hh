@@ -5,6 +5,7 @@
 #ifndef HxOptionParser_hh
 #define HxOptionParser_hh
 
+#include "HxCheck.hh"
 #include "HxExitCode.hh"
 #include "HxRunConfiguration.hh"
 
@@ -32,13 +33,12 @@ public:
   static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                       bool checkOutputs = true);
 
-  // Checks of single values, exposed for tests; each returns an empty string when the value
-  // is good, else the message (without the "hxqgs: error: " prefix).
-  static std::string CheckProjectile(const std::string& text, HxRunConfiguration& c);
-  static std::string CheckTarget(const std::string& text, HxRunConfiguration& c);
+  // Checks of single values, exposed for tests; on success they fill their part of c.
+  static HxCheck CheckProjectile(const std::string& text, HxRunConfiguration& c);
+  static HxCheck CheckTarget(const std::string& text, HxRunConfiguration& c);
   // The output directory and the HepMC3 file: usable, not clashing with each other or with the
   // run's own outputs, short enough, nothing replaced without --force.
-  static std::string CheckOutputs(const HxRunConfiguration& c);
+  static HxCheck CheckOutputs(const HxRunConfiguration& c);
 };
 
 #endif

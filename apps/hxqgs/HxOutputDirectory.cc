@@ -45,8 +45,31 @@ HxOutputDirectory::~HxOutputDirectory() {
 }
 
 HxOutputDirectory::Status HxOutputDirectory::Acquire() {
+  if (!Create()) {
+    return Status::Failed;
+  }
+  directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    return Refuse(Status::Failed,
+                  "--output: cannot open " + Quote(path) + ": " + std::strerror(errno));
+  }
+  const Status status = Lock();
+  if (status != Status::Held) {
+    return status;
+  }
+  // Stale contents of a run that was killed are overwritten.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(lock, 0) != 0 || ::pwrite(lock, pid.data(), pid.size(), 0) < 0) {
+    // The PID only improves the message of a refused run; the lock holds without it.
+  }
+  cleanupSlot = HxSignalCleanup::Add(directory, LockFile);
+  return Status::Held;
+}
+
+// The directory and its missing parents, the topmost of which is remembered, to take back what
+// was made if the lock is refused.
+bool HxOutputDirectory::Create() {
   std::error_code ec;
-  // Remember the topmost missing ancestor, to take back what was made if the lock is refused.
   fs::path missing;
   for (fs::path p = fs::absolute(path, ec); !p.empty() && !fs::exists(fs::symlink_status(p, ec));
        p = p.parent_path()) {
@@ -58,68 +81,60 @@ HxOutputDirectory::Status HxOutputDirectory::Acquire() {
   fs::create_directories(path, ec);
   if (ec) {
     message = "--output: cannot create " + Quote(path) + ": " + ec.message();
-    return Status::Failed;
+    return false;
   }
   created = missing.string();
-  auto fail = [&](Status status, const std::string& why) {
-    message = why;
-    if (lock >= 0) {
-      ::close(lock);
-      lock = -1;
-    }
-    if (directory >= 0) {
-      ::close(directory);
-      directory = -1;
-    }
-    RemoveCreated();
-    return status;
-  };
-  directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) {
-    return fail(Status::Failed,
-                "--output: cannot open " + Quote(path) + ": " + std::strerror(errno));
-  }
-  // A lock file unlinked by its holder between our open and our flock would leave us holding
-  // a lock on a file nobody else can see: try again until the locked file is the one in place.
+  return true;
+}
+
+// A lock file unlinked by its holder between our open and our flock would leave us holding a
+// lock on a file nobody else can see: try again until the locked file is the one in place.
+HxOutputDirectory::Status HxOutputDirectory::Lock() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     lock = ::openat(directory, LockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (lock < 0) {
-      return fail(Status::Failed, "--output: cannot create the lock file in " + Quote(path) + ": " +
-                                      std::strerror(errno));
+      return Refuse(Status::Failed, "--output: cannot create the lock file in " + Quote(path) +
+                                        ": " + std::strerror(errno));
     }
     if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
         const std::string pid = ReadPid(lock);
         // Not created by us then: the other run made the directory.
         created.clear();
-        return fail(Status::InUse, "--output: directory " + Quote(path) +
-                                       " is in use by another run" +
-                                       (pid.empty() ? std::string() : " (process " + pid + ")") +
-                                       "; accepts a directory no other run is writing into");
+        return Refuse(Status::InUse, "--output: directory " + Quote(path) +
+                                         " is in use by another run" +
+                                         (pid.empty() ? std::string() : " (process " + pid + ")") +
+                                         "; accepts a directory no other run is writing into");
       }
-      return fail(Status::Failed,
-                  "--output: cannot lock " + Quote(path) + ": " + std::strerror(errno));
+      return Refuse(Status::Failed,
+                    "--output: cannot lock " + Quote(path) + ": " + std::strerror(errno));
     }
     struct stat held {};
     struct stat named {};
     if (::fstat(lock, &held) == 0 &&
         ::fstatat(directory, LockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      break;
+      return Status::Held;
     }
     ::close(lock);
     lock = -1;
   }
-  if (lock < 0) {
-    return fail(Status::Failed, "--output: cannot lock " + Quote(path));
+  return Refuse(Status::Failed, "--output: cannot lock " + Quote(path));
+}
+
+// Gives up the attempt: nothing this object opened or made is left.
+HxOutputDirectory::Status HxOutputDirectory::Refuse(Status status, const std::string& why) {
+  message = why;
+  if (lock >= 0) {
+    ::close(lock);
+    lock = -1;
   }
-  // Stale contents of a run that was killed are overwritten.
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(lock, 0) != 0 || ::pwrite(lock, pid.data(), pid.size(), 0) < 0) {
-    // The PID only improves the message of a refused run; the lock holds without it.
+  if (directory >= 0) {
+    ::close(directory);
+    directory = -1;
   }
-  cleanupSlot = HxSignalCleanup::Add(directory, LockFile);
-  return Status::Held;
+  RemoveCreated();
+  return status;
 }
 
 void HxOutputDirectory::Release() {

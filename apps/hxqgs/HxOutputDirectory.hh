@@ -40,6 +40,10 @@ private:
   std::string message;
   std::string created; // the topmost directory Acquire() created, empty if none
   void RemoveCreated();
+  // The steps of Acquire().
+  bool Create();
+  Status Lock();
+  Status Refuse(Status status, const std::string& why);
   int directory = -1;
   int lock = -1;
   int cleanupSlot = -1;

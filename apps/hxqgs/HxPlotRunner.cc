@@ -57,24 +57,16 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script, const std::str
   return Run(script, {histograms, "--output-dir", directory});
 }
 
-HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
-                                       const std::vector<std::string>& arguments,
-                                       const HxInterruptFlag* interrupt) {
-  Result result;
-  if (script.empty()) {
-    result.error = "plot script plot_hxqgs.py not found";
-    return result;
-  }
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
-    result.error = std::string("pipe: ") + std::strerror(errno);
-    return result;
-  }
+namespace {
+
+// Starts the interpreter on the script with its standard output on writeFd; 0 or an errno.
+int Spawn(const std::string& interpreter, const std::string& script,
+          const std::vector<std::string>& arguments, int readFd, int writeFd, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_addclose(&actions, readFd);
+  posix_spawn_file_actions_adddup2(&actions, writeFd, STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, writeFd);
   // The script starts with the default actions, whatever the driver ignores (SIGPIPE).
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -86,7 +78,6 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-  const std::string interpreter = Interpreter();
   std::vector<std::string> words = {interpreter, script};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -94,32 +85,27 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
     argv.push_back(w.data());
   }
   argv.push_back(nullptr);
-  pid_t pid = 0;
   const int rc =
       interpreter.find('/') != std::string::npos
           ? posix_spawn(&pid, interpreter.c_str(), &actions, &attributes, argv.data(), environ)
           : posix_spawnp(&pid, interpreter.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  ::close(pipeFds[1]);
-  if (rc != 0) {
-    ::close(pipeFds[0]);
-    result.error = "cannot start " + interpreter + ": " + std::strerror(rc);
-    return result;
-  }
-  result.ran = true;
-  HxSignalCleanup::SetChild(pid);
+  return rc;
+}
 
+// Everything the script writes until it closes its output; a raised flag asks it to stop.
+std::string ReadOutput(int fd, pid_t pid, const HxInterruptFlag* interrupt, bool& interrupted) {
   std::string output;
   char buffer[4096];
   for (;;) {
-    if (interrupt != nullptr && interrupt->IsRaised() && !result.interrupted) {
+    if (interrupt != nullptr && interrupt->IsRaised() && !interrupted) {
       // The script removes its temporary file on SIGTERM; its finished plots stay.
       ::kill(pid, SIGTERM);
-      result.interrupted = true;
+      interrupted = true;
     }
     // Woken at least every 100 ms to look at the flag, whenever the signal arrived.
-    pollfd p{pipeFds[0], POLLIN, 0};
+    pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, 100);
     if (ready <= 0) {
       if (ready < 0 && errno != EINTR) {
@@ -127,24 +113,18 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
       }
       continue;
     }
-    const ssize_t n = ::read(pipeFds[0], buffer, sizeof(buffer));
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
     if (n > 0) {
       output.append(buffer, static_cast<std::size_t>(n));
     } else if (n == 0 || errno != EINTR) {
       break;
     }
   }
-  ::close(pipeFds[0]);
+  return output;
+}
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      HxSignalCleanup::SetChild(0);
-      result.error = std::string("waitpid: ") + std::strerror(errno);
-      return result;
-    }
-  }
-  HxSignalCleanup::SetChild(0);
+// The plots the script named, one a line, and why it fell short if it did.
+void ReadResult(const std::string& output, int status, HxPlotRunner::Result& result) {
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -159,5 +139,46 @@ HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
   } else if (result.exitStatus != 0) {
     result.error = "plot script ended with status " + std::to_string(result.exitStatus);
   }
+}
+
+} // namespace
+
+HxPlotRunner::Result HxPlotRunner::Run(const std::string& script,
+                                       const std::vector<std::string>& arguments,
+                                       const HxInterruptFlag* interrupt) {
+  Result result;
+  if (script.empty()) {
+    result.error = "plot script plot_hxqgs.py not found";
+    return result;
+  }
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    result.error = std::string("pipe: ") + std::strerror(errno);
+    return result;
+  }
+  const std::string interpreter = Interpreter();
+  pid_t pid = 0;
+  const int rc = Spawn(interpreter, script, arguments, pipeFds[0], pipeFds[1], pid);
+  ::close(pipeFds[1]);
+  if (rc != 0) {
+    ::close(pipeFds[0]);
+    result.error = "cannot start " + interpreter + ": " + std::strerror(rc);
+    return result;
+  }
+  result.ran = true;
+  HxSignalCleanup::SetChild(pid);
+  const std::string output = ReadOutput(pipeFds[0], pid, interrupt, result.interrupted);
+  ::close(pipeFds[0]);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      HxSignalCleanup::SetChild(0);
+      result.error = std::string("waitpid: ") + std::strerror(errno);
+      return result;
+    }
+  }
+  HxSignalCleanup::SetChild(0);
+  ReadResult(output, status, result);
   return result;
 }

@@ -185,7 +185,12 @@ void HxRunStatistics::Add(const HxCollisionEvent& ev) {
   diffractiveInteractions.Fill(ev.diffractiveInteractions);
   cutPomerons.Fill(ev.cutPomerons);
   impactParameter.Fill(ev.GetImpactParameter() / CLHEP::fermi);
+  AddStrings(ev);
+  AddBalance(ev);
+}
 
+// Strings by kind: how many per event, their masses and rapidities.
+void HxRunStatistics::AddStrings(const HxCollisionEvent& ev) {
   int counts[NumberOfStringKinds] = {0, 0, 0};
   for (const HxCollisionEvent::String& s : ev.strings) {
     const int kind =
@@ -204,7 +209,11 @@ void HxRunStatistics::Add(const HxCollisionEvent& ev) {
     stringsPerEvent[k].Fill(counts[k]);
   }
   totalStrings.Fill(static_cast<double>(ev.strings.size()));
+}
 
+// The balance's outcome, and how far the strings' sum is from the collision's four-momentum
+// before and after it, by kind of event.
+void HxRunStatistics::AddBalance(const HxCollisionEvent& ev) {
   if (ev.balanceApplied) {
     ++balanceApplied;
     ++balanceOutcomes[static_cast<int>(ev.balanceStatus)];

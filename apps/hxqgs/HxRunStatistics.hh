@@ -96,6 +96,9 @@ public:
   std::vector<const HxHistogram1D*> GetHistograms() const;
 
 private:
+  void AddStrings(const HxCollisionEvent& event);
+  void AddBalance(const HxCollisionEvent& event);
+
   std::uint64_t events = 0;
   std::uint64_t failedEvents = 0;
   std::vector<std::uint64_t> failedIndices;

@@ -80,12 +80,9 @@ void Row(std::ostream& out, const std::string& key, const std::string& value) {
 
 } // namespace
 
-json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s, const Run& run) {
-  json j;
-  j["program"] = "hxqgs";
-  j["version"] = HXQGS_VERSION;
-  j["complete"] = run.complete;
-  j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
+namespace {
+
+void AddCollision(json& j, const HxRunConfiguration& c) {
   j["projectile"] = {{"name", c.projectileName},
                      {"pdg", c.projectilePdg},
                      {"mass_GeV", c.projectileMass / CLHEP::GeV}};
@@ -97,6 +94,10 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
                  {"sqrt_snn_GeV", c.sqrtSNN / CLHEP::GeV},
                  {"nucleon_mass_GeV", c.nucleonMass / CLHEP::GeV},
                  {"rapidity_nn", c.rapidityNN}};
+}
+
+void AddEvents(json& j, const HxRunConfiguration& c, const HxRunStatistics& s,
+               const HxRunSummary::Run& run) {
   j["seed"] = c.seed;
   j["first_event"] = c.firstEvent;
   j["events_requested"] = c.events;
@@ -108,23 +109,19 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
                  {"events_per_second",
                   Number(run.seconds > 0.0 ? static_cast<double>(s.GetEvents()) / run.seconds
                                            : std::nan(""))}};
-
   const double mb = CLHEP::millibarn;
   j["cross_sections_mb"] = {{"production", Number(s.GetProductionCrossSection() / mb)},
                             {"production_error", Number(s.GetProductionCrossSectionError() / mb)},
                             {"production_samples", s.GetCrossSectionSamples()},
                             {"inelastic_hadron_nucleon", Number(run.inelasticCrossSection / mb)}};
-
   j["wounded_nucleons"] = Distribution(s.WoundedNucleons());
   j["soft_interactions"] = Distribution(s.SoftInteractions());
   j["diffractive_interactions"] = Distribution(s.DiffractiveInteractions());
   j["cut_pomerons"] = Distribution(s.CutPomerons());
+}
 
-  json kinds;
-  json balance;
-  balance["applied"] = c.balance;
-  balance["attempts"] = s.GetBalanceAttempts();
-  std::uint64_t failed = 0;
+// How often the balance ended in each way; failed: the outcomes other than success.
+json BalanceOutcomes(const HxRunStatistics& s, std::uint64_t& failed) {
   json outcomes;
   for (int i = 0; i < HxStringMomentumBalance::NumberOfStatuses; ++i) {
     const auto status = static_cast<HxStringMomentumBalance::Status>(i);
@@ -134,27 +131,45 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
                          status == HxStringMomentumBalance::Status::Balanced;
     failed += success ? 0 : n;
   }
+  return outcomes;
+}
+
+// The four-momentum balance of the events of one kind, at each stage.
+json KindBalance(const HxRunStatistics& s, int k) {
+  json kind = {{"events", s.GetEventsOfKind(k)}, {"balance_failed", s.GetBalanceFailures(k)}};
+  for (int stage = 0; stage < HxRunStatistics::NumberOfStages; ++stage) {
+    const HxRunStatistics::Balance& b = s.GetBalance(k, stage);
+    const double n = static_cast<double>(b.events);
+    kind[HxRunStatistics::StageName(stage)] = {
+        {"mean_relative_energy", Number(b.sumEnergy / n)},
+        {"max_relative_energy", Number(b.events > 0 ? b.maxEnergy : std::nan(""))},
+        {"mean_relative_momentum", Number(b.sumMomentum / n)},
+        {"max_relative_momentum", Number(b.events > 0 ? b.maxMomentum : std::nan(""))},
+        {"mean_abs_energy_GeV", Number(b.sumAbsEnergy / n / CLHEP::GeV)},
+        {"exact_energy", b.exactEnergy},
+        {"exact_momentum", b.exactMomentum}};
+  }
+  return kind;
+}
+
+void AddBalance(json& j, const HxRunConfiguration& c, const HxRunStatistics& s) {
+  json kinds;
+  json balance;
+  balance["applied"] = c.balance;
+  balance["attempts"] = s.GetBalanceAttempts();
+  std::uint64_t failed = 0;
+  const json outcomes = BalanceOutcomes(s, failed);
   balance["failed"] = failed;
   balance["outcomes"] = outcomes;
   for (int k = 0; k < HxRunStatistics::NumberOfEventKinds; ++k) {
     kinds[HxRunStatistics::EventKindName(k)] = s.GetEventsOfKind(k);
-    json kind = {{"events", s.GetEventsOfKind(k)}, {"balance_failed", s.GetBalanceFailures(k)}};
-    for (int stage = 0; stage < HxRunStatistics::NumberOfStages; ++stage) {
-      const HxRunStatistics::Balance& b = s.GetBalance(k, stage);
-      const double n = static_cast<double>(b.events);
-      kind[HxRunStatistics::StageName(stage)] = {
-          {"mean_relative_energy", Number(b.sumEnergy / n)},
-          {"max_relative_energy", Number(b.events > 0 ? b.maxEnergy : std::nan(""))},
-          {"mean_relative_momentum", Number(b.sumMomentum / n)},
-          {"max_relative_momentum", Number(b.events > 0 ? b.maxMomentum : std::nan(""))},
-          {"mean_abs_energy_GeV", Number(b.sumAbsEnergy / n / CLHEP::GeV)},
-          {"exact_energy", b.exactEnergy},
-          {"exact_momentum", b.exactMomentum}};
-    }
-    balance[HxRunStatistics::EventKindName(k)] = kind;
+    balance[HxRunStatistics::EventKindName(k)] = KindBalance(s, k);
   }
   j["event_kinds"] = kinds;
+  j["energy_momentum_balance"] = balance;
+}
 
+void AddStrings(json& j, const HxRunStatistics& s) {
   json perEvent;
   json mass;
   json rapidity;
@@ -172,8 +187,9 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
   j["broken_parton_pairs"] = s.GetBrokenPairs();
   j["events_at_kinetic_energy_limit"] = s.GetKineticEnergyLimitEvents();
   j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
-  j["energy_momentum_balance"] = balance;
+}
 
+void AddOutputs(json& j, const HxRunConfiguration& c, const HxRunSummary::Run& run) {
   j["outputs"] = {
       {"histograms", run.histograms.empty() ? json(nullptr) : json(run.histograms)},
       {"hepmc", run.hepmc.empty() ? json(nullptr) : json(HxTextEscape::Lossless(run.hepmc))},
@@ -185,10 +201,28 @@ json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s,
     warnings.push_back(HxTextEscape::Lossless(w));
   }
   j["warnings"] = warnings;
+}
+
+} // namespace
+
+json HxRunSummary::ToJson(const HxRunConfiguration& c, const HxRunStatistics& s, const Run& run) {
+  json j;
+  j["program"] = "hxqgs";
+  j["version"] = HXQGS_VERSION;
+  j["complete"] = run.complete;
+  j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
+  AddCollision(j, c);
+  AddEvents(j, c, s, run);
+  AddBalance(j, c, s);
+  AddStrings(j, s);
+  AddOutputs(j, c, run);
   return j;
 }
 
-void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
+namespace {
+
+// The collision, the events and the interactions in them.
+void PrintRunRows(std::ostream& out, const json& j) {
   out << "hxqgs " << Text(j["version"]) << ": " << Text(j["projectile"]["name"]) << " + "
       << Text(j["target"]["name"]) << " at plab = " << Text(j["energy"]["plab_GeV"], "%.6g")
       << " GeV/c, sqrt(s_NN) = " << Text(j["energy"]["sqrt_snn_GeV"], "%.5g") << " GeV\n";
@@ -207,6 +241,10 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
     Row(out, std::string("mean ") + key,
         Text(j[key]["mean"], "%.3f") + "  (std " + Text(j[key]["std"], "%.3f") + ")");
   }
+}
+
+// Events and strings by kind.
+void PrintStringRows(std::ostream& out, const json& j) {
   for (const auto& [kind, n] : j["event_kinds"].items()) {
     Row(out, "events " + kind, Text(n));
   }
@@ -219,7 +257,9 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
   for (const auto& [kind, v] : j["string_rapidity_nn"].items()) {
     Row(out, "mean string rapidity, " + kind, Text(v["mean"], "%.3f"));
   }
-  const json& balance = j["energy_momentum_balance"];
+}
+
+void PrintBalanceRows(std::ostream& out, const json& balance) {
   Row(out, "string balance",
       std::string(balance["applied"].get<bool>() ? "applied" : "off (--no-balance)") +
           ", failed in " + Text(balance["failed"]) + " events");
@@ -242,7 +282,9 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
               Text(v[stage]["max_relative_momentum"], "%.2e"));
     }
   }
-  const json& outputs = j["outputs"];
+}
+
+void PrintOutputRows(std::ostream& out, const json& outputs) {
   Row(out, "histograms", Text(outputs["histograms"]));
   Row(out, "hepmc", Text(outputs["hepmc"]));
   std::string plots;
@@ -252,4 +294,13 @@ void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
   const bool incomplete =
       outputs["plots_complete"].is_boolean() && !outputs["plots_complete"].get<bool>();
   Row(out, "plots", (plots.empty() ? "-" : plots) + (incomplete ? "  (INCOMPLETE)" : ""));
+}
+
+} // namespace
+
+void HxRunSummary::PrintTable(std::ostream& out, const json& j) {
+  PrintRunRows(out, j);
+  PrintStringRows(out, j);
+  PrintBalanceRows(out, j["energy_momentum_balance"]);
+  PrintOutputRows(out, j["outputs"]);
 }
