@@ -1,9 +1,9 @@
 // Cost of handing an event between the processes of a parallel run: encoding its binary
 // record, decoding it, and the trip through a pipe, per event of p + Pb at 100 GeV/c, against
 // the event's own generation (bench_hxqgs_events).
-#include "HxCollisionGenerator.hh"
-#include "HxEventRecord.hh"
-#include "HxOptionParser.hh"
+#include "generation/CollisionGenerator.hh"
+#include "generation/EventRecord.hh"
+#include "options/OptionParser.hh"
 
 #include <benchmark/benchmark.h>
 
@@ -18,17 +18,17 @@
 namespace {
 
 // A hundred events of the default collision, made once.
-const std::vector<HxCollisionEvent>& Events() {
-  static const std::vector<HxCollisionEvent> events = [] {
+const std::vector<hxqgs::CollisionEvent>& Events() {
+  static const std::vector<hxqgs::CollisionEvent> events = [] {
     std::vector<const char*> args = {"hxqgs", "--target", "Pb", "--plab", "100"};
     std::ostringstream out, err;
-    const HxOptionParser::Result r =
-        HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+    const hxqgs::OptionParser::Result r =
+        hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
     if (!r.run) {
       throw std::runtime_error(err.str());
     }
-    HxCollisionGenerator generator(r.configuration);
-    std::vector<HxCollisionEvent> v;
+    hxqgs::CollisionGenerator generator(r.configuration);
+    std::vector<hxqgs::CollisionEvent> v;
     for (std::uint64_t i = 0; i < 100; ++i) {
       v.push_back(generator.Generate(i));
     }
@@ -50,7 +50,7 @@ void BM_Encode(benchmark::State& state) {
   std::size_t i = 0, bytes = 0;
   for (auto _ : state) {
     buffer.clear();
-    HxEventRecord::Append(events[i++ % events.size()], buffer);
+    hxqgs::EventRecord::Append(events[i++ % events.size()], buffer);
     bytes += buffer.size();
     benchmark::DoNotOptimize(buffer.data());
   }
@@ -60,16 +60,16 @@ BENCHMARK(BM_Encode);
 
 void BM_Decode(benchmark::State& state) {
   std::vector<std::string> records;
-  for (const HxCollisionEvent& e : Events()) {
+  for (const hxqgs::CollisionEvent& e : Events()) {
     std::string r;
-    HxEventRecord::Append(e, r);
-    records.push_back(r.substr(HxEventRecord::HeaderSize));
+    hxqgs::EventRecord::Append(e, r);
+    records.push_back(r.substr(hxqgs::EventRecord::HeaderSize));
   }
   std::size_t i = 0, bytes = 0;
   for (auto _ : state) {
     const std::string& r = records[i++ % records.size()];
-    benchmark::DoNotOptimize(HxEventRecord::Decode(r.data(), r.size()));
-    bytes += r.size() + HxEventRecord::HeaderSize;
+    benchmark::DoNotOptimize(hxqgs::EventRecord::Decode(r.data(), r.size()));
+    bytes += r.size() + hxqgs::EventRecord::HeaderSize;
   }
   Counters(state, bytes);
 }
@@ -91,7 +91,7 @@ void BM_PipeRoundTrip(benchmark::State& state) {
   std::size_t i = 0, bytes = 0;
   for (auto _ : state) {
     buffer.clear();
-    HxEventRecord::Append(events[i++ % events.size()], buffer);
+    hxqgs::EventRecord::Append(events[i++ % events.size()], buffer);
     if (capacity < 0 || buffer.size() > static_cast<std::size_t>(capacity)) {
       state.SkipWithError("a record larger than the pipe");
       break;
@@ -105,8 +105,8 @@ void BM_PipeRoundTrip(benchmark::State& state) {
       const ssize_t n = ::read(fds[0], in.data() + got, in.size() - got);
       got += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    benchmark::DoNotOptimize(HxEventRecord::Decode(in.data() + HxEventRecord::HeaderSize,
-                                                   HxEventRecord::FramedSize(in.data())));
+    benchmark::DoNotOptimize(hxqgs::EventRecord::Decode(in.data() + hxqgs::EventRecord::HeaderSize,
+                                                        hxqgs::EventRecord::FramedSize(in.data())));
     bytes += buffer.size();
   }
   ::close(fds[0]);

@@ -1,8 +1,8 @@
 // Events per second of the hxqgs driver's collisions, and the split of an event's time
 // between nucleus building, selection, split-up (with pairing) and string building.
-#include "HxCollisionGenerator.hh"
-#include "HxEventSeeder.hh"
-#include "HxOptionParser.hh"
+#include "generation/CollisionGenerator.hh"
+#include "generation/EventSeeder.hh"
+#include "options/OptionParser.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"
@@ -30,11 +30,11 @@
 
 namespace {
 
-HxRunConfiguration Configure(std::vector<const char*> args) {
+hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
   args.insert(args.begin(), "hxqgs");
   std::ostringstream out, err;
-  const HxOptionParser::Result r =
-      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+  const hxqgs::OptionParser::Result r =
+      hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
   if (!r.run) {
     throw std::runtime_error(err.str());
   }
@@ -43,7 +43,7 @@ HxRunConfiguration Configure(std::vector<const char*> args) {
 
 // The driver's whole event, as the driver runs it.
 void Events(benchmark::State& state, std::vector<const char*> args) {
-  HxCollisionGenerator generator(Configure(args));
+  hxqgs::CollisionGenerator generator(Configure(args));
   std::uint64_t index = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(generator.Generate(index++));
@@ -64,7 +64,7 @@ public:
     double nucleus = 0.0, selection = 0.0, splitUp = 0.0, strings = 0.0;
   };
 
-  void Collide(const HxRunConfiguration& c, const HxReactionProduct& primary, double beta,
+  void Collide(const hxqgs::RunConfiguration& c, const HxReactionProduct& primary, double beta,
                Times& t) {
     const Clock::time_point t0 = Clock::now();
     this->Init(c.targetA, c.targetZ);
@@ -123,17 +123,17 @@ private:
 };
 
 template <class Base> void Stages(benchmark::State& state, std::vector<const char*> args) {
-  const HxRunConfiguration c = Configure(args);
+  const hxqgs::RunConfiguration c = Configure(args);
   // The generator gives the primary in the centre-of-mass frame.
-  HxCollisionGenerator generator(c);
+  hxqgs::CollisionGenerator generator(c);
   CLHEP::MTwistEngine engine;
   const HxScopedEngine installed(engine);
-  const HxEventSeeder seeder(c.seed);
+  const hxqgs::EventSeeder seeder(c.seed);
   StagedParticipants<Base> participants;
   typename StagedParticipants<Base>::Times t;
   std::uint64_t index = 0;
   for (auto _ : state) {
-    seeder.Seed(engine, index++, HxEventSeeder::ModelStream);
+    seeder.Seed(engine, index++, hxqgs::EventSeeder::ModelStream);
     participants.Collide(c, generator.GetPrimary(), generator.GetBoostToLab(), t);
   }
   const double total = t.nucleus + t.selection + t.splitUp + t.strings;

@@ -3,7 +3,7 @@
 // escaping exception or a "run" verdict with an unchecked value is a finding.
 #include "FuzzEngine.hh"
 
-#include "HxOptionParser.hh"
+#include "options/OptionParser.hh"
 
 #include <cmath>
 #include <cstdio>
@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::ostringstream out;
   std::ostringstream err;
-  const HxOptionParser::Result result =
-      HxOptionParser::Parse(int(argv.size()), argv.data(), out, err, false);
+  const hxqgs::OptionParser::Result result =
+      hxqgs::OptionParser::Parse(int(argv.size()), argv.data(), out, err, false);
   if (result.run) {
-    const HxRunConfiguration& c = result.configuration;
+    const hxqgs::RunConfiguration& c = result.configuration;
     if (result.exitCode != 0) {
       hxfuzz::Finding("a run verdict with a non-zero exit status");
     }
@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(std::isfinite(c.plab) && c.plab > 0.)) {
       hxfuzz::Finding("an unchecked momentum reached the run configuration");
     }
-  } else if (result.exitCode != 0 && result.exitCode != HxOptionParser::BadInput) {
+  } else if (result.exitCode != 0 && result.exitCode != hxqgs::OptionParser::BadInput) {
     hxfuzz::Finding("an exit status other than 0 or 2");
-  } else if (result.exitCode == HxOptionParser::BadInput) {
+  } else if (result.exitCode == hxqgs::OptionParser::BadInput) {
     // Whatever the input, the refusal is one line of printable text.
     const std::string e = err.str();
     if (e.rfind("hxqgs: error: ", 0) != 0 || e.find('\n') != e.size() - 1) {

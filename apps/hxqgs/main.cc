@@ -1,6 +1,6 @@
 // hxqgs: simulates collisions of a hadron or a photon with a nucleus in the QGS model.
-#include "HxDriver.hh"
-#include "HxRunPartition.hh"
+#include "Driver.hh"
+#include "generation/RunPartition.hh"
 
 #include <iostream>
 
@@ -8,11 +8,11 @@
 
 int main(int argc, char** argv) {
   // One rank of an MPI job when started by mpirun (in a build with MPI).
-  const HxRunPartition::Session mpi(argc, argv);
+  const hxqgs::RunPartition::Session mpi(argc, argv);
   if (!mpi.GetError().empty()) {
     std::cerr << "hxqgs: error: " << mpi.GetError() << "\n";
-    return HxDriver::BadInput;
+    return hxqgs::Driver::BadInput;
   }
-  HxDriver driver(std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  hxqgs::Driver driver(std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
   return driver.Run(argc, argv);
 }

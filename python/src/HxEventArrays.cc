@@ -1,8 +1,8 @@
 // Conversion of the driver's collision record into numpy arrays: the one place that knows both.
 #include "HxEventArrays.hh"
 
-#include "HxRunConfiguration.hh"
-#include "HxRunStatistics.hh"
+#include "options/RunConfiguration.hh"
+#include "output/RunStatistics.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -35,12 +35,12 @@ double LabRapidity(const CLHEP::HepLorentzVector& p, double rapidityNN) {
   return 0.5 * std::log(plus / minus) + rapidityNN;
 }
 
-std::int8_t Kind(const HxCollisionEvent::String& s) {
+std::int8_t Kind(const hxqgs::CollisionEvent::String& s) {
   if (s.IsSoft()) {
-    return HxRunStatistics::Soft;
+    return hxqgs::RunStatistics::Soft;
   }
-  return s.direction > 0 ? HxRunStatistics::DiffractiveProjectile
-                         : HxRunStatistics::DiffractiveTarget;
+  return s.direction > 0 ? hxqgs::RunStatistics::DiffractiveProjectile
+                         : hxqgs::RunStatistics::DiffractiveTarget;
 }
 
 } // namespace
@@ -51,12 +51,13 @@ void HxEventArrays::RegisterDtypes() {
   PYBIND11_NUMPY_DTYPE(Nucleon, pdg, x_fm, y_fm, z_fm, px, py, pz, e, binding_energy);
 }
 
-py::dict HxEventArrays::ToPython(const HxCollisionEvent& ev, const HxRunConfiguration& c) {
+py::dict HxEventArrays::ToPython(const hxqgs::CollisionEvent& ev,
+                                 const hxqgs::RunConfiguration& c) {
   const double beta = ev.boostToLab;
 
   py::array_t<String> strings(static_cast<py::ssize_t>(ev.strings.size()));
   String* s = strings.mutable_data();
-  for (const HxCollisionEvent::String& in : ev.strings) {
+  for (const hxqgs::CollisionEvent::String& in : ev.strings) {
     double p[4];
     LabInGeV(in.momentum, beta, p);
     s->kind = Kind(in);
@@ -81,7 +82,7 @@ py::dict HxEventArrays::ToPython(const HxCollisionEvent& ev, const HxRunConfigur
 
   py::array_t<Nucleon> wounded(static_cast<py::ssize_t>(ev.wounded.size()));
   Nucleon* n = wounded.mutable_data();
-  for (const HxCollisionEvent::Nucleon& in : ev.wounded) {
+  for (const hxqgs::CollisionEvent::Nucleon& in : ev.wounded) {
     double p[4];
     LabInGeV(in.momentum, beta, p);
     n->pdg = in.pdg;

@@ -4,21 +4,23 @@
 #ifndef HxEventArrays_hh
 #define HxEventArrays_hh
 
-#include "HxCollisionEvent.hh"
+#include "generation/CollisionEvent.hh"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
 
-class HxRunConfiguration;
+namespace hxqgs {
+class RunConfiguration;
+}
 
 namespace HxEventArrays {
 
 // Packed so that the numpy dtypes have no padding and print as a plain list of fields.
 #pragma pack(push, 1)
 struct String {
-  std::int8_t kind; // HxRunStatistics::StringKind: 0 soft, 1 diffractive projectile, 2 target
+  std::int8_t kind; // hxqgs::RunStatistics::StringKind: 0 soft, 1 diffractive projectile, 2 target
   std::int32_t first_pdg;
   std::int32_t second_pdg;
   double px, py, pz, e; // GeV
@@ -39,8 +41,9 @@ struct Nucleon {
 void RegisterDtypes();
 
 // Every field of one event that the model did not fail, as the keyword arguments of the Python
-// Event. New fields of HxCollisionEvent belong here, and in the Event docstring and the README.
-pybind11::dict ToPython(const HxCollisionEvent& ev, const HxRunConfiguration& c);
+// Event. New fields of hxqgs::CollisionEvent belong here, and in the Event docstring and the
+// README.
+pybind11::dict ToPython(const hxqgs::CollisionEvent& ev, const hxqgs::RunConfiguration& c);
 
 } // namespace HxEventArrays
 

@@ -2,10 +2,10 @@
 // run summary behind a small class that the package's Generator wraps.
 #include "HxEventArrays.hh"
 
-#include "HxCollisionGenerator.hh"
-#include "HxOptionParser.hh"
-#include "HxRunStatistics.hh"
-#include "HxRunSummary.hh"
+#include "generation/CollisionGenerator.hh"
+#include "options/OptionParser.hh"
+#include "output/RunStatistics.hh"
+#include "output/RunSummary.hh"
 
 #include "HxHadronicException.hh"
 
@@ -49,15 +49,15 @@ public:
 
 // The driver's parser on "hxqgs" followed by args; its error line, without the program's
 // prefix, becomes a ValueError.
-HxOptionParser::Result Parse(const std::vector<std::string>& args) {
+hxqgs::OptionParser::Result Parse(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"hxqgs"};
   for (const std::string& a : args) {
     argv.push_back(a.c_str());
   }
   std::ostringstream out;
   std::ostringstream err;
-  HxOptionParser::Result r =
-      HxOptionParser::Parse(static_cast<int>(argv.size()), argv.data(), out, err, false);
+  hxqgs::OptionParser::Result r =
+      hxqgs::OptionParser::Parse(static_cast<int>(argv.size()), argv.data(), out, err, false);
   if (!r.run) {
     std::string line = err.str();
     line = line.substr(0, line.find('\n'));
@@ -77,7 +77,7 @@ HxOptionParser::Result Parse(const std::vector<std::string>& args) {
 class Core {
 public:
   explicit Core(std::vector<std::string> args) : arguments(std::move(args)) {
-    HxOptionParser::Result r = Parse(arguments);
+    hxqgs::OptionParser::Result r = Parse(arguments);
     configuration = r.configuration;
     warnings = r.warnings;
     py::gil_scoped_release release;
@@ -85,7 +85,7 @@ public:
     // The generator's engine is the static one only while it generates, so that several
     // generators can live side by side.
     try {
-      generator = std::make_unique<HxCollisionGenerator>(configuration);
+      generator = std::make_unique<hxqgs::CollisionGenerator>(configuration);
     } catch (const std::exception& e) {
       throw HadronicFailure(e.what(), std::nullopt);
     }
@@ -102,14 +102,14 @@ public:
   Core& operator=(const Core&) = delete;
 
   // Called with the GIL held; gives it up while the model runs.
-  HxCollisionEvent Generate(std::uint64_t index) {
+  hxqgs::CollisionEvent Generate(std::uint64_t index) {
     py::gil_scoped_release release;
     const std::lock_guard<std::mutex> lock(ModelMutex());
     return generator->Generate(index);
   }
 
   py::dict Event(std::uint64_t index) {
-    HxCollisionEvent ev = Generate(index);
+    hxqgs::CollisionEvent ev = Generate(index);
     if (ev.failed) {
       throw HadronicFailure(ev.failure, index);
     }
@@ -121,8 +121,8 @@ public:
     std::vector<std::string> args = arguments;
     args.push_back("--events=" + std::to_string(n));
     args.push_back("--first-event=" + std::to_string(first));
-    const HxOptionParser::Result r = Parse(args);
-    HxRunStatistics statistics(r.configuration);
+    const hxqgs::OptionParser::Result r = Parse(args);
+    hxqgs::RunStatistics statistics(r.configuration);
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t i = 0; i < n; ++i) {
       statistics.Add(Generate(first + i));
@@ -131,26 +131,27 @@ public:
         throw py::error_already_set();
       }
     }
-    HxRunSummary::Run run;
+    hxqgs::RunSummary::Run run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.inelasticCrossSection = generator->HasProductionCrossSection()
                                     ? generator->GetInelasticCrossSection()
                                     : std::nan("");
     run.warnings = warnings;
     // No plots are drawn here: the summary says none were asked for.
-    HxRunConfiguration c = r.configuration;
+    hxqgs::RunConfiguration c = r.configuration;
     c.plots = false;
-    return HxRunSummary::ToJson(c, statistics, run).dump();
+    return hxqgs::RunSummary::ToJson(c, statistics, run).dump();
   }
 
   // The run's description (projectile, target, energy, seed and the rest) with no events.
   std::string Describe() const {
-    HxRunSummary::Run run;
+    hxqgs::RunSummary::Run run;
     run.inelasticCrossSection = generator->HasProductionCrossSection()
                                     ? generator->GetInelasticCrossSection()
                                     : std::nan("");
     run.warnings = warnings;
-    return HxRunSummary::ToJson(configuration, HxRunStatistics(configuration), run).dump();
+    return hxqgs::RunSummary::ToJson(configuration, hxqgs::RunStatistics(configuration), run)
+        .dump();
   }
 
   const std::vector<std::string>& GetWarnings() const { return warnings; }
@@ -158,9 +159,9 @@ public:
 
 private:
   std::vector<std::string> arguments;
-  HxRunConfiguration configuration;
+  hxqgs::RunConfiguration configuration;
   std::vector<std::string> warnings;
-  std::unique_ptr<HxCollisionGenerator> generator;
+  std::unique_ptr<hxqgs::CollisionGenerator> generator;
 };
 
 } // namespace
@@ -169,9 +170,9 @@ PYBIND11_MODULE(_hxqgs, m) {
   m.doc() = "Compiled core of the hxqgs package; use hxqgs.Generator.";
   HxEventArrays::RegisterDtypes();
   m.attr("__version__") = HXQGS_VERSION;
-  py::tuple kinds(HxRunStatistics::NumberOfStringKinds);
-  for (int k = 0; k < HxRunStatistics::NumberOfStringKinds; ++k) {
-    kinds[k] = HxRunStatistics::StringKindName(k);
+  py::tuple kinds(hxqgs::RunStatistics::NumberOfStringKinds);
+  for (int k = 0; k < hxqgs::RunStatistics::NumberOfStringKinds; ++k) {
+    kinds[k] = hxqgs::RunStatistics::StringKindName(k);
   }
   m.attr("STRING_KINDS") = kinds;
 

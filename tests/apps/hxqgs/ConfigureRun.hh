@@ -2,25 +2,29 @@
 #ifndef HxTest_ConfigureRun_hh
 #define HxTest_ConfigureRun_hh
 
-#include "HxOptionParser.hh"
+#include "options/OptionParser.hh"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
+namespace hxqgs {
+
 namespace hxtest {
 
 // The options after "hxqgs"; output paths are not checked. A rejected option fails the test.
-inline HxRunConfiguration Configure(std::vector<const char*> args) {
+inline RunConfiguration Configure(std::vector<const char*> args) {
   args.insert(args.begin(), "hxqgs");
   std::ostringstream out, err;
-  const HxOptionParser::Result r =
-      HxOptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+  const OptionParser::Result r =
+      OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
   EXPECT_TRUE(r.run) << err.str();
   return r.configuration;
 }
 
 } // namespace hxtest
+
+} // namespace hxqgs
 
 #endif

@@ -1,0 +1,346 @@
+// The driver's run: parse, generate, summarise, write.
+#include "Driver.hh"
+
+#include "generation/CollisionGenerator.hh"
+#include "generation/EventLoop.hh"
+#include "generation/RunPartition.hh"
+#include "options/OptionParser.hh"
+#include "options/TextEscape.hh"
+#include "output/AtomicFile.hh"
+#include "output/HepMCWriter.hh"
+#include "output/InterruptFlag.hh"
+#include "output/OutputDirectory.hh"
+#include "output/PlotRunner.hh"
+#include "output/ProgressMeter.hh"
+#include "output/RunStatistics.hh"
+#include "output/RunSummary.hh"
+#include "output/YodaWriter.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+namespace hxqgs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FormatMomentum(double p) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%.6g", p / CLHEP::GeV);
+  return buffer;
+}
+
+// An MPI rank writes its own HepMC3 file, which must not be overwritten unasked either.
+bool CheckRankFile(const OptionParser::Result& parsed, const RunPartition& partition,
+                   std::ostream& err) {
+  const RunConfiguration& c = parsed.configuration;
+  if (!parsed.run || c.hepmcPath.empty() || c.force) {
+    return true;
+  }
+  const std::string path = partition.HepMCPath(c.hepmcPath);
+  std::error_code ec;
+  if (path != c.hepmcPath && fs::exists(path, ec)) {
+    err << "hxqgs: error: --hepmc: file '" << path
+        << "' exists; accepts a new file, or give --force to overwrite it\n";
+    return false;
+  }
+  return true;
+}
+
+// Every rank has checked the outputs before any creates one. Empty: the run goes on.
+std::optional<int> AgreeOnOptions(const OptionParser::Result& parsed, RunPartition& partition,
+                                  std::ostream& err) {
+  const bool everyRankParsed = partition.Agree(parsed.run && CheckRankFile(parsed, partition, err));
+  if (!parsed.run) {
+    return parsed.exitCode;
+  }
+  if (!everyRankParsed) {
+    return Driver::BadInput;
+  }
+  for (const std::string& w : parsed.warnings) {
+    if (partition.IsRoot()) {
+      err << "hxqgs: warning: " << TextEscape::Printable(w) << "\n";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string OutputPath(const RunConfiguration& c, const char* name) {
+  return (fs::path(c.outputDirectory) / name).string();
+}
+
+} // namespace
+
+Driver::Driver(std::ostream& o, std::ostream& e, bool terminal)
+    : out(o), err(e), errIsTerminal(terminal) {}
+
+// What the phases of one run share.
+struct Driver::Session {
+  const Driver& driver; // its streams, observer and plot script
+  const OptionParser::Result& parsed;
+  const RunConfiguration& c;
+  RunPartition& partition; // the whole run, or this rank's block of an MPI job
+  const InterruptFlag& interrupt;
+  OutputDirectory& directory;
+  std::unique_ptr<CollisionGenerator> generator;
+  std::unique_ptr<HepMCWriter> hepmc; // null without --hepmc
+
+  // The phases of a run after the options, in order.
+  bool LockOutputDirectory();
+  bool SetUpGenerator();
+  // seconds: the time taken, gathering from the other ranks included.
+  EventLoop::Outcome GenerateEvents(RunStatistics& statistics, double& seconds);
+  int GiveUp(const std::string& failure);
+  int FinishRank(bool interrupted);
+  void ReportEvents(const RunStatistics& statistics, bool interrupted) const;
+  RunSummary::Run StartSummary(double seconds);
+  bool WriteHistograms(const RunStatistics& statistics, RunSummary::Run& run);
+  void DrawPlots(RunSummary::Run& run) const;
+  int WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const;
+  // The error line; returns code.
+  int Refuse(const std::string& message, int code) const;
+};
+
+int Driver::Run(int argc, const char* const* argv) {
+  RunPartition partition;
+  const OptionParser::Result parsed = OptionParser::Parse(argc, argv, out, err);
+  if (const std::optional<int> exitCode = AgreeOnOptions(parsed, partition, err)) {
+    return *exitCode;
+  }
+  const RunConfiguration& c = parsed.configuration;
+  // From here a signal ends the run cleanly, and a second one still removes the temporaries.
+  // Held to the end, so that a signal while the outputs are written does not cut them short.
+  const InterruptFlag interrupt;
+  // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
+  OutputDirectory directory(c.outputDirectory);
+  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr};
+  if (!session.LockOutputDirectory()) {
+    return BadInput;
+  }
+  if (!session.SetUpGenerator()) {
+    return ModelFailure;
+  }
+
+  RunStatistics statistics(c);
+  double seconds = 0.0;
+  const EventLoop::Outcome loop = session.GenerateEvents(statistics, seconds);
+  if (!loop.failure.empty()) {
+    return session.GiveUp(loop.failure);
+  }
+  if (!partition.IsRoot()) {
+    return session.FinishRank(loop.interrupted);
+  }
+  session.ReportEvents(statistics, loop.interrupted);
+
+  RunSummary::Run run = session.StartSummary(seconds);
+  if (!session.WriteHistograms(statistics, run)) {
+    return ModelFailure;
+  }
+  if (c.plots) {
+    session.DrawPlots(run);
+  }
+  return session.WriteSummary(statistics, run);
+}
+
+int Driver::Session::Refuse(const std::string& message, int code) const {
+  driver.err << "hxqgs: error: " << TextEscape::Printable(message) << "\n";
+  return code;
+}
+
+bool Driver::Session::LockOutputDirectory() {
+  Check refusal;
+  if (partition.IsRoot()) {
+    if (directory.Acquire() != OutputDirectory::Status::Held) {
+      refusal = Check::Refuse(directory.GetMessage());
+    } else {
+      // Again under the lock: another run may have written there since the options were checked.
+      refusal = OptionParser::CheckOutputs(c);
+      if (!refusal.ok) {
+        directory.Abandon();
+      }
+    }
+  }
+  if (!partition.Agree(refusal.ok)) {
+    if (!refusal.ok) {
+      Refuse(refusal.message, BadInput);
+    }
+    return false;
+  }
+  return true;
+}
+
+// The generator and the HepMC3 file; every rank agrees that both are ready.
+bool Driver::Session::SetUpGenerator() {
+  try {
+    generator = std::make_unique<CollisionGenerator>(c);
+    if (!c.hepmcPath.empty()) {
+      const double sigma = generator->HasProductionCrossSection()
+                               ? generator->GetInelasticCrossSection() / CLHEP::millibarn
+                               : -1.0;
+      hepmc = std::make_unique<HepMCWriter>(partition.HepMCPath(c.hepmcPath), c, sigma);
+    }
+  } catch (const std::exception& e) {
+    directory.Abandon();
+    partition.Agree(false);
+    Refuse(e.what(), ModelFailure);
+    return false;
+  }
+  if (!partition.Agree(true)) {
+    directory.Abandon();
+    return false;
+  }
+  return true;
+}
+
+// This rank's block of events, then those of the other ranks gathered into the statistics of
+// rank 0. seconds: the time taken, gathering included.
+EventLoop::Outcome Driver::Session::GenerateEvents(RunStatistics& statistics, double& seconds) {
+  std::uint64_t first = c.firstEvent;
+  std::uint64_t count = c.events;
+  partition.Block(c.firstEvent, c.events, first, count);
+  ProgressMeter progress(driver.err, driver.errIsTerminal, !c.quiet && partition.IsRoot(), count);
+  const ProgressMeter::Clock clock = ProgressMeter::SteadyClock();
+  const double start = clock();
+  EventLoop::Outcome loop;
+  try {
+    loop = EventLoop(*generator, first, count, c.jobs)
+               .Run(
+                   [&](const CollisionEvent& event) {
+                     statistics.Add(event);
+                     if (hepmc) {
+                       hepmc->Write(event);
+                     }
+                     partition.Keep(event);
+                   },
+                   progress, interrupt, driver.eventObserver);
+  } catch (const std::exception& e) {
+    loop.failure = e.what();
+  }
+  progress.Finish(statistics.GetEvents());
+  loop = partition.Gather(loop, [&](const CollisionEvent& event) { statistics.Add(event); });
+  seconds = clock() - start;
+  return loop;
+}
+
+// A failure in the model ends the run of every rank without outputs.
+int Driver::Session::GiveUp(const std::string& failure) {
+  if (partition.IsRoot()) {
+    driver.err << "hxqgs: error: " << TextEscape::Printable(failure) << "; no outputs written\n";
+  }
+  directory.Abandon();
+  return ModelFailure;
+}
+
+// A rank other than 0: its events are in rank 0's summary; its own output is its HepMC3 file.
+int Driver::Session::FinishRank(bool interrupted) {
+  generator.reset();
+  try {
+    if (hepmc) {
+      hepmc->Commit();
+    }
+  } catch (const std::exception& e) {
+    driver.err << "hxqgs: error: " << e.what() << "\n";
+    return ModelFailure;
+  }
+  return interrupted ? Interrupted : Success;
+}
+
+void Driver::Session::ReportEvents(const RunStatistics& statistics, bool interrupted) const {
+  if (interrupted) {
+    driver.err << "hxqgs: interrupted by " << InterruptFlag::SignalName(InterruptFlag::Signal())
+               << " after " << statistics.GetEvents() << " events; writing the summary of those\n";
+  }
+  if (statistics.GetFailedEvents() > 0) {
+    driver.err << "hxqgs: warning: " << statistics.GetFailedEvents()
+               << " events failed in the model (first: "
+               << TextEscape::Printable(statistics.GetFirstFailure()) << ")\n";
+  }
+}
+
+// What the summary records of the run besides the statistics; the generator is done with.
+RunSummary::Run Driver::Session::StartSummary(double seconds) {
+  RunSummary::Run run;
+  run.seconds = seconds;
+  run.inelasticCrossSection =
+      generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
+  run.warnings = parsed.warnings;
+  generator.reset(); // the model is not needed for writing the outputs
+  return run;
+}
+
+// The histograms, and the HepMC3 file put in place with them.
+bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummary::Run& run) {
+  try {
+    AtomicFile yoda(directory.GetDescriptor(), HistogramFile, OutputPath(c, HistogramFile),
+                    c.force);
+    const std::string description =
+        c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c";
+    YodaWriter::Write(yoda.Stream(), statistics.GetHistograms(),
+                      static_cast<double>(statistics.GetEvents() - statistics.GetFailedEvents()),
+                      description);
+    yoda.Commit();
+    run.histograms = HistogramFile;
+    if (hepmc) {
+      hepmc->Commit();
+      run.hepmc =
+          partition.IsDistributed() ? RunPartition::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
+    }
+  } catch (const std::exception& e) {
+    Refuse(e.what(), ModelFailure);
+    return false;
+  }
+  return true;
+}
+
+void Driver::Session::DrawPlots(RunSummary::Run& run) const {
+  if (interrupt.IsRaised()) {
+    // The user asked to stop: the plots would only delay that.
+    run.plotsComplete = false;
+    run.warnings.push_back("plots not drawn: the run was interrupted");
+    return;
+  }
+  const PlotRunner::Result plots = PlotRunner::Run(
+      driver.plotScript.empty() ? PlotRunner::FindScript() : driver.plotScript,
+      {OutputPath(c, HistogramFile), "--output-dir", c.outputDirectory}, &interrupt);
+  run.plots = plots.plots;
+  run.plotsComplete = plots.error.empty();
+  if (!plots.error.empty()) {
+    const std::string what =
+        (plots.plots.empty() ? "no plots: " : "plots incomplete: ") + plots.error;
+    driver.err << "hxqgs: warning: " << TextEscape::Printable(what) << "\n";
+    run.warnings.push_back(what);
+  }
+}
+
+// The summary, written last, and its table; the exit status of the run.
+int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const {
+  // Read last, so that a signal at any stage marks the summary.
+  const int signo = InterruptFlag::Signal();
+  run.complete = signo == 0;
+  if (signo != 0) {
+    run.interruptedBy = InterruptFlag::SignalName(signo);
+  }
+  const nlohmann::json summary = RunSummary::ToJson(c, statistics, run);
+  try {
+    AtomicFile file(directory.GetDescriptor(), SummaryFile, OutputPath(c, SummaryFile), c.force);
+    // Replacement characters only as a last resort: the strings are escaped losslessly already.
+    file.Stream() << summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    file.Commit();
+  } catch (const std::exception& e) {
+    return Refuse(e.what(), ModelFailure);
+  }
+  if (!c.quiet) {
+    RunSummary::PrintTable(driver.out, summary);
+  }
+  return signo != 0 ? ExitCode::InterruptedBase + signo : Success;
+}
+
+} // namespace hxqgs

@@ -1,0 +1,51 @@
+// The hxqgs program: options, the event loop (EventLoop: progress, signals, worker
+// processes; RunPartition: MPI ranks), and the outputs (summary.json, histograms.yoda, HepMC3
+// file, plots), each written to a temporary file and renamed when complete, in an output
+// directory locked for the run.
+#ifndef hxqgs_Driver_hh
+#define hxqgs_Driver_hh
+
+#include "options/ExitCode.hh"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace hxqgs {
+
+class Driver {
+public:
+  static constexpr int Success = ExitCode::Success;
+  static constexpr int BadInput = ExitCode::BadInput;
+  static constexpr int ModelFailure = ExitCode::ModelFailure;
+  static constexpr int Interrupted = ExitCode::Interrupted; // after SIGINT; 128 + signo
+
+  static constexpr const char* SummaryFile = "summary.json";
+  static constexpr const char* HistogramFile = "histograms.yoda";
+
+  Driver(std::ostream& out, std::ostream& err, bool errIsTerminal);
+
+  // Called after every event with the number done (for tests of the interrupt path).
+  void SetEventObserver(std::function<void(std::uint64_t)> observer) {
+    eventObserver = std::move(observer);
+  }
+
+  // The plot script to run instead of the installed one (for tests of the plot stage).
+  void SetPlotScript(std::string script) { plotScript = std::move(script); }
+
+  int Run(int argc, const char* const* argv);
+
+private:
+  struct Session; // the state the phases of one run share
+
+  std::ostream& out;
+  std::ostream& err;
+  bool errIsTerminal;
+  std::function<void(std::uint64_t)> eventObserver;
+  std::string plotScript;
+};
+
+} // namespace hxqgs
+
+#endif

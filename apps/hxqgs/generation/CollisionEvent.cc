@@ -1,0 +1,87 @@
+// Record of one collision.
+#include "generation/CollisionEvent.hh"
+
+#include <cmath>
+
+namespace hxqgs {
+
+namespace {
+
+bool Same(const CLHEP::HepLorentzVector& a, const CLHEP::HepLorentzVector& b) {
+  return a.px() == b.px() && a.py() == b.py() && a.pz() == b.pz() && a.e() == b.e();
+}
+
+bool Same(const CLHEP::Hep3Vector& a, const CLHEP::Hep3Vector& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+
+} // namespace
+
+bool CollisionEvent::Parton::operator==(const Parton& o) const {
+  return pdg == o.pdg && colour == o.colour && Same(momentum, o.momentum);
+}
+
+bool CollisionEvent::String::operator==(const String& o) const {
+  return collisionType == o.collisionType && direction == o.direction && first == o.first &&
+         second == o.second && Same(momentum, o.momentum) &&
+         (mass == o.mass || (std::isnan(mass) && std::isnan(o.mass)));
+}
+
+bool CollisionEvent::Nucleon::operator==(const Nucleon& o) const {
+  return pdg == o.pdg && Same(momentum, o.momentum) && Same(position, o.position) &&
+         bindingEnergy == o.bindingEnergy;
+}
+
+double CollisionEvent::GetImpactParameter() const {
+  return std::hypot(impactX, impactY);
+}
+
+bool CollisionEvent::BalanceFailed() const {
+  using Status = HxStringMomentumBalance::Status;
+  return balanceApplied && balanceStatus != Status::Unchanged && balanceStatus != Status::Balanced;
+}
+
+CollisionEvent::Kind CollisionEvent::GetKind() const {
+  if (softInteractions > 0 && diffractiveInteractions > 0) {
+    return Kind::Mixed;
+  }
+  if (softInteractions > 0) {
+    return Kind::AllSoft;
+  }
+  if (diffractiveInteractions > 0) {
+    return Kind::AllDiffractive;
+  }
+  return Kind::None;
+}
+
+CLHEP::HepLorentzVector CollisionEvent::GetInitialMomentum() const {
+  CLHEP::HepLorentzVector p = projectileMomentum;
+  for (const Nucleon& n : wounded) {
+    p += n.momentum;
+  }
+  return p;
+}
+
+CLHEP::HepLorentzVector CollisionEvent::GetStringMomentum() const {
+  CLHEP::HepLorentzVector p;
+  for (const String& s : strings) {
+    p += s.momentum;
+  }
+  return p;
+}
+
+bool CollisionEvent::operator==(const CollisionEvent& o) const {
+  return index == o.index && boostToLab == o.boostToLab &&
+         Same(projectileMomentum, o.projectileMomentum) && impactX == o.impactX &&
+         impactY == o.impactY && nucleusA == o.nucleusA && nucleusZ == o.nucleusZ &&
+         nucleusMass == o.nucleusMass && wounded == o.wounded && strings == o.strings &&
+         Same(rawStringMomentum, o.rawStringMomentum) && balanceApplied == o.balanceApplied &&
+         balanceStatus == o.balanceStatus && softInteractions == o.softInteractions &&
+         diffractiveInteractions == o.diffractiveInteractions && cutPomerons == o.cutPomerons &&
+         excitations == o.excitations && kineticEnergyLimitReached == o.kineticEnergyLimitReached &&
+         brokenPairs == o.brokenPairs && targetExcited == o.targetExcited &&
+         productionProbability == o.productionProbability && discRadius == o.discRadius &&
+         failed == o.failed && failure == o.failure;
+}
+
+} // namespace hxqgs

@@ -1,0 +1,101 @@
+// What the driver keeps of one collision once the model's objects are gone: the impact
+// parameter, the wounded nucleons, the strings with their end partons, the counts of
+// interactions by kind, the outcome of the strings' four-momentum balance and the driver's
+// cross-section sample. Momenta in MeV, lengths in mm;
+// momenta in the nucleon-nucleon centre-of-mass frame in which the model runs (boostToLab
+// along +z takes them to the rest frame of the target).
+#ifndef hxqgs_CollisionEvent_hh
+#define hxqgs_CollisionEvent_hh
+
+#include "HxStringMomentumBalance.hh"
+
+#include <CLHEP/Vector/LorentzVector.h>
+#include <CLHEP/Vector/ThreeVector.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hxqgs {
+
+class CollisionEvent {
+public:
+  enum class Kind { AllSoft, AllDiffractive, Mixed, None };
+
+  struct Parton {
+    int pdg = 0;
+    int colour = 0; // the model's colour: > 0 triplet, < 0 anti-triplet
+    CLHEP::HepLorentzVector momentum;
+    bool operator==(const Parton& o) const;
+  };
+  struct String {
+    int collisionType = 0; // 1 diffractive, 2 soft (as the parton pair had it)
+    int direction = 0;     // +1 first parton from the projectile, -1 from a target
+    Parton first;
+    Parton second;
+    CLHEP::HepLorentzVector momentum;
+    double mass = 0.0; // signed invariant mass (negative for a space-like sum)
+    bool IsSoft() const { return collisionType == 2; }
+    bool operator==(const String& o) const;
+  };
+  struct Nucleon {
+    int pdg = 0;
+    // As the model used it: for hadrons the bound four-momentum (HxNucleon::GetBoundMomentum).
+    CLHEP::HepLorentzVector momentum;
+    CLHEP::Hep3Vector position;
+    double bindingEnergy = 0.0;
+    bool operator==(const Nucleon& o) const;
+  };
+
+  std::uint64_t index = 0;
+  double boostToLab = 0.0; // velocity (units of c) of the centre-of-mass frame in the lab
+  CLHEP::HepLorentzVector projectileMomentum;
+  double impactX = 0.0; // of the model's selection; for a photon, of the struck nucleon
+  double impactY = 0.0;
+  int nucleusA = 0;
+  int nucleusZ = 0;
+  double nucleusMass = 0.0; // sum of the nucleons' masses less their binding energies
+  std::vector<Nucleon> wounded;
+  std::vector<String> strings; // as the event ends: balanced unless off or failed
+
+  // Sum of the strings as the model built them, before the balance.
+  CLHEP::HepLorentzVector rawStringMomentum;
+  // Whether the balance ran (not with --no-balance) and how it ended; on failure the strings
+  // are those the model built.
+  bool balanceApplied = false;
+  HxStringMomentumBalance::Status balanceStatus = HxStringMomentumBalance::Status::Unchanged;
+  bool BalanceFailed() const;
+
+  int softInteractions = 0;
+  int diffractiveInteractions = 0;
+  // Counts of the model's selection (HxQGSParticipants::CollisionRecord).
+  int cutPomerons = 0; // soft collisions summed over the soft interactions, as sampled
+  int excitations = 0; // diffractive interactions whose excitation succeeded
+  bool kineticEnergyLimitReached = false; // 1.5 interactions per GeV ended the nucleon walk
+  int brokenPairs = 0;                    // parton pairs with a missing parton (no string made)
+  int targetExcited = 0;                  // diffractive interactions whose target string is excited
+
+  // Driver's own cross-section sample, independent of the model's draws: probability of a
+  // production interaction at a uniformly sampled impact parameter in the disc of radius
+  // discRadius (negative when not computed).
+  double productionProbability = -1.0;
+  double discRadius = 0.0;
+
+  bool failed = false; // the model raised an exception; the event holds no strings
+  std::string failure;
+
+  double GetImpactParameter() const;
+  Kind GetKind() const;
+  int GetInteractions() const { return softInteractions + diffractiveInteractions; }
+  // Projectile plus wounded nucleons, and the sum of the strings.
+  CLHEP::HepLorentzVector GetInitialMomentum() const;
+  CLHEP::HepLorentzVector GetStringMomentum() const;
+
+  // Exact comparison of everything the event holds.
+  bool operator==(const CollisionEvent& o) const;
+  bool operator!=(const CollisionEvent& o) const { return !(*this == o); }
+};
+
+} // namespace hxqgs
+
+#endif

@@ -1,0 +1,86 @@
+// Runs single collisions of the configured projectile on the target with the QGS library:
+// per event a fresh nucleus boosted into the nucleon-nucleon centre-of-mass frame,
+// BuildInteractions, every parton pair turned into a string by the builder of its collision
+// type, the strings' four-momentum balanced against the projectile and the wounded nucleons
+// (unless the configuration turns that off), and everything deleted again. The model runs in that
+// frame because its soft split-up needs every hadron's energy above its mass, which a bound nucleon
+// at rest (energy lowered by its binding energy) never has. While an event is generated CLHEP's
+// static engine is this object's Mersenne Twister, reseeded for every event from (seed, event
+// index), so an event depends on nothing but the seed and its index, also when several
+// generators take turns.
+#ifndef hxqgs_CollisionGenerator_hh
+#define hxqgs_CollisionGenerator_hh
+
+#include "generation/CollisionEvent.hh"
+#include "generation/EventSeeder.hh"
+#include "generation/ProductionCrossSection.hh"
+#include "options/RunConfiguration.hh"
+
+#include "HxDiffractiveStringBuilder.hh"
+#include "HxReactionProduct.hh"
+#include "HxSoftStringBuilder.hh"
+#include "HxStringMomentumBalance.hh"
+
+#include <CLHEP/Random/MTwistEngine.h>
+
+#include <cstdint>
+#include <memory>
+
+class HxQGSParticipants;
+
+namespace hxqgs {
+
+class CollisionGenerator {
+public:
+  explicit CollisionGenerator(const RunConfiguration& configuration);
+  ~CollisionGenerator();
+  CollisionGenerator(const CollisionGenerator&) = delete;
+  CollisionGenerator& operator=(const CollisionGenerator&) = delete;
+
+  // The collision of that index, drawn from this object's engine, which is CLHEP's static
+  // engine for the duration of the call only. A model exception is caught: the event comes back
+  // marked failed, and the model's lists are emptied so that the next event starts clean.
+  CollisionEvent Generate(std::uint64_t index);
+
+  // Projectile-nucleon inelastic cross section of the pomeron model at the beam energy
+  // (mm^2), for a free nucleon of the target's mean mass at rest.
+  double GetInelasticCrossSection() const { return inelasticCrossSection; }
+  // False for a photon: the driver's production cross section is a hadronic Glauber
+  // estimate, meaningless for the photon's one-nucleon model.
+  bool HasProductionCrossSection() const { return crossSection != nullptr; }
+  // The projectile in the centre-of-mass frame, and that frame's velocity in the lab (+z).
+  const HxReactionProduct& GetPrimary() const { return primary; }
+  double GetBoostToLab() const { return boostToLab; }
+  HxQGSParticipants& GetParticipants() { return *participants; }
+  const RunConfiguration& GetConfiguration() const { return configuration; }
+
+  // Half the excitation mass gap (250 MeV) of the selection's single-diffractive member: a
+  // diffractive target string heavier than a nucleon by more than this was excited.
+  static inline const double ExcitedMassMargin = 125.0 * CLHEP::MeV;
+
+private:
+  void DrainPartonPairs();
+  // The steps of one event.
+  void PrepareNucleus(CollisionEvent& ev);
+  void SampleProductionCrossSection(CollisionEvent& ev, std::uint64_t index);
+  // False, with the event marked failed, when the model raised an exception.
+  bool SelectAndSplit(CollisionEvent& ev);
+  void RecordCollision(CollisionEvent& ev) const;
+  void BuildStrings(CollisionEvent& ev);
+
+  RunConfiguration configuration;
+  EventSeeder seeder;
+  CLHEP::MTwistEngine engine;
+  std::unique_ptr<HxQGSParticipants> participants;
+  HxReactionProduct primary;
+  double boostToLab = 0.0;
+  std::unique_ptr<ProductionCrossSection> crossSection;
+  double inelasticCrossSection = 0.0;
+  HxSoftStringBuilder softBuilder;
+  HxDiffractiveStringBuilder diffractiveBuilder;
+  HxStringMomentumBalance balance;
+};
+
+} // namespace hxqgs
+
+#endif

@@ -1,0 +1,365 @@
+// Event loop of the driver, in this process or in worker processes.
+#include "generation/EventLoop.hh"
+
+#include "generation/CollisionGenerator.hh"
+#include "generation/EventRecord.hh"
+#include "output/InterruptFlag.hh"
+#include "output/ProgressMeter.hh"
+
+#include "Hxcout.hh"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hxqgs {
+
+namespace {
+
+// Flushes what this process has buffered for standard output, so that a forked worker does
+// not write it a second time, and so that a worker's own diagnostics reach the terminal
+// before it ends with _exit.
+void FlushStandardStreams() {
+  Hxcout.flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The body of a worker: events first + w, first + w + n, ... of the range, each written as
+// one framed record. It never returns: _exit skips the parent's destructors and atexit
+// handlers, whose files and buffers it shares.
+[[noreturn]] void WorkerMain(CollisionGenerator& generator, std::uint64_t first,
+                             std::uint64_t events, unsigned w, unsigned n, int fd, pid_t parent) {
+  // Interrupts and termination are the parent's to handle: it stops the merge and ends the
+  // workers. A worker must not outlive it either, even inside a long event.
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGTERM, SIG_IGN);
+  std::signal(SIGHUP, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) {
+    ::_exit(1);
+  }
+  int status = 0;
+  try {
+    std::string buffer;
+    for (std::uint64_t i = w; i < events; i += n) {
+      buffer.clear();
+      EventRecord::Append(generator.Generate(first + i), buffer);
+      if (!WriteAll(fd, buffer.data(), buffer.size())) {
+        status = 1; // the parent stopped reading
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "hxqgs: worker %d: %s\n", static_cast<int>(::getpid()), e.what());
+    status = 4;
+  } catch (...) {
+    // Whatever it is, it must not unwind into the parent's code that this process shares.
+    status = 4;
+  }
+  FlushStandardStreams();
+  ::_exit(status);
+}
+
+std::string DescribeStatus(int status) {
+  if (WIFSIGNALED(status)) {
+    const int s = WTERMSIG(status);
+    return "killed by signal " + std::to_string(s) + " (" + strsignal(s) + ")";
+  }
+  if (WIFEXITED(status)) {
+    return "exited with status " + std::to_string(WEXITSTATUS(status));
+  }
+  return "ended";
+}
+
+// The workers of one run: their pipes and processes. Destroyed, it kills and reaps every
+// worker still there and closes every pipe, however the merge ended.
+class WorkerSet {
+public:
+  struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;             // bytes read, not yet a whole record
+    std::deque<std::string> records; // whole records, in this worker's index order
+    bool closed = false;             // end of file seen
+    bool reaped = false;
+    int status = 0;
+  };
+
+  WorkerSet() = default;
+  WorkerSet(const WorkerSet&) = delete;
+  WorkerSet& operator=(const WorkerSet&) = delete;
+  ~WorkerSet() {
+    for (Worker& w : workers) {
+      if (w.fd >= 0) {
+        ::close(w.fd);
+      }
+      if (w.pid > 0 && !w.reaped) {
+        ::kill(w.pid, SIGKILL);
+        Reap(w);
+      }
+    }
+  }
+
+  void Start(CollisionGenerator& generator, std::uint64_t first, std::uint64_t events, unsigned n) {
+    const pid_t parent = ::getpid();
+    FlushStandardStreams();
+    for (unsigned k = 0; k < n; ++k) {
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("cannot create a pipe for a worker: ") +
+                                 std::strerror(errno));
+      }
+      const pid_t pid = ::fork();
+      if (pid < 0) {
+        const int e = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw std::runtime_error(std::string("cannot start a worker process: ") + std::strerror(e));
+      }
+      if (pid == 0) {
+        // Only its own write end stays open in the worker.
+        for (const Worker& w : workers) {
+          ::close(w.fd);
+        }
+        ::close(fds[0]);
+        WorkerMain(generator, first, events, k, n, fds[1], parent);
+      }
+      ::close(fds[1]);
+      Worker w;
+      w.pid = pid;
+      w.fd = fds[0];
+      workers.push_back(std::move(w));
+    }
+  }
+
+  Worker& operator[](std::size_t k) { return workers[k]; }
+  std::size_t size() const { return workers.size(); }
+
+  // Waits up to timeout for records; reads from every worker with room in its queue. Returns
+  // false when the wait was cut short by a signal.
+  bool Read(int timeoutMs) {
+    std::vector<pollfd> fds;
+    std::vector<Worker*> polled;
+    for (Worker& w : workers) {
+      if (!w.closed && w.records.size() < EventLoop::MaximumQueued) {
+        fds.push_back({w.fd, POLLIN, 0});
+        polled.push_back(&w);
+      }
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) {
+        return false;
+      }
+      throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].revents != 0) {
+        Drain(*polled[i]);
+      }
+    }
+    return true;
+  }
+
+  void Reap(Worker& w) {
+    while (::waitpid(w.pid, &w.status, 0) < 0 && errno == EINTR) {
+    }
+    w.reaped = true;
+  }
+
+private:
+  static void Drain(Worker& w) {
+    char chunk[65536];
+    const ssize_t n = ::read(w.fd, chunk, sizeof(chunk));
+    if (n < 0) {
+      if (errno != EINTR && errno != EAGAIN) {
+        w.closed = true;
+      }
+      return;
+    }
+    if (n == 0) {
+      w.closed = true;
+      return;
+    }
+    w.pending.append(chunk, static_cast<std::size_t>(n));
+    std::size_t at = 0;
+    while (w.pending.size() - at >= EventRecord::HeaderSize) {
+      const std::size_t size = EventRecord::FramedSize(w.pending.data() + at);
+      if (w.pending.size() - at - EventRecord::HeaderSize < size) {
+        break;
+      }
+      w.records.emplace_back(w.pending, at + EventRecord::HeaderSize, size);
+      at += EventRecord::HeaderSize + size;
+    }
+    w.pending.erase(0, at);
+  }
+
+  std::vector<Worker> workers;
+};
+
+// Keeps the progress line of a run in this process moving: a thread that wakes every
+// PollInterval, reads the count of events done and alone writes the line. It never touches
+// the model, so the static engine stays the event loop's. Signals stay with the event loop's
+// thread: the timer starts with all of them blocked.
+class ProgressTimer {
+public:
+  explicit ProgressTimer(ProgressMeter& progress) {
+    if (!progress.IsEnabled()) {
+      return;
+    }
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread = std::thread([this, &progress] {
+      std::unique_lock<std::mutex> lock(mutex);
+      while (!wake.wait_for(lock, std::chrono::duration<double>(EventLoop::PollInterval),
+                            [this] { return stop; })) {
+        progress.Tick(done.load(std::memory_order_relaxed));
+      }
+    });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  ~ProgressTimer() {
+    if (thread.joinable()) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+      }
+      wake.notify_one();
+      thread.join();
+    }
+  }
+  ProgressTimer(const ProgressTimer&) = delete;
+  ProgressTimer& operator=(const ProgressTimer&) = delete;
+
+  void Done(std::uint64_t events) { done.store(events, std::memory_order_relaxed); }
+
+private:
+  std::atomic<std::uint64_t> done{0};
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+  std::thread thread;
+};
+
+} // namespace
+
+unsigned EventLoop::AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) != 0) {
+    return 1;
+  }
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+EventLoop::EventLoop(CollisionGenerator& g, std::uint64_t first, std::uint64_t n, unsigned j)
+    : generator(g), firstEvent(first), events(n), jobs(std::max(1u, j)) {}
+
+EventLoop::Outcome EventLoop::Run(const Consumer& consume, ProgressMeter& progress,
+                                  const InterruptFlag& interrupt, const Observer& observer) {
+  progress.SetFirstEvent(firstEvent);
+  const std::uint64_t workers = std::min<std::uint64_t>(jobs, events);
+  if (workers <= 1) {
+    return RunHere(consume, progress, interrupt, observer);
+  }
+  return RunWorkers(static_cast<unsigned>(workers), consume, progress, interrupt, observer);
+}
+
+// One process: the events are generated here as they always were.
+EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& progress,
+                                      const InterruptFlag& interrupt, const Observer& observer) {
+  ProgressTimer timer(progress);
+  Outcome outcome;
+  for (std::uint64_t i = 0; i < events; ++i) {
+    if (interrupt.IsRaised()) {
+      outcome.interrupted = true;
+      break;
+    }
+    consume(generator.Generate(firstEvent + i));
+    ++outcome.events;
+    timer.Done(outcome.events);
+    if (observer) {
+      observer(outcome.events);
+    }
+  }
+  return outcome;
+}
+
+// Worker k generates the events k, k + n, k + 2n, ... of the range, so the event needed next
+// is always the oldest one of a single worker and the merge holds at most MaximumQueued
+// records per worker; a worker further ahead blocks on its full pipe.
+EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
+                                         ProgressMeter& progress, const InterruptFlag& interrupt,
+                                         const Observer& observer) {
+  WorkerSet workers;
+  workers.Start(generator, firstEvent, events, n);
+  const int timeoutMs = static_cast<int>(PollInterval * 1000.0);
+  Outcome outcome;
+  for (std::uint64_t i = 0; i < events; ++i) {
+    WorkerSet::Worker& w = workers[i % n];
+    while (w.records.empty() && !interrupt.IsRaised()) {
+      if (w.closed) {
+        workers.Reap(w);
+        outcome.failure = "worker process " + std::to_string(w.pid) + " " +
+                          DescribeStatus(w.status) + " before it delivered event " +
+                          std::to_string(firstEvent + i);
+        return outcome;
+      }
+      workers.Read(timeoutMs);
+      progress.Tick(outcome.events);
+    }
+    if (interrupt.IsRaised()) {
+      outcome.interrupted = true;
+      break;
+    }
+    const std::string record = std::move(w.records.front());
+    w.records.pop_front();
+    consume(EventRecord::Decode(record.data(), record.size()));
+    ++outcome.events;
+    progress.Update(outcome.events);
+    if (observer) {
+      observer(outcome.events);
+    }
+  }
+  return outcome;
+}
+
+} // namespace hxqgs

@@ -1,0 +1,62 @@
+// The event loop of a run: generates a range of event indices and hands every event, in index
+// order, to a consumer (statistics, HepMC3), with progress and Ctrl-C. With one job the events
+// are generated here; with more, by forked worker processes (the model's static engine and
+// global counter rule out threads) taking the indices in turn, each sending the exact binary
+// record of every event through its pipe while this process merges them in index order, so the
+// outputs do not depend on the number of jobs.
+#ifndef hxqgs_EventLoop_hh
+#define hxqgs_EventLoop_hh
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace hxqgs {
+
+class CollisionEvent;
+class CollisionGenerator;
+class InterruptFlag;
+class ProgressMeter;
+
+class EventLoop {
+public:
+  using Consumer = std::function<void(const CollisionEvent&)>;
+  // Called after every event handed on, with the number so far (tests of the interrupt path).
+  using Observer = std::function<void(std::uint64_t)>;
+
+  struct Outcome {
+    std::uint64_t events = 0; // handed to the consumer
+    bool interrupted = false;
+    std::string failure; // not empty: a worker died and the events stop short of the range
+  };
+
+  // Seconds between looks at the clock while an event is under way.
+  static constexpr double PollInterval = 0.2;
+  // Records a worker may have waiting in the merge before it is left to block on its pipe.
+  static constexpr std::size_t MaximumQueued = 64;
+
+  // The cores this process may run on (its affinity mask), at least 1.
+  static unsigned AvailableCores();
+
+  EventLoop(CollisionGenerator& generator, std::uint64_t firstEvent, std::uint64_t events,
+            unsigned jobs);
+
+  Outcome Run(const Consumer& consume, ProgressMeter& progress, const InterruptFlag& interrupt,
+              const Observer& observer = {});
+
+private:
+  Outcome RunHere(const Consumer& consume, ProgressMeter& progress, const InterruptFlag& interrupt,
+                  const Observer& observer);
+  Outcome RunWorkers(unsigned workers, const Consumer& consume, ProgressMeter& progress,
+                     const InterruptFlag& interrupt, const Observer& observer);
+
+  CollisionGenerator& generator;
+  std::uint64_t firstEvent;
+  std::uint64_t events;
+  unsigned jobs;
+};
+
+} // namespace hxqgs
+
+#endif

@@ -1,0 +1,20 @@
+// Exit statuses of hxqgs, shared by the option parser and the driver so that a script can tell
+// bad input (nothing was done) from a failed output and from an interruption.
+#ifndef hxqgs_ExitCode_hh
+#define hxqgs_ExitCode_hh
+
+namespace hxqgs {
+
+enum ExitCode : int {
+  Success = 0,
+  BadInput = 2,     // refused before anything was created or written
+  ModelFailure = 3, // the run could not start or an output could not be written
+  // Ended early by a signal: 128 + its number, as a shell reports it (130 for Ctrl-C, 129 for
+  // SIGHUP, 143 for SIGTERM); the outputs hold the events done.
+  InterruptedBase = 128,
+  Interrupted = 130,
+};
+
+} // namespace hxqgs
+
+#endif

@@ -1,0 +1,840 @@
+// Command-line and configuration-file options of the driver, and their checks.
+#include "options/OptionParser.hh"
+
+#include "Driver.hh"
+#include "generation/EventLoop.hh"
+#include "options/ElementTable.hh"
+#include "options/ProjectileTable.hh"
+#include "output/AtomicFile.hh"
+#include "output/OutputDirectory.hh"
+#include "output/PlotRunner.hh"
+
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
+#include "options/TextEscape.hh"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hxqgs {
+
+#ifndef HXQGS_VERSION
+#define HXQGS_VERSION "0.0.0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A finite decimal number, the whole text and nothing else.
+bool ParseNumber(const std::string& text, double& value) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
+    return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
+    return false;
+  }
+  // strtod also reads hexadecimal numbers; a user writing "0x10" GeV most likely erred.
+  if (text.find_first_of("xX") != std::string::npos) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+// A whole number from 0 to 2^64 - 1: digits only, an optional leading '+'.
+bool ParseUnsigned(const std::string& text, std::uint64_t& value) {
+  const std::size_t start = (!text.empty() && text[0] == '+') ? 1 : 0;
+  if (text.size() == start || text.find_first_not_of("0123456789", start) != std::string::npos) {
+    return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str() + start, &end, 10);
+  if (errno == ERANGE || *end != '\0') {
+    return false;
+  }
+  value = static_cast<std::uint64_t>(v);
+  return true;
+}
+
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+std::string FormatGeV(double valueMeV) {
+  std::ostringstream os;
+  os.precision(10);
+  os << valueMeV / CLHEP::GeV;
+  return os.str();
+}
+
+// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range.
+Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
+  const double m = c.projectileMass;
+  const double M = c.nucleonMass;
+  const double minimumSqrtS =
+      RunConfiguration::SqrtSFromMomentum(RunConfiguration::MinimumMomentum, m, M);
+  const double maximumSqrtS =
+      RunConfiguration::SqrtSFromMomentum(RunConfiguration::MaximumMomentum, m, M);
+  c.energyOption = "sqrt-snn";
+  double v = 0.0;
+  if (!ParseNumber(sqrtText, v)) {
+    return Check::Refuse(
+        "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
+        "number, got " +
+        Quote(sqrtText));
+  }
+  const double sqrtS = v * CLHEP::GeV;
+  if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
+    return Check::Refuse(
+        "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
+        " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
+        FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
+        FormatGeV(RunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + sqrtText);
+  }
+  c.plab = RunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
+  // Rounding can put a value given exactly at the limit a hair below it.
+  c.plab = std::max(c.plab, RunConfiguration::MinimumMomentum);
+  return {};
+}
+
+Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
+  c.energyOption = "plab";
+  double v = 0.0;
+  if (!ParseNumber(plabText, v)) {
+    return Check::Refuse("--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
+                         Quote(plabText));
+  }
+  const double p = v * CLHEP::GeV;
+  if (!(p >= RunConfiguration::MinimumMomentum) || !(p <= RunConfiguration::MaximumMomentum)) {
+    return Check::Refuse("--plab: accepts beam momenta from " +
+                         FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
+                         FormatGeV(RunConfiguration::MaximumMomentum) +
+                         " GeV/c per nucleon (the model's range), got " + plabText);
+  }
+  c.plab = p;
+  return {};
+}
+
+// plabText and sqrtText are null when the option was not given (an empty text is an error);
+// with neither the configuration's default momentum stays.
+Check CheckEnergy(const std::string* plabText, const std::string* sqrtText, RunConfiguration& c,
+                  std::vector<std::string>& warnings) {
+  if (sqrtText != nullptr || plabText != nullptr) {
+    const Check check =
+        sqrtText != nullptr ? MomentumFromSqrtS(*sqrtText, c) : MomentumFromPlab(*plabText, c);
+    if (!check.ok) {
+      return check;
+    }
+  }
+  c.DeriveKinematics();
+  if (c.plab < RunConfiguration::RecommendedMomentum) {
+    warnings.push_back("a beam momentum of " + FormatGeV(c.plab) +
+                       " GeV/c per nucleon is below the " +
+                       FormatGeV(RunConfiguration::RecommendedMomentum) +
+                       " GeV/c from which the QGS model is meant to apply");
+  }
+  return {};
+}
+
+// The nearest existing ancestor of a path (the path itself when it exists).
+fs::path ExistingAncestor(fs::path p) {
+  std::error_code ec;
+  p = fs::absolute(p, ec);
+  while (!p.empty() && !fs::exists(p, ec)) {
+    const fs::path parent = p.parent_path();
+    if (parent == p) {
+      break;
+    }
+    p = parent;
+  }
+  return p;
+}
+
+bool Writable(const fs::path& p) {
+  return ::access(p.c_str(), W_OK | X_OK) == 0;
+}
+
+// The command line as recorded, without the number of jobs: runs that differ only in it
+// give the same events and must give the same files.
+std::string JoinCommandLine(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i] != nullptr ? argv[i] : "";
+    if (i > 0 && (a == "--jobs" || a == "-j")) {
+      ++i;
+      continue;
+    }
+    if (i > 0 && (a.rfind("--jobs=", 0) == 0 || (a.rfind("-j", 0) == 0 && a.size() > 2))) {
+      continue;
+    }
+    if (!line.empty()) {
+      line += ' ';
+    }
+    if (!a.empty() && a.find_first_of(" \t\n'\"\\$`") == std::string::npos) {
+      line += a;
+    } else {
+      // Single quotes, with embedded ones written as '\''.
+      line += '\'';
+      for (char ch : a) {
+        line += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+      }
+      line += '\'';
+    }
+  }
+  return line;
+}
+
+} // namespace
+
+Check OptionParser::CheckProjectile(const std::string& text, RunConfiguration& c) {
+  const ProjectileTable::Projectile* p = ProjectileTable::Find(text);
+  if (p == nullptr) {
+    return Check::Refuse("--projectile: unknown or unsupported particle " + Quote(text) +
+                         "; accepts " + ProjectileTable::AcceptedNames() + ", or their PDG codes");
+  }
+  const HxParticleDefinition* def = HxParticleTable::GetParticleTable()->FindParticle(p->pdgCode);
+  if (def == nullptr) {
+    return Check::Refuse("--projectile: " + Quote(text) + " (PDG code " +
+                         std::to_string(p->pdgCode) + ") is missing from the particle catalogue");
+  }
+  c.projectileName = p->name;
+  c.projectilePdg = p->pdgCode;
+  c.projectile = def;
+  c.projectileMass = def->GetPDGMass();
+  return {};
+}
+
+Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
+  const std::string accepts = "; accepts an element symbol from H to U (its most abundant "
+                              "isotope) or the mass number and charge as A,Z such as 208,82";
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    const ElementTable::Element* e = ElementTable::FindBySymbol(text);
+    if (e == nullptr) {
+      return Check::Refuse("--target: unknown element " + Quote(text) + accepts);
+    }
+    c.targetA = e->A;
+    c.targetZ = e->Z;
+  } else {
+    std::uint64_t a = 0;
+    std::uint64_t z = 0;
+    if (!ParseUnsigned(text.substr(0, comma), a) || !ParseUnsigned(text.substr(comma + 1), z)) {
+      return Check::Refuse("--target: " + Quote(text) + " is not of the form A,Z" + accepts);
+    }
+    if (a < 1 || a > static_cast<std::uint64_t>(RunConfiguration::MaximumMassNumber)) {
+      return Check::Refuse("--target: mass number A = " + std::to_string(a) +
+                           " out of range 1 to " +
+                           std::to_string(RunConfiguration::MaximumMassNumber) + accepts);
+    }
+    if (z > a) {
+      return Check::Refuse("--target: charge Z = " + std::to_string(z) +
+                           " exceeds mass number A = " + std::to_string(a) + accepts);
+    }
+    c.targetA = static_cast<int>(a);
+    c.targetZ = static_cast<int>(z);
+  }
+  const ElementTable::Element* e = ElementTable::FindByZ(c.targetZ);
+  if (e != nullptr) {
+    c.targetName = std::string(e->symbol) + "-" + std::to_string(c.targetA);
+  } else {
+    c.targetName = "A" + std::to_string(c.targetA) + "Z" + std::to_string(c.targetZ);
+  }
+  const HxParticleTable* table = HxParticleTable::GetParticleTable();
+  const HxParticleDefinition* proton = table->FindParticle(2212);
+  const HxParticleDefinition* neutron = table->FindParticle(2112);
+  if (proton == nullptr || neutron == nullptr) {
+    return Check::Refuse("--target: the particle catalogue lacks the proton or the neutron");
+  }
+  c.nucleonMass =
+      (c.targetZ * proton->GetPDGMass() + (c.targetA - c.targetZ) * neutron->GetPDGMass()) /
+      c.targetA;
+  return {};
+}
+
+namespace {
+
+// The absolute, normalised form of a path, without a trailing separator.
+fs::path Normal(const fs::path& p) {
+  std::error_code ec;
+  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
+  if (n.filename().empty() && n.has_parent_path()) {
+    n = n.parent_path();
+  }
+  return n;
+}
+
+// Whether two paths name the same directory: by device and inode when both exist (links and
+// bind mounts included), else by their normalised absolute paths.
+bool SameDirectory(const fs::path& a, const fs::path& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  return Normal(a) == Normal(b);
+}
+
+// Whether `inner` lies in `outer` (or is it), by normalised absolute paths.
+bool Contains(const fs::path& outer, const fs::path& inner) {
+  const fs::path o = Normal(outer);
+  const fs::path i = Normal(inner);
+  auto oi = o.begin();
+  auto ii = i.begin();
+  for (; oi != o.end() && ii != i.end(); ++oi, ++ii) {
+    if (*oi != *ii) {
+      return false;
+    }
+  }
+  return oi == o.end();
+}
+
+// Empty but for a lock file, which a killed run may have left (its lock died with it; a live
+// one refuses the run when it is taken).
+bool EmptyButLock(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename() != OutputDirectory::LockFile) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The names a run writes into its output directory.
+std::vector<std::string> OutputNames() {
+  std::vector<std::string> names = {Driver::SummaryFile, Driver::HistogramFile,
+                                    OutputDirectory::LockFile};
+  for (const std::string& p : PlotRunner::PlotNames()) {
+    names.push_back(p);
+  }
+  return names;
+}
+
+const char* FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "a directory";
+  }
+  if (S_ISBLK(mode)) {
+    return "a block device";
+  }
+  if (S_ISSOCK(mode)) {
+    return "a socket";
+  }
+  return "not a regular file";
+}
+
+// The contents of a configuration file: a regular file of at most MaximumConfigSize bytes.
+Check ReadConfig(const std::string& path, std::string& content) {
+  const std::string accepts = "; accepts a regular TOML or INI file of at most " +
+                              std::to_string(OptionParser::MaximumConfigSize >> 20) + " MiB";
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return Check::Refuse("--config: cannot read " + Quote(path) + ": " + std::strerror(errno));
+  }
+  struct stat st {};
+  std::string message;
+  if (::fstat(fd, &st) != 0) {
+    message = "--config: cannot read " + Quote(path) + ": " + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    message = "--config: " + Quote(path) + " is " + FileKind(st.st_mode) + accepts;
+  } else if (static_cast<std::uint64_t>(st.st_size) > OptionParser::MaximumConfigSize) {
+    message =
+        "--config: " + Quote(path) + " has " + std::to_string(st.st_size) + " bytes" + accepts;
+  } else {
+    // One byte more than allowed, to notice a file that grew since fstat.
+    content.resize(OptionParser::MaximumConfigSize + 1);
+    std::size_t got = 0;
+    while (got < content.size()) {
+      const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        message = "--config: cannot read " + Quote(path) + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    if (message.empty() && got > OptionParser::MaximumConfigSize) {
+      message = "--config: " + Quote(path) + " is larger than allowed" + accepts;
+    }
+  }
+  ::close(fd);
+  return message.empty() ? Check{} : Check::Refuse(message);
+}
+
+std::optional<bool> ParseBool(const std::string& text) {
+  static const std::map<std::string, bool> words = {{"true", true}, {"yes", true},    {"on", true},
+                                                    {"1", true},    {"false", false}, {"no", false},
+                                                    {"off", false}, {"0", false}};
+  const auto it = words.find(text);
+  return it == words.end() ? std::nullopt : std::optional<bool>(it->second);
+}
+
+} // namespace
+
+namespace {
+
+// The output directory: names short enough, and an empty directory to write into or a place
+// to create one.
+Check CheckOutputDirectory(const RunConfiguration& c, const fs::path& out) {
+  std::error_code ec;
+  for (const std::string& name : OutputNames()) {
+    const std::string why = AtomicFile::CheckLength((out / name).string());
+    if (!why.empty()) {
+      return Check::Refuse("--output: " + Quote(c.outputDirectory) + ": " + why);
+    }
+  }
+  const bool outExists = fs::exists(out, ec);
+  if (outExists) {
+    if (!fs::is_directory(out, ec)) {
+      return Check::Refuse("--output: " + Quote(c.outputDirectory) +
+                           " exists and is not a directory");
+    }
+    if (!EmptyButLock(out) && !c.force) {
+      return Check::Refuse("--output: directory " + Quote(c.outputDirectory) +
+                           " exists and is not empty; accepts a new or empty directory, or "
+                           "give --force to write into it");
+    }
+    if (!Writable(out)) {
+      return Check::Refuse("--output: directory " + Quote(c.outputDirectory) + " is not writable");
+    }
+  } else {
+    const fs::path ancestor = ExistingAncestor(out);
+    if (!fs::is_directory(ancestor, ec)) {
+      return Check::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
+                           Quote(ancestor.string()) + " is not a directory");
+    }
+    if (!Writable(ancestor)) {
+      return Check::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
+                           Quote(ancestor.string()) + " is not writable");
+    }
+  }
+  return {};
+}
+
+// Where the HepMC3 file goes: a file name, clear of the output directory and of the run's own
+// outputs, in a writable directory.
+Check CheckHepMCPlace(const RunConfiguration& c, const fs::path& out) {
+  std::error_code ec;
+  const fs::path file(c.hepmcPath);
+  const std::string name = file.filename().string();
+  const std::string quoted = Quote(c.hepmcPath);
+  if (name.empty() || name == "." || name == "..") {
+    return Check::Refuse("--hepmc: " + quoted + " names a directory; accepts a file name");
+  }
+  const std::string tooLong = AtomicFile::CheckLength(c.hepmcPath);
+  if (!tooLong.empty()) {
+    return Check::Refuse("--hepmc: " + quoted + ": " + tooLong);
+  }
+  if (Contains(file, out) || SameDirectory(file, out)) {
+    return Check::Refuse("--hepmc: " + quoted +
+                         " is the output directory or contains it; accepts a file name");
+  }
+  fs::path dir = file.parent_path();
+  if (dir.empty()) {
+    dir = ".";
+  }
+  const bool inOutput = SameDirectory(dir, out);
+  if (inOutput) {
+    for (const std::string& output : OutputNames()) {
+      if (name == output) {
+        return Check::Refuse("--hepmc: " + quoted + " is also an output of the run (" + output +
+                             " in the output directory); accepts another name");
+      }
+    }
+  } else {
+    // The output directory is created just before the run, so a file in it is fine.
+    if (!fs::is_directory(dir, ec)) {
+      return Check::Refuse("--hepmc: directory " + Quote(dir.string()) + " of " + quoted +
+                           " does not exist");
+    }
+    if (!Writable(dir)) {
+      return Check::Refuse("--hepmc: directory " + Quote(dir.string()) + " is not writable");
+    }
+  }
+  return {};
+}
+
+// What is already at the HepMC3 path: nothing, something written in place, or a file that only
+// --force replaces.
+Check CheckHepMCReplacement(const RunConfiguration& c) {
+  const std::string quoted = Quote(c.hepmcPath);
+  struct stat target {};
+  if (::stat(c.hepmcPath.c_str(), &target) == 0) {
+    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode)) {
+      return {}; // written in place, nothing is replaced
+    }
+    if (!S_ISREG(target.st_mode)) {
+      return Check::Refuse("--hepmc: " + quoted + " is " + FileKind(target.st_mode) +
+                           "; accepts a regular file, a FIFO or a character device");
+    }
+  }
+  struct stat link {};
+  if (::lstat(c.hepmcPath.c_str(), &link) == 0 && !c.force) {
+    // A symbolic link counts as existing even when it points nowhere.
+    return Check::Refuse("--hepmc: file " + quoted +
+                         " exists; accepts a new file, or give --force to overwrite it");
+  }
+  return {};
+}
+
+} // namespace
+
+Check OptionParser::CheckOutputs(const RunConfiguration& c) {
+  if (c.outputDirectory.empty()) {
+    return Check::Refuse("--output: expected a directory name");
+  }
+  const fs::path out(c.outputDirectory);
+  Check check = CheckOutputDirectory(c, out);
+  if (!check.ok || c.hepmcPath.empty()) {
+    return check;
+  }
+  check = CheckHepMCPlace(c, out);
+  if (!check.ok) {
+    return check;
+  }
+  return CheckHepMCReplacement(c);
+}
+
+namespace {
+
+// Every value is read as text and checked after parsing, so that the messages are ours; the
+// defaults are the texts the options start from.
+struct OptionTexts {
+  std::map<std::string, std::string> text;
+  std::map<std::string, bool> flag;
+  std::map<std::string, bool> fromFile; // keys the configuration file held
+};
+
+OptionTexts DefaultTexts(const std::string& outputDirectory) {
+  OptionTexts o;
+  o.text = {{"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
+            {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", outputDirectory},
+            {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
+  o.flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+  return o;
+}
+
+bool Given(const CLI::App& app, const std::string& key) {
+  return app.count("--" + key) > 0;
+}
+
+void DefineCollisionOptions(CLI::App& app, OptionTexts& o) {
+  app.add_option("--config", o.text["config"],
+                 "Reads options from a TOML or INI file (a regular file of at most 1 MiB) whose "
+                 "keys are the long option names (projectile = \"pi-\", plab = 50, quiet = "
+                 "true); options on the command line override the file")
+      ->type_name("FILE");
+  app.add_option("--projectile", o.text["projectile"],
+                 "Projectile by name or PDG code: " + ProjectileTable::AcceptedNames())
+      ->type_name("NAME")
+      ->capture_default_str();
+  app.add_option("--target", o.text["target"],
+                 "Target nucleus: element symbol H to U (most abundant isotope) or A,Z (208,82)")
+      ->type_name("SYMBOL|A,Z")
+      ->capture_default_str();
+  app.add_option("--plab", o.text["plab"],
+                 "Beam momentum per nucleon in the lab, 3 to 1e9 GeV/c [100]")
+      ->type_name("GEV");
+  app.add_option("--sqrt-snn", o.text["sqrt-snn"],
+                 "Centre-of-mass energy per nucleon pair, GeV (instead of --plab)")
+      ->type_name("GEV");
+}
+
+void DefineRunOptions(CLI::App& app, OptionTexts& o) {
+  app.add_option("-n,--events", o.text["events"], "Number of collisions to simulate")
+      ->type_name("N")
+      ->capture_default_str();
+  app.add_option("--first-event", o.text["first-event"],
+                 "Index of the first event; events are numbered from 0 and each depends only "
+                 "on the seed and its index, so runs can be split")
+      ->type_name("N")
+      ->capture_default_str();
+  app.add_option("--seed", o.text["seed"], "Seed of the run, 0 to 2^64-1")
+      ->type_name("N")
+      ->capture_default_str();
+  app.add_option("-j,--jobs", o.text["jobs"],
+                 "Worker processes generating events; the outputs are the same for any number "
+                 "[every core this process may use]")
+      ->type_name("N");
+}
+
+void DefineOutputOptions(CLI::App& app, OptionTexts& o) {
+  app.add_option("-o,--output", o.text["output"], "Directory for summary, histograms and plots")
+      ->type_name("DIR")
+      ->capture_default_str();
+  app.add_option("--hepmc", o.text["hepmc"],
+                 "Also write the events as HepMC3 ASCII to this file (a FIFO or a character "
+                 "device is written in place)")
+      ->type_name("FILE");
+  app.add_flag("--quiet", o.flag["quiet"], "No progress line and no summary table");
+  app.add_flag("--force", o.flag["force"],
+               "Write into a non-empty output directory and overwrite an existing HepMC3 file");
+  app.add_flag("--no-plots", o.flag["no-plots"], "Do not run the plot script at the end");
+  app.add_flag("--no-balance", o.flag["no-balance"],
+               "Keep the strings as the model builds them; by default their four-momentum is "
+               "balanced against the projectile and the wounded nucleons");
+}
+
+// The options bind to the texts of o, which must outlive app (std::map keeps its elements in
+// place).
+void DefineOptions(CLI::App& app, OptionTexts& o) {
+  app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
+  app.get_formatter()->column_width(26);
+  DefineCollisionOptions(app, o);
+  DefineRunOptions(app, o);
+  DefineOutputOptions(app, o);
+}
+
+// The message for a command line that CLI11 refused.
+std::string DescribeParseError(const CLI::ParseError& e, int argc, const char* const* argv) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr) {
+    return e.what();
+  }
+  // CLI11 lists the extras in reverse; name the first one of the command line.
+  const std::string listed = std::string(e.what()).substr(std::string(e.what()).find(": ") + 2);
+  std::istringstream words(listed);
+  std::vector<std::string> extras;
+  for (std::string w; words >> w;) {
+    extras.push_back(w);
+  }
+  std::string first = extras.empty() ? listed : extras.back();
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::find(extras.begin(), extras.end(), argv[i]) != extras.end()) {
+      first = argv[i];
+      break;
+    }
+  }
+  return first + ": " + (first.rfind('-', 0) == 0 ? "unknown option" : "unexpected argument") +
+         "; run with --help for the options";
+}
+
+// One key of the configuration file; it fills what the command line left open.
+Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const std::string& path,
+                      OptionTexts& o) {
+  const std::string key = item.fullname();
+  const bool isFlag = o.flag.count(key) > 0;
+  if ((!isFlag && o.text.count(key) == 0) || key == "config") {
+    return Check::Refuse("--config: unknown key " + Quote(key) + " in " + Quote(path) +
+                         "; accepts the long option names (projectile, target, plab, "
+                         "sqrt-snn, events, first-event, seed, output, hepmc, quiet, force, "
+                         "no-plots)");
+  }
+  if (o.fromFile.count(key) > 0) {
+    return Check::Refuse("--config: key " + Quote(key) + " given twice in " + Quote(path));
+  }
+  if (item.inputs.size() != 1) {
+    return Check::Refuse("--" + key + ": expected one value in " + Quote(path) + ", got " +
+                         std::to_string(item.inputs.size()));
+  }
+  const std::string& value = item.inputs.front();
+  o.fromFile[key] = true;
+  if (Given(app, key) ||
+      ((key == "plab" || key == "sqrt-snn") && (Given(app, "plab") || Given(app, "sqrt-snn")))) {
+    return {}; // the command line overrides the file, for the energy as a whole
+  }
+  if (isFlag) {
+    const std::optional<bool> b = ParseBool(value);
+    if (!b) {
+      return Check::Refuse("--" + key + ": expected true or false in " + Quote(path) + ", got " +
+                           Quote(value));
+    }
+    o.flag[key] = *b;
+  } else {
+    o.text[key] = value;
+  }
+  return {};
+}
+
+Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
+  const std::string& path = o.text["config"];
+  std::string content;
+  Check check = ReadConfig(path, content);
+  if (!check.ok) {
+    return check;
+  }
+  std::istringstream stream(content);
+  std::vector<CLI::ConfigItem> items;
+  try {
+    items = CLI::ConfigTOML().from_config(stream);
+  } catch (const std::exception& e) {
+    return Check::Refuse("--config: " + Quote(path) + ": " + e.what());
+  }
+  for (const CLI::ConfigItem& item : items) {
+    if (item.name == "++" || item.name == "--") {
+      continue; // the start or end of a section
+    }
+    check = ApplyConfigItem(app, item, path, o);
+    if (!check.ok) {
+      return check;
+    }
+  }
+  return {};
+}
+
+// The collision: beam, target and energy (given as one of plab and sqrt-snn).
+Check CheckCollision(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
+                     std::vector<std::string>& warnings) {
+  const bool plabGiven =
+      Given(app, "plab") || (o.fromFile.count("plab") > 0 && !Given(app, "sqrt-snn"));
+  const bool sqrtGiven =
+      Given(app, "sqrt-snn") || (o.fromFile.count("sqrt-snn") > 0 && !Given(app, "plab"));
+  if (plabGiven && sqrtGiven) {
+    return Check::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
+  }
+  c.quiet = o.flag["quiet"];
+  c.force = o.flag["force"];
+
+  Check check = OptionParser::CheckProjectile(o.text["projectile"], c);
+  if (!check.ok) {
+    return check;
+  }
+  check = OptionParser::CheckTarget(o.text["target"], c);
+  if (!check.ok) {
+    return check;
+  }
+  return CheckEnergy(plabGiven ? &o.text["plab"] : nullptr,
+                     sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
+}
+
+// Which events, from which seed, in how many processes.
+Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
+  const std::string& events = o.text["events"];
+  std::uint64_t n = 0;
+  if (!ParseUnsigned(events, n) || n < 1) {
+    return Check::Refuse("--events: expected a whole number of events, at least 1, got " +
+                         Quote(events));
+  }
+  c.events = n;
+  const std::string& firstEvent = o.text["first-event"];
+  std::uint64_t first = 0;
+  if (!ParseUnsigned(firstEvent, first) || first > UINT64_MAX - c.events) {
+    return Check::Refuse("--first-event: expected a whole number from 0 such that the last "
+                         "event index stays below 2^64, got " +
+                         Quote(firstEvent));
+  }
+  c.firstEvent = first;
+  const std::string& seed = o.text["seed"];
+  std::uint64_t s = 0;
+  if (!ParseUnsigned(seed, s)) {
+    return Check::Refuse("--seed: expected a whole number from 0 to 18446744073709551615, got " +
+                         Quote(seed));
+  }
+  c.seed = s;
+  std::uint64_t j = EventLoop::AvailableCores();
+  const std::string& jobs = o.text["jobs"];
+  if ((Given(app, "jobs") || o.fromFile.count("jobs") > 0) &&
+      (!ParseUnsigned(jobs, j) || j < 1 || j > RunConfiguration::MaximumJobs)) {
+    return Check::Refuse("--jobs: expected a whole number of processes from 1 to " +
+                         std::to_string(RunConfiguration::MaximumJobs) + ", got " + Quote(jobs));
+  }
+  c.jobs = static_cast<unsigned>(std::min<std::uint64_t>(j, RunConfiguration::MaximumJobs));
+  return {};
+}
+
+Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
+                         bool checkOutputs) {
+  c.outputDirectory = o.text["output"];
+  if ((Given(app, "hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
+    return Check::Refuse("--hepmc: expected a file name");
+  }
+  c.hepmcPath = o.text["hepmc"];
+  c.plots = !o.flag["no-plots"];
+  c.balance = !o.flag["no-balance"];
+  return checkOutputs ? OptionParser::CheckOutputs(c) : Check{};
+}
+
+// The options as the run's outputs record them.
+void RecordOptions(int argc, const char* const* argv, RunConfiguration& c) {
+  c.commandLine = JoinCommandLine(argc, argv);
+  c.options = {
+      {"projectile", c.projectileName},
+      {"target", std::to_string(c.targetA) + "," + std::to_string(c.targetZ)},
+      {"plab", FormatGeV(c.plab)},
+      {"energy-option", c.energyOption},
+      {"events", std::to_string(c.events)},
+      {"first-event", std::to_string(c.firstEvent)},
+      {"seed", std::to_string(c.seed)},
+      {"output", c.outputDirectory},
+      {"hepmc", c.hepmcPath},
+      {"quiet", c.quiet ? "true" : "false"},
+      {"force", c.force ? "true" : "false"},
+      {"no-plots", c.plots ? "false" : "true"},
+      {"no-balance", c.balance ? "false" : "true"},
+  };
+}
+
+} // namespace
+
+OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std::ostream& out,
+                                         std::ostream& err, bool checkOutputs) {
+  Result result;
+  RunConfiguration& c = result.configuration;
+  auto fail = [&](const std::string& message) {
+    // One line, whatever the input held: terminal escapes and line breaks are shown escaped.
+    err << "hxqgs: error: " << TextEscape::Printable(message) << "\n";
+    result.exitCode = BadInput;
+    return result;
+  };
+
+  CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
+               "String model and summarises the strings that come out.",
+               "hxqgs"};
+  OptionTexts o = DefaultTexts(c.outputDirectory);
+  DefineOptions(app, o);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) { // --help or --version
+      app.exit(e, out, err);
+      result.exitCode = 0;
+      return result;
+    }
+    return fail(DescribeParseError(e, argc, argv));
+  }
+
+  // The configuration file, then each group of checks; the first refusal ends the parse.
+  Check check = Given(app, "config") ? ApplyConfigFile(app, o) : Check{};
+  if (check.ok) {
+    check = CheckCollision(app, o, c, result.warnings);
+  }
+  if (check.ok) {
+    check = CheckEventRange(app, o, c);
+  }
+  if (check.ok) {
+    check = CheckOutputOptions(app, o, c, checkOutputs);
+  }
+  if (!check.ok) {
+    return fail(check.message);
+  }
+  RecordOptions(argc, argv, c);
+  result.run = true;
+  return result;
+}
+
+} // namespace hxqgs

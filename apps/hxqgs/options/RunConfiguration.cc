@@ -1,0 +1,36 @@
+// Beam kinematics of the run.
+#include "options/RunConfiguration.hh"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hxqgs {
+
+int RunConfiguration::TargetPdg() const {
+  if (targetA == 1) {
+    return targetZ == 1 ? 2212 : 2112;
+  }
+  return 1000000000 + targetZ * 10000 + targetA * 10;
+}
+
+double RunConfiguration::SqrtSFromMomentum(double p, double m, double M) {
+  const double e = std::sqrt(p * p + m * m);
+  return std::sqrt(m * m + M * M + 2.0 * M * e);
+}
+
+double RunConfiguration::MomentumFromSqrtS(double sqrtS, double m, double M) {
+  if (!(sqrtS > m + M)) {
+    return -1.0;
+  }
+  const double e = (sqrtS * sqrtS - m * m - M * M) / (2.0 * M);
+  return std::sqrt(std::max(0.0, e * e - m * m));
+}
+
+void RunConfiguration::DeriveKinematics() {
+  elab = std::sqrt(plab * plab + projectileMass * projectileMass);
+  sqrtSNN = SqrtSFromMomentum(plab, projectileMass, nucleonMass);
+  // Rapidity of the centre of mass of projectile and nucleon at rest: (E + M + p)/(E + M - p).
+  rapidityNN = 0.5 * std::log((elab + nucleonMass + plab) / (elab + nucleonMass - plab));
+}
+
+} // namespace hxqgs

@@ -1,0 +1,217 @@
+// HepMC3 event records of the collisions.
+#include "output/HepMCWriter.hh"
+
+#include "generation/CollisionEvent.hh"
+#include "options/RunConfiguration.hh"
+
+#include <HepMC3/Attribute.h>
+#include <HepMC3/GenEvent.h>
+#include <HepMC3/GenHeavyIon.h>
+#include <HepMC3/GenParticle.h>
+#include <HepMC3/GenRunInfo.h>
+#include <HepMC3/GenVertex.h>
+#include <HepMC3/WriterAscii.h>
+
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace hxqgs {
+
+#ifndef HXQGS_VERSION
+#define HXQGS_VERSION "0.0.0"
+#endif
+
+namespace {
+
+HepMC3::FourVector InGeV(const CLHEP::HepLorentzVector& p) {
+  return HepMC3::FourVector(p.px() / CLHEP::GeV, p.py() / CLHEP::GeV, p.pz() / CLHEP::GeV,
+                            p.e() / CLHEP::GeV);
+}
+
+// From the model's centre-of-mass frame to the rest frame of the target.
+HepMC3::FourVector LabInGeV(CLHEP::HepLorentzVector p, double boostToLab) {
+  return InGeV(p.boostZ(boostToLab));
+}
+
+// Colour triplets: quarks and anti-diquarks; anti-triplets: antiquarks and diquarks.
+bool IsTriplet(int pdg) {
+  return (pdg > 0 && pdg < 10) || pdg < -1000;
+}
+
+int NucleusPdg(int A, int Z) {
+  if (A == 1) {
+    return Z == 1 ? 2212 : 2112;
+  }
+  return 1000000000 + Z * 10000 + A * 10;
+}
+
+} // namespace
+
+std::string HepMCWriter::StatusCodeDescription() {
+  return "4: beam (projectile, target nucleus); 14: wounded nucleon; 15: spectator remnant "
+         "of the nucleus; 12: string-end parton (flow1/flow2: colour lines); 11: string, not "
+         "fragmented (PDG 92)";
+}
+
+std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfiguration& c) {
+  auto info = std::make_shared<HepMC3::GenRunInfo>();
+  info->tools().push_back(
+      {"hxqgs", HXQGS_VERSION, "QGS-model collision generator; events are unfragmented strings"});
+  info->set_weight_names({"Default"});
+  info->add_attribute("frame", std::make_shared<HepMC3::StringAttribute>(
+                                   "laboratory: target at rest, beam along +z"));
+  info->add_attribute("status_codes",
+                      std::make_shared<HepMC3::StringAttribute>(StatusCodeDescription()));
+  info->add_attribute("seed", std::make_shared<HepMC3::ULongAttribute>(c.seed));
+  std::string options;
+  for (const auto& [key, value] : c.options) {
+    options += (options.empty() ? "" : " ") + key + "=" + value;
+  }
+  info->add_attribute("options", std::make_shared<HepMC3::StringAttribute>(options));
+  info->add_attribute("command_line", std::make_shared<HepMC3::StringAttribute>(c.commandLine));
+  return info;
+}
+
+namespace {
+
+// The nucleus's wounded nucleons leave its breakup vertex for the collision vertex; what is left
+// of it goes out as one remnant nucleus.
+void AddNucleons(const CollisionEvent& ev, const CLHEP::HepLorentzVector& nucleusMomentum,
+                 HepMC3::GenVertexPtr breakup, HepMC3::GenVertexPtr collision) {
+  using namespace HepMC3;
+  CLHEP::HepLorentzVector remnant = nucleusMomentum;
+  int woundedProtons = 0;
+  for (const CollisionEvent::Nucleon& n : ev.wounded) {
+    CLHEP::HepLorentzVector lab = n.momentum;
+    lab.boostZ(ev.boostToLab);
+    auto w = std::make_shared<GenParticle>(InGeV(lab), n.pdg, HepMCWriter::WoundedStatus);
+    breakup->add_particle_out(w);
+    collision->add_particle_in(w);
+    remnant -= lab;
+    woundedProtons += n.pdg == 2212 ? 1 : 0;
+  }
+  const int remnantA = ev.nucleusA - static_cast<int>(ev.wounded.size());
+  if (remnantA > 0) {
+    breakup->add_particle_out(std::make_shared<GenParticle>(
+        InGeV(remnant), NucleusPdg(remnantA, ev.nucleusZ - woundedProtons),
+        HepMCWriter::RemnantStatus));
+  }
+}
+
+// Each string has a vertex of its own, into which its two partons go from the collision; the
+// colour tags join the two ends.
+void AddStrings(HepMC3::GenEvent& record, const CollisionEvent& ev,
+                HepMC3::GenVertexPtr collision) {
+  using namespace HepMC3;
+  const double beta = ev.boostToLab;
+  int tag = HepMCWriter::FirstColourTag;
+  for (const CollisionEvent::String& s : ev.strings) {
+    auto vertex = std::make_shared<GenVertex>(collision->position());
+    record.add_vertex(vertex);
+    for (const CollisionEvent::Parton* end : {&s.first, &s.second}) {
+      auto parton = std::make_shared<GenParticle>(LabInGeV(end->momentum, beta), end->pdg,
+                                                  HepMCWriter::PartonStatus);
+      collision->add_particle_out(parton);
+      vertex->add_particle_in(parton);
+      parton->add_attribute(IsTriplet(end->pdg) ? "flow1" : "flow2",
+                            std::make_shared<IntAttribute>(tag));
+    }
+    auto string = std::make_shared<GenParticle>(LabInGeV(s.momentum, beta), HepMCWriter::StringPdg,
+                                                HepMCWriter::StringStatus);
+    string->set_generated_mass(s.mass / CLHEP::GeV);
+    vertex->add_particle_out(string);
+    ++tag;
+  }
+}
+
+std::shared_ptr<HepMC3::GenHeavyIon> MakeHeavyIon(const CollisionEvent& ev, double sigmaInelNN) {
+  auto hi = std::make_shared<HepMC3::GenHeavyIon>();
+  hi->impact_parameter = ev.GetImpactParameter() / CLHEP::fermi;
+  double angle = std::atan2(ev.impactY, ev.impactX);
+  if (angle < 0.0) {
+    angle += CLHEP::twopi;
+  }
+  hi->event_plane_angle = (ev.impactX == 0.0 && ev.impactY == 0.0) ? -1.0 : angle;
+  hi->Ncoll_hard = 0; // the model has soft and diffractive interactions only
+  hi->Npart_proj = 1;
+  hi->Npart_targ = static_cast<int>(ev.wounded.size());
+  hi->Ncoll = ev.GetInteractions();
+  hi->N_Nwounded_collisions = ev.targetExcited;
+  hi->Nwounded_N_collisions = ev.diffractiveInteractions - ev.targetExcited;
+  hi->Nwounded_Nwounded_collisions = ev.softInteractions;
+  hi->sigma_inel_NN = sigmaInelNN;
+  return hi;
+}
+
+} // namespace
+
+void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
+                       const RunConfiguration& c, double sigmaInelNN) {
+  using namespace HepMC3;
+  record.set_units(Units::GEV, Units::MM);
+  record.set_event_number(ev.index <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              ? static_cast<int>(ev.index)
+                              : -1);
+  record.add_attribute("event_index", std::make_shared<ULongAttribute>(ev.index));
+  record.add_attribute("soft_interactions", std::make_shared<IntAttribute>(ev.softInteractions));
+  record.add_attribute("diffractive_interactions",
+                       std::make_shared<IntAttribute>(ev.diffractiveInteractions));
+  record.add_attribute("cut_pomerons", std::make_shared<IntAttribute>(ev.cutPomerons));
+
+  // The beam as configured, rather than boosted back and forth.
+  auto projectile = std::make_shared<GenParticle>(
+      InGeV(CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab)), c.projectilePdg, BeamStatus);
+  projectile->set_generated_mass(c.projectileMass / CLHEP::GeV);
+  const CLHEP::HepLorentzVector nucleusMomentum(0.0, 0.0, 0.0, ev.nucleusMass);
+  auto nucleus = std::make_shared<GenParticle>(InGeV(nucleusMomentum),
+                                               NucleusPdg(ev.nucleusA, ev.nucleusZ), BeamStatus);
+  nucleus->set_generated_mass(ev.nucleusMass / CLHEP::GeV);
+  record.add_particle(projectile);
+  record.add_particle(nucleus);
+
+  auto breakup = std::make_shared<GenVertex>();
+  record.add_vertex(breakup);
+  breakup->add_particle_in(nucleus);
+  auto collision = std::make_shared<GenVertex>(
+      FourVector(ev.impactX / CLHEP::mm, ev.impactY / CLHEP::mm, 0.0, 0.0));
+  record.add_vertex(collision);
+  collision->add_particle_in(projectile);
+
+  AddNucleons(ev, nucleusMomentum, breakup, collision);
+  AddStrings(record, ev, collision);
+  record.set_heavy_ion(MakeHeavyIon(ev, sigmaInelNN));
+}
+
+HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, double sigma)
+    : configuration(c), sigmaInelNN(sigma), file(path, c.force), runInfo(MakeRunInfo(c)) {
+  // Through the stream of the safely created file: HepMC3 never opens a path itself.
+  writer = std::make_unique<HepMC3::WriterAscii>(file.Stream(), runInfo);
+}
+
+// Writing to a stream, HepMC3's writer adds the end of the listing in close() and again in its
+// destructor, so it is only destroyed: once.
+HepMCWriter::~HepMCWriter() = default;
+
+void HepMCWriter::Write(const CollisionEvent& ev) {
+  if (ev.failed) {
+    return;
+  }
+  HepMC3::GenEvent record(runInfo, HepMC3::Units::GEV, HepMC3::Units::MM);
+  Fill(record, ev, configuration, sigmaInelNN);
+  writer->write_event(record);
+}
+
+void HepMCWriter::Commit() {
+  const bool failed = writer->failed();
+  writer.reset();
+  if (failed) {
+    throw std::runtime_error("cannot write '" + file.GetPath() + "'");
+  }
+  file.Commit();
+}
+
+} // namespace hxqgs

@@ -1,0 +1,63 @@
+// HepMC3 ASCII output of the collisions: the two beams (status 4; the nucleus with its ion
+// code 100ZZZAAA0), the wounded nucleons and the spectator remnant leaving the nucleus, the
+// collision vertex that turns projectile and wounded nucleons into string-end partons, and
+// one vertex per string with its two end partons and their colour flow. GenHeavyIon carries
+// the impact parameter, Npart, Ncoll, the collisions by kind and sigma_inel NN; spectator
+// counts stay at -1 (Debian's HepMC3 3.1.2 cannot read them back). The status codes, the seed
+// and the options are in GenRunInfo. The file appears under its name only when closed.
+#ifndef hxqgs_HepMCWriter_hh
+#define hxqgs_HepMCWriter_hh
+
+#include "output/AtomicFile.hh"
+
+#include <memory>
+#include <string>
+
+namespace HepMC3 {
+class GenEvent;
+class GenRunInfo;
+class WriterAscii;
+} // namespace HepMC3
+
+namespace hxqgs {
+
+class CollisionEvent;
+class RunConfiguration;
+
+class HepMCWriter {
+public:
+  static constexpr int BeamStatus = 4;
+  static constexpr int StringStatus = 11;  // an unfragmented string
+  static constexpr int PartonStatus = 12;  // a string-end parton
+  static constexpr int WoundedStatus = 14; // a wounded nucleon
+  static constexpr int RemnantStatus = 15; // the spectator nucleons together
+  static constexpr int StringPdg = 92;     // the usual code of a string pseudo-particle
+  static constexpr int FirstColourTag = 101;
+
+  // sigmaInelNN in mb; negative when not available.
+  HepMCWriter(const std::string& path, const RunConfiguration& configuration, double sigmaInelNN);
+  ~HepMCWriter();
+  HepMCWriter(const HepMCWriter&) = delete;
+  HepMCWriter& operator=(const HepMCWriter&) = delete;
+
+  void Write(const CollisionEvent& event);
+  // Closes the file and gives it its name; throws std::runtime_error when writing failed.
+  void Commit();
+
+  static std::shared_ptr<HepMC3::GenRunInfo> MakeRunInfo(const RunConfiguration& c);
+  // The event record of one collision.
+  static void Fill(HepMC3::GenEvent& record, const CollisionEvent& event, const RunConfiguration& c,
+                   double sigmaInelNN);
+  static std::string StatusCodeDescription();
+
+private:
+  const RunConfiguration& configuration;
+  double sigmaInelNN;
+  AtomicFile file;
+  std::shared_ptr<HepMC3::GenRunInfo> runInfo;
+  std::unique_ptr<HepMC3::WriterAscii> writer;
+};
+
+} // namespace hxqgs
+
+#endif

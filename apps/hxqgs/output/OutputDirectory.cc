@@ -1,0 +1,174 @@
+// Creation and locking of the output directory.
+#include "output/OutputDirectory.hh"
+
+#include "output/SignalCleanup.hh"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hxqgs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// The PID written in a lock file, or "" when unreadable.
+std::string ReadPid(int fd) {
+  char buffer[32] = {};
+  const ssize_t n = ::pread(fd, buffer, sizeof(buffer) - 1, 0);
+  std::string s(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) {
+    s.pop_back();
+  }
+  return s.find_first_not_of("0123456789") == std::string::npos ? s : std::string();
+}
+
+} // namespace
+
+OutputDirectory::OutputDirectory(std::string p) : path(std::move(p)) {}
+
+OutputDirectory::~OutputDirectory() {
+  Release();
+  if (directory >= 0) {
+    ::close(directory);
+  }
+}
+
+OutputDirectory::Status OutputDirectory::Acquire() {
+  if (!Create()) {
+    return Status::Failed;
+  }
+  directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    return Refuse(Status::Failed,
+                  "--output: cannot open " + Quote(path) + ": " + std::strerror(errno));
+  }
+  const Status status = Lock();
+  if (status != Status::Held) {
+    return status;
+  }
+  // Stale contents of a run that was killed are overwritten.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(lock, 0) != 0 || ::pwrite(lock, pid.data(), pid.size(), 0) < 0) {
+    // The PID only improves the message of a refused run; the lock holds without it.
+  }
+  cleanupSlot = SignalCleanup::Add(directory, LockFile);
+  return Status::Held;
+}
+
+// The directory and its missing parents, the topmost of which is remembered, to take back what
+// was made if the lock is refused.
+bool OutputDirectory::Create() {
+  std::error_code ec;
+  fs::path missing;
+  for (fs::path p = fs::absolute(path, ec); !p.empty() && !fs::exists(fs::symlink_status(p, ec));
+       p = p.parent_path()) {
+    missing = p;
+    if (p == p.parent_path()) {
+      break;
+    }
+  }
+  fs::create_directories(path, ec);
+  if (ec) {
+    message = "--output: cannot create " + Quote(path) + ": " + ec.message();
+    return false;
+  }
+  created = missing.string();
+  return true;
+}
+
+// A lock file unlinked by its holder between our open and our flock would leave us holding a
+// lock on a file nobody else can see: try again until the locked file is the one in place.
+OutputDirectory::Status OutputDirectory::Lock() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    lock = ::openat(directory, LockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (lock < 0) {
+      return Refuse(Status::Failed, "--output: cannot create the lock file in " + Quote(path) +
+                                        ": " + std::strerror(errno));
+    }
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        const std::string pid = ReadPid(lock);
+        // Not created by us then: the other run made the directory.
+        created.clear();
+        return Refuse(Status::InUse, "--output: directory " + Quote(path) +
+                                         " is in use by another run" +
+                                         (pid.empty() ? std::string() : " (process " + pid + ")") +
+                                         "; accepts a directory no other run is writing into");
+      }
+      return Refuse(Status::Failed,
+                    "--output: cannot lock " + Quote(path) + ": " + std::strerror(errno));
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(lock, &held) == 0 &&
+        ::fstatat(directory, LockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      return Status::Held;
+    }
+    ::close(lock);
+    lock = -1;
+  }
+  return Refuse(Status::Failed, "--output: cannot lock " + Quote(path));
+}
+
+// Gives up the attempt: nothing this object opened or made is left.
+OutputDirectory::Status OutputDirectory::Refuse(Status status, const std::string& why) {
+  message = why;
+  if (lock >= 0) {
+    ::close(lock);
+    lock = -1;
+  }
+  if (directory >= 0) {
+    ::close(directory);
+    directory = -1;
+  }
+  RemoveCreated();
+  return status;
+}
+
+void OutputDirectory::Release() {
+  if (lock < 0) {
+    return;
+  }
+  // Unlinked while still held, so no other run can lock the old file after we let go.
+  ::unlinkat(directory, LockFile, 0);
+  SignalCleanup::Remove(cleanupSlot);
+  cleanupSlot = -1;
+  ::close(lock);
+  lock = -1;
+}
+
+void OutputDirectory::RemoveCreated() {
+  if (created.empty()) {
+    return;
+  }
+  // Only directories, and only empty ones: whatever someone else put there stays.
+  std::error_code ec;
+  const fs::path top(created);
+  for (fs::path p = fs::absolute(path, ec); !p.empty(); p = p.parent_path()) {
+    if (!fs::remove(p, ec) || p == top || p == p.parent_path()) {
+      break;
+    }
+  }
+  created.clear();
+}
+
+void OutputDirectory::Abandon() {
+  Release();
+  RemoveCreated();
+}
+
+} // namespace hxqgs

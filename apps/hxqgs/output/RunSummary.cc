@@ -1,0 +1,310 @@
+// Summary document and table of a run.
+#include "output/RunSummary.hh"
+
+#include "HxStringMomentumBalance.hh"
+#include "options/RunConfiguration.hh"
+#include "options/TextEscape.hh"
+#include "output/Histogram1D.hh"
+#include "output/RunStatistics.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace hxqgs {
+
+#ifndef HXQGS_VERSION
+#define HXQGS_VERSION "0.0.0"
+#endif
+
+using nlohmann::json;
+
+namespace {
+
+// NaN and infinities become null.
+json Number(double v) {
+  return std::isfinite(v) ? json(v) : json(nullptr);
+}
+
+// Mean, standard deviation and the counts of the values 0, 1, ... up to the largest filled.
+json Distribution(const Histogram1D& h) {
+  json d;
+  d["mean"] = Number(h.GetMean());
+  d["std"] = Number(h.GetStdDev());
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < h.GetNumberOfBins(); ++i) {
+    if (h.GetBin(i).entries > 0) {
+      last = i + 1;
+    }
+  }
+  json counts = json::array();
+  for (std::size_t i = 0; i < last; ++i) {
+    counts.push_back(static_cast<std::uint64_t>(h.GetBin(i).entries));
+  }
+  d["distribution"] = counts;
+  d["overflow"] = static_cast<std::uint64_t>(h.GetOverflow().entries);
+  return d;
+}
+
+json Spectrum(const Histogram1D& h) {
+  const Histogram1D::Bin t = h.GetTotal();
+  return {{"entries", static_cast<std::uint64_t>(t.entries)},
+          {"mean", Number(h.GetMean())},
+          {"std", Number(h.GetStdDev())},
+          {"underflow", static_cast<std::uint64_t>(h.GetUnderflow().entries)},
+          {"overflow", static_cast<std::uint64_t>(h.GetOverflow().entries)}};
+}
+
+std::string Text(const json& v, const char* format = "%.4g") {
+  if (v.is_null()) {
+    return "-";
+  }
+  if (v.is_number_integer() || v.is_number_unsigned()) {
+    return v.dump();
+  }
+  if (v.is_number()) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), format, v.get<double>());
+    return buffer;
+  }
+  if (v.is_string()) {
+    return v.get<std::string>();
+  }
+  return v.dump();
+}
+
+void Row(std::ostream& out, const std::string& key, const std::string& value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "  %-46s ", key.c_str());
+  out << buffer << value << '\n';
+}
+
+} // namespace
+
+namespace {
+
+void AddCollision(json& j, const RunConfiguration& c) {
+  j["projectile"] = {{"name", c.projectileName},
+                     {"pdg", c.projectilePdg},
+                     {"mass_GeV", c.projectileMass / CLHEP::GeV}};
+  j["target"] = {
+      {"name", c.targetName}, {"A", c.targetA}, {"Z", c.targetZ}, {"pdg", c.TargetPdg()}};
+  j["energy"] = {{"given_as", c.energyOption},
+                 {"plab_GeV", c.plab / CLHEP::GeV},
+                 {"elab_GeV", c.elab / CLHEP::GeV},
+                 {"sqrt_snn_GeV", c.sqrtSNN / CLHEP::GeV},
+                 {"nucleon_mass_GeV", c.nucleonMass / CLHEP::GeV},
+                 {"rapidity_nn", c.rapidityNN}};
+}
+
+void AddEvents(json& j, const RunConfiguration& c, const RunStatistics& s,
+               const RunSummary::Run& run) {
+  j["seed"] = c.seed;
+  j["first_event"] = c.firstEvent;
+  j["events_requested"] = c.events;
+  j["events"] = s.GetEvents();
+  j["events_failed"] = s.GetFailedEvents();
+  j["failed_event_indices"] = s.GetFailedIndices();
+  j["first_failure"] = s.GetFirstFailure().empty() ? json(nullptr) : json(s.GetFirstFailure());
+  j["timing"] = {{"seconds", run.seconds},
+                 {"events_per_second",
+                  Number(run.seconds > 0.0 ? static_cast<double>(s.GetEvents()) / run.seconds
+                                           : std::nan(""))}};
+  const double mb = CLHEP::millibarn;
+  j["cross_sections_mb"] = {{"production", Number(s.GetProductionCrossSection() / mb)},
+                            {"production_error", Number(s.GetProductionCrossSectionError() / mb)},
+                            {"production_samples", s.GetCrossSectionSamples()},
+                            {"inelastic_hadron_nucleon", Number(run.inelasticCrossSection / mb)}};
+  j["wounded_nucleons"] = Distribution(s.WoundedNucleons());
+  j["soft_interactions"] = Distribution(s.SoftInteractions());
+  j["diffractive_interactions"] = Distribution(s.DiffractiveInteractions());
+  j["cut_pomerons"] = Distribution(s.CutPomerons());
+}
+
+// How often the balance ended in each way; failed: the outcomes other than success.
+json BalanceOutcomes(const RunStatistics& s, std::uint64_t& failed) {
+  json outcomes;
+  for (int i = 0; i < HxStringMomentumBalance::NumberOfStatuses; ++i) {
+    const auto status = static_cast<HxStringMomentumBalance::Status>(i);
+    const std::uint64_t n = s.GetBalanceOutcomes(status);
+    outcomes[HxStringMomentumBalance::StatusName(status)] = n;
+    const bool success = status == HxStringMomentumBalance::Status::Unchanged ||
+                         status == HxStringMomentumBalance::Status::Balanced;
+    failed += success ? 0 : n;
+  }
+  return outcomes;
+}
+
+// The four-momentum balance of the events of one kind, at each stage.
+json KindBalance(const RunStatistics& s, int k) {
+  json kind = {{"events", s.GetEventsOfKind(k)}, {"balance_failed", s.GetBalanceFailures(k)}};
+  for (int stage = 0; stage < RunStatistics::NumberOfStages; ++stage) {
+    const RunStatistics::Balance& b = s.GetBalance(k, stage);
+    const double n = static_cast<double>(b.events);
+    kind[RunStatistics::StageName(stage)] = {
+        {"mean_relative_energy", Number(b.sumEnergy / n)},
+        {"max_relative_energy", Number(b.events > 0 ? b.maxEnergy : std::nan(""))},
+        {"mean_relative_momentum", Number(b.sumMomentum / n)},
+        {"max_relative_momentum", Number(b.events > 0 ? b.maxMomentum : std::nan(""))},
+        {"mean_abs_energy_GeV", Number(b.sumAbsEnergy / n / CLHEP::GeV)},
+        {"exact_energy", b.exactEnergy},
+        {"exact_momentum", b.exactMomentum}};
+  }
+  return kind;
+}
+
+void AddBalance(json& j, const RunConfiguration& c, const RunStatistics& s) {
+  json kinds;
+  json balance;
+  balance["applied"] = c.balance;
+  balance["attempts"] = s.GetBalanceAttempts();
+  std::uint64_t failed = 0;
+  const json outcomes = BalanceOutcomes(s, failed);
+  balance["failed"] = failed;
+  balance["outcomes"] = outcomes;
+  for (int k = 0; k < RunStatistics::NumberOfEventKinds; ++k) {
+    kinds[RunStatistics::EventKindName(k)] = s.GetEventsOfKind(k);
+    balance[RunStatistics::EventKindName(k)] = KindBalance(s, k);
+  }
+  j["event_kinds"] = kinds;
+  j["energy_momentum_balance"] = balance;
+}
+
+void AddStrings(json& j, const RunStatistics& s) {
+  json perEvent;
+  json mass;
+  json rapidity;
+  for (int k = 0; k < RunStatistics::NumberOfStringKinds; ++k) {
+    const char* name = RunStatistics::StringKindName(k);
+    perEvent[name] = Number(s.StringsPerEvent(k).GetMean());
+    mass[name] = Spectrum(s.StringMass(k));
+    rapidity[name] = Spectrum(s.StringRapidity(k));
+  }
+  perEvent["total"] = Number(s.TotalStringsPerEvent().GetMean());
+  j["strings_per_event"] = perEvent;
+  j["string_mass_GeV"] = mass;
+  j["string_rapidity_nn"] = rapidity;
+  j["strings_without_rapidity"] = s.GetSpaceLikeStrings();
+  j["broken_parton_pairs"] = s.GetBrokenPairs();
+  j["events_at_kinetic_energy_limit"] = s.GetKineticEnergyLimitEvents();
+  j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
+}
+
+void AddOutputs(json& j, const RunConfiguration& c, const RunSummary::Run& run) {
+  j["outputs"] = {
+      {"histograms", run.histograms.empty() ? json(nullptr) : json(run.histograms)},
+      {"hepmc", run.hepmc.empty() ? json(nullptr) : json(TextEscape::Lossless(run.hepmc))},
+      {"plots", run.plots},
+      {"plots_complete", c.plots ? json(run.plotsComplete) : json(nullptr)}};
+  // Paths given by the user may hold any bytes; JSON strings must be UTF-8.
+  json warnings = json::array();
+  for (const std::string& w : run.warnings) {
+    warnings.push_back(TextEscape::Lossless(w));
+  }
+  j["warnings"] = warnings;
+}
+
+} // namespace
+
+json RunSummary::ToJson(const RunConfiguration& c, const RunStatistics& s, const Run& run) {
+  json j;
+  j["program"] = "hxqgs";
+  j["version"] = HXQGS_VERSION;
+  j["complete"] = run.complete;
+  j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
+  AddCollision(j, c);
+  AddEvents(j, c, s, run);
+  AddBalance(j, c, s);
+  AddStrings(j, s);
+  AddOutputs(j, c, run);
+  return j;
+}
+
+namespace {
+
+// The collision, the events and the interactions in them.
+void PrintRunRows(std::ostream& out, const json& j) {
+  out << "hxqgs " << Text(j["version"]) << ": " << Text(j["projectile"]["name"]) << " + "
+      << Text(j["target"]["name"]) << " at plab = " << Text(j["energy"]["plab_GeV"], "%.6g")
+      << " GeV/c, sqrt(s_NN) = " << Text(j["energy"]["sqrt_snn_GeV"], "%.5g") << " GeV\n";
+  Row(out, "seed", Text(j["seed"]));
+  Row(out, "events",
+      Text(j["events"]) + " of " + Text(j["events_requested"]) + " from index " +
+          Text(j["first_event"]) + (j["complete"].get<bool>() ? "" : "  (INCOMPLETE)"));
+  Row(out, "failed events", Text(j["events_failed"]));
+  Row(out, "events per second", Text(j["timing"]["events_per_second"], "%.1f"));
+  const json& xs = j["cross_sections_mb"];
+  Row(out, "production cross section [mb]",
+      Text(xs["production"], "%.1f") + " +- " + Text(xs["production_error"], "%.1f"));
+  Row(out, "hadron-nucleon inelastic [mb]", Text(xs["inelastic_hadron_nucleon"], "%.2f"));
+  for (const char* key :
+       {"wounded_nucleons", "soft_interactions", "diffractive_interactions", "cut_pomerons"}) {
+    Row(out, std::string("mean ") + key,
+        Text(j[key]["mean"], "%.3f") + "  (std " + Text(j[key]["std"], "%.3f") + ")");
+  }
+}
+
+// Events and strings by kind.
+void PrintStringRows(std::ostream& out, const json& j) {
+  for (const auto& [kind, n] : j["event_kinds"].items()) {
+    Row(out, "events " + kind, Text(n));
+  }
+  for (const auto& [kind, v] : j["strings_per_event"].items()) {
+    Row(out, "strings per event, " + kind, Text(v, "%.3f"));
+  }
+  for (const auto& [kind, v] : j["string_mass_GeV"].items()) {
+    Row(out, "mean string mass [GeV], " + kind, Text(v["mean"], "%.3f"));
+  }
+  for (const auto& [kind, v] : j["string_rapidity_nn"].items()) {
+    Row(out, "mean string rapidity, " + kind, Text(v["mean"], "%.3f"));
+  }
+}
+
+void PrintBalanceRows(std::ostream& out, const json& balance) {
+  Row(out, "string balance",
+      std::string(balance["applied"].get<bool>() ? "applied" : "off (--no-balance)") +
+          ", failed in " + Text(balance["failed"]) + " events");
+  for (const auto& [outcome, n] : balance["outcomes"].items()) {
+    if (outcome != "unchanged" && outcome != "balanced" && n.get<std::uint64_t>() > 0) {
+      Row(out, "  balance failures: " + outcome, Text(n));
+    }
+  }
+  for (int k = 0; k < RunStatistics::NumberOfEventKinds; ++k) {
+    const char* kind = RunStatistics::EventKindName(k);
+    const json& v = balance[kind];
+    for (const char* stage : {"before", "after"}) {
+      Row(out, std::string("balance ") + kind + " |dE|/E " + stage,
+          "mean " + Text(v[stage]["mean_relative_energy"], "%.2e") + "  max " +
+              Text(v[stage]["max_relative_energy"], "%.2e"));
+    }
+    for (const char* stage : {"before", "after"}) {
+      Row(out, std::string("balance ") + kind + " |dp|/E " + stage,
+          "mean " + Text(v[stage]["mean_relative_momentum"], "%.2e") + "  max " +
+              Text(v[stage]["max_relative_momentum"], "%.2e"));
+    }
+  }
+}
+
+void PrintOutputRows(std::ostream& out, const json& outputs) {
+  Row(out, "histograms", Text(outputs["histograms"]));
+  Row(out, "hepmc", Text(outputs["hepmc"]));
+  std::string plots;
+  for (const json& p : outputs["plots"]) {
+    plots += (plots.empty() ? "" : " ") + p.get<std::string>();
+  }
+  const bool incomplete =
+      outputs["plots_complete"].is_boolean() && !outputs["plots_complete"].get<bool>();
+  Row(out, "plots", (plots.empty() ? "-" : plots) + (incomplete ? "  (INCOMPLETE)" : ""));
+}
+
+} // namespace
+
+void RunSummary::PrintTable(std::ostream& out, const json& j) {
+  PrintRunRows(out, j);
+  PrintStringRows(out, j);
+  PrintBalanceRows(out, j["energy_momentum_balance"]);
+  PrintOutputRows(out, j["outputs"]);
+}
+
+} // namespace hxqgs

@@ -1,0 +1,37 @@
+// The summary of a run: a JSON document (summary.json) and the same content as a readable
+// table. Every key is documented in the README.
+#ifndef hxqgs_RunSummary_hh
+#define hxqgs_RunSummary_hh
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hxqgs {
+
+class RunConfiguration;
+class RunStatistics;
+
+class RunSummary {
+public:
+  struct Run {
+    bool complete = true;               // false after Ctrl-C, SIGTERM or SIGHUP
+    std::string interruptedBy;          // that signal's name, empty if none
+    double seconds = 0.0;               // wall time of the event loop
+    double inelasticCrossSection = 0.0; // hN of the pomeron model, mm^2; NaN if not given
+    std::string histograms;             // file names as written, empty when not
+    std::string hepmc;
+    std::vector<std::string> plots;
+    bool plotsComplete = true; // every plot was drawn (when plots were asked for)
+    std::vector<std::string> warnings;
+  };
+
+  static nlohmann::json ToJson(const RunConfiguration& c, const RunStatistics& s, const Run& run);
+  static void PrintTable(std::ostream& out, const nlohmann::json& summary);
+};
+
+} // namespace hxqgs
+
+#endif

@@ -1,0 +1,182 @@
+// Collisions that depend on the seed and the event index only, and what the driver records.
+#include "generation/CollisionGenerator.hh"
+#include "../ConfigureRun.hh"
+
+#include "options/OptionParser.hh"
+
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hxqgs {
+
+namespace {
+
+using hxtest::Configure;
+
+bool Triplet(int pdg) {
+  return (pdg > 0 && pdg < 10) || pdg < -1000;
+}
+
+TEST(CollisionGenerator, AnEventRegeneratedAloneEqualsTheSameEventOfAFullRun) {
+  const RunConfiguration c = Configure({"--target", "Cu", "--seed", "2024"});
+  std::vector<CollisionEvent> run;
+  {
+    CollisionGenerator g(c);
+    for (std::uint64_t i = 0; i < 12; ++i) {
+      run.push_back(g.Generate(i));
+    }
+  }
+  CollisionGenerator alone(c);
+  // Made last, it must not lend its engine to the other.
+  CollisionGenerator other(Configure({"--target", "Cu", "--seed", "7"}));
+  // In any order, after other events or none, with another generator taking turns.
+  for (std::uint64_t i : {9, 3, 9, 0, 11}) {
+    other.Generate(i);
+    EXPECT_EQ(alone.Generate(i), run[i]) << "event " << i;
+  }
+  EXPECT_NE(run[0], run[1]);
+}
+
+TEST(CollisionGenerator, DifferentSeedsGiveDifferentEvents) {
+  CollisionGenerator a(Configure({"--target", "C", "--seed", "1"}));
+  CollisionGenerator b(Configure({"--target", "C", "--seed", "2"}));
+  int same = 0;
+  for (std::uint64_t i = 0; i < 10; ++i) {
+    same += a.Generate(i) == b.Generate(i) ? 1 : 0;
+  }
+  EXPECT_EQ(same, 0);
+}
+
+TEST(CollisionGenerator, LeavesTheStaticEngineAsItFoundIt) {
+  CLHEP::HepRandomEngine* before = CLHEP::HepRandom::getTheEngine();
+  {
+    CollisionGenerator g(Configure({"--target", "C"}));
+    EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
+    g.Generate(0);
+    EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
+  }
+  EXPECT_EQ(CLHEP::HepRandom::getTheEngine(), before);
+}
+
+// The bookkeeping of an event against the parton pairs it came from.
+void CheckEvent(const CollisionEvent& ev, const RunConfiguration& c) {
+  ASSERT_FALSE(ev.failed) << ev.failure;
+  EXPECT_GE(ev.wounded.size(), 1u);
+  EXPECT_EQ(ev.GetInteractions(), static_cast<int>(ev.wounded.size()));
+  int soft = 0, projectileSide = 0, targetSide = 0;
+  for (const CollisionEvent::String& s : ev.strings) {
+    (s.IsSoft() ? soft : (s.direction > 0 ? projectileSide : targetSide)) += 1;
+    // A colour triplet at one end and an anti-triplet at the other.
+    EXPECT_NE(Triplet(s.first.pdg), Triplet(s.second.pdg));
+    const CLHEP::HepLorentzVector sum = s.first.momentum + s.second.momentum;
+    EXPECT_NEAR((sum - s.momentum).e(), 0.0, 1e-9 * s.momentum.e());
+  }
+  EXPECT_EQ(soft, 2 * ev.cutPomerons);
+  EXPECT_EQ(targetSide, ev.diffractiveInteractions);
+  EXPECT_LE(projectileSide, 1);
+  EXPECT_GE(ev.cutPomerons, ev.softInteractions);
+  EXPECT_LE(ev.targetExcited, ev.diffractiveInteractions);
+  EXPECT_EQ(ev.nucleusA, c.targetA);
+  // The projectile moves forward in the centre-of-mass frame, the lab boost is along +z.
+  EXPECT_GT(ev.projectileMomentum.pz(), 0.0);
+  EXPECT_NEAR(ev.boostToLab, c.plab / (c.elab + c.nucleonMass), 1e-15);
+  EXPECT_GE(ev.productionProbability, c.IsPhoton() ? -1.0 : 0.0);
+  EXPECT_LE(ev.productionProbability, 1.0);
+}
+
+TEST(CollisionGenerator, EventsAgreeWithTheirPartonPairs) {
+  for (auto args : {std::vector<const char*>{"--target", "C"},
+                    std::vector<const char*>{"--projectile", "pi-", "--target", "Al"},
+                    std::vector<const char*>{"--projectile", "pbar", "--target", "He"}}) {
+    const RunConfiguration c = Configure(args);
+    CollisionGenerator g(c);
+    for (std::uint64_t i = 0; i < 30; ++i) {
+      SCOPED_TRACE(c.projectileName + " + " + c.targetName + " event " + std::to_string(i));
+      CheckEvent(g.Generate(i), c);
+    }
+  }
+}
+
+// By default the strings end balanced against the projectile and the wounded nucleons; with
+// --no-balance they are the model's own, and the two runs share everything else.
+TEST(CollisionGenerator, StringsAreBalancedUnlessTurnedOff) {
+  for (auto args : {std::vector<const char*>{"--target", "C", "--plab", "31"},
+                    std::vector<const char*>{"--target", "Pb"},
+                    std::vector<const char*>{"--projectile", "gamma", "--target", "Pb"},
+                    std::vector<const char*>{"--target", "Pb", "--sqrt-snn", "5020"}}) {
+    const RunConfiguration on = Configure(args);
+    args.push_back("--no-balance");
+    const RunConfiguration off = Configure(args);
+    // One generator at a time: each installs its engine as the static one.
+    auto run = [](const RunConfiguration& c) {
+      CollisionGenerator g(c);
+      std::vector<CollisionEvent> events;
+      for (std::uint64_t i = 0; i < 15; ++i) {
+        events.push_back(g.Generate(i));
+      }
+      return events;
+    };
+    const std::vector<CollisionEvent> balanced = run(on);
+    const std::vector<CollisionEvent> raw = run(off);
+    int moved = 0;
+    for (std::uint64_t i = 0; i < balanced.size(); ++i) {
+      SCOPED_TRACE(on.projectileName + " + " + on.targetName + " event " + std::to_string(i));
+      const CollisionEvent& a = balanced[i];
+      const CollisionEvent& b = raw[i];
+      CheckEvent(a, on);
+      CheckEvent(b, off);
+      EXPECT_TRUE(a.balanceApplied);
+      EXPECT_FALSE(a.BalanceFailed()) << HxStringMomentumBalance::StatusName(a.balanceStatus);
+      EXPECT_FALSE(b.balanceApplied);
+      EXPECT_EQ(a.wounded, b.wounded);
+      EXPECT_EQ(a.strings.size(), b.strings.size());
+      EXPECT_EQ(a.rawStringMomentum, b.rawStringMomentum);
+      EXPECT_EQ(b.GetStringMomentum(), b.rawStringMomentum);
+      const CLHEP::HepLorentzVector d = a.GetStringMomentum() - a.GetInitialMomentum();
+      const double e = a.GetInitialMomentum().e();
+      for (double c : {d.e(), d.px(), d.py(), d.pz()}) {
+        EXPECT_LE(std::abs(c), 1e-12 * e);
+      }
+      moved += a.strings != b.strings ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0);
+  }
+}
+
+TEST(CollisionGenerator, PhotonHitsOneNucleonAndHasNoHadronicCrossSection) {
+  const RunConfiguration c = Configure({"--projectile", "gamma", "--target", "Pb"});
+  CollisionGenerator g(c);
+  EXPECT_FALSE(g.HasProductionCrossSection());
+  for (std::uint64_t i = 0; i < 20; ++i) {
+    const CollisionEvent ev = g.Generate(i);
+    CheckEvent(ev, c);
+    ASSERT_EQ(ev.wounded.size(), 1u);
+    // The impact parameter of a photon event is where the struck nucleon sits.
+    EXPECT_EQ(ev.impactX, ev.wounded[0].position.x());
+    EXPECT_EQ(ev.productionProbability, -1.0);
+  }
+}
+
+TEST(CollisionGenerator, ProtonOnHydrogenWoundsItsOneNucleon) {
+  const RunConfiguration c = Configure({"--target", "H", "--plab", "200"});
+  CollisionGenerator g(c);
+  for (std::uint64_t i = 0; i < 20; ++i) {
+    const CollisionEvent ev = g.Generate(i);
+    CheckEvent(ev, c);
+    EXPECT_EQ(ev.wounded.size(), 1u);
+  }
+  // sigma_inel(pp) of the pomeron model near 32 mb at 200 GeV/c.
+  EXPECT_NEAR(g.GetInelasticCrossSection() / CLHEP::millibarn, 32.0, 2.5);
+}
+
+} // namespace
+
+} // namespace hxqgs

@@ -1,0 +1,266 @@
+// Options of the driver: defaults, targets, beam kinematics, configuration files.
+#include "options/OptionParser.hh"
+
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+
+namespace hxqgs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OptionParserTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hxqgs-options-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  OptionParser::Result Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "hxqgs");
+    args.push_back("--output");
+    args.push_back((dir / "out").string());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+      argv.push_back(a.c_str());
+    }
+    out.str("");
+    err.str("");
+    return OptionParser::Parse(static_cast<int>(argv.size()), argv.data(), out, err);
+  }
+
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(OptionParserTest, DefaultsAreProtonOnLeadAt100GeVTenThousandEventsSeedOne) {
+  std::vector<const char*> argv = {"hxqgs"};
+  const OptionParser::Result r = OptionParser::Parse(1, argv.data(), out, err, false);
+  ASSERT_TRUE(r.run) << err.str();
+  const RunConfiguration& c = r.configuration;
+  EXPECT_EQ(c.projectilePdg, 2212);
+  EXPECT_EQ(c.targetName, "Pb-208");
+  EXPECT_EQ(c.targetA, 208);
+  EXPECT_EQ(c.targetZ, 82);
+  EXPECT_DOUBLE_EQ(c.plab, 100.0 * CLHEP::GeV);
+  EXPECT_EQ(c.events, 10000u);
+  EXPECT_EQ(c.firstEvent, 0u);
+  EXPECT_EQ(c.seed, 1u);
+  EXPECT_EQ(c.outputDirectory, "hxqgs-out");
+  EXPECT_TRUE(c.hepmcPath.empty());
+  EXPECT_TRUE(c.plots);
+  EXPECT_TRUE(c.balance);
+  EXPECT_TRUE(r.warnings.empty());
+  // sqrt(s_NN) of 100 GeV/c protons on the mean nucleon of lead.
+  EXPECT_NEAR(c.sqrtSNN / CLHEP::GeV, 13.769, 0.001);
+}
+
+TEST_F(OptionParserTest, TargetsBySymbolAndByMassAndCharge) {
+  const struct {
+    const char* text;
+    int A, Z;
+    const char* name;
+    int pdg;
+  } cases[] = {{"C", 12, 6, "C-12", 1000060120},
+               {"au", 197, 79, "Au-197", 1000791970},
+               {"208,82", 208, 82, "Pb-208", 1000822080},
+               {"40,20", 40, 20, "Ca-40", 1000200400},
+               {"1,1", 1, 1, "H-1", 2212},
+               {"H", 1, 1, "H-1", 2212},
+               {"1,0", 1, 0, "A1Z0", 2112}};
+  for (const auto& c : cases) {
+    const OptionParser::Result r = Parse({"--target", c.text});
+    ASSERT_TRUE(r.run) << c.text << ": " << err.str();
+    EXPECT_EQ(r.configuration.targetA, c.A) << c.text;
+    EXPECT_EQ(r.configuration.targetZ, c.Z) << c.text;
+    EXPECT_EQ(r.configuration.targetName, c.name) << c.text;
+    EXPECT_EQ(r.configuration.TargetPdg(), c.pdg) << c.text;
+  }
+}
+
+TEST_F(OptionParserTest, CentreOfMassEnergyGivesTheEquivalentBeamMomentum) {
+  const OptionParser::Result r = Parse({"--sqrt-snn", "5020"});
+  ASSERT_TRUE(r.run) << err.str();
+  const RunConfiguration& c = r.configuration;
+  EXPECT_EQ(c.energyOption, "sqrt-snn");
+  EXPECT_NEAR(c.sqrtSNN / CLHEP::GeV, 5020.0, 1e-6);
+  // s = m^2 + M^2 + 2 M E: E = s / 2M for m, M << sqrt(s).
+  EXPECT_NEAR(c.plab / CLHEP::GeV, 5020.0 * 5020.0 / (2.0 * c.nucleonMass / CLHEP::GeV),
+              0.001 * c.plab / CLHEP::GeV);
+  // ... and back.
+  EXPECT_NEAR(RunConfiguration::SqrtSFromMomentum(c.plab, c.projectileMass, c.nucleonMass) /
+                  CLHEP::GeV,
+              5020.0, 1e-6);
+  EXPECT_NEAR(c.rapidityNN, std::log(5020.0 / (c.nucleonMass / CLHEP::GeV)), 1e-6);
+}
+
+TEST_F(OptionParserTest, PhotonBeamEnergyEqualsItsMomentum) {
+  const OptionParser::Result r = Parse({"--projectile", "gamma", "--plab", "50"});
+  ASSERT_TRUE(r.run) << err.str();
+  EXPECT_TRUE(r.configuration.IsPhoton());
+  EXPECT_DOUBLE_EQ(r.configuration.elab, 50.0 * CLHEP::GeV);
+}
+
+TEST_F(OptionParserTest, WarnsBetweenThreeAndTenGeVButAcceptsTheLimit) {
+  for (const char* p : {"3", "9.99"}) {
+    const OptionParser::Result r = Parse({"--plab", p});
+    ASSERT_TRUE(r.run) << p << ": " << err.str();
+    ASSERT_EQ(r.warnings.size(), 1u) << p;
+    EXPECT_NE(r.warnings[0].find("below the 10 GeV/c"), std::string::npos);
+  }
+  EXPECT_TRUE(Parse({"--plab", "10"}).warnings.empty());
+}
+
+TEST_F(OptionParserTest, ConfigurationFileGivesTheSameKeys) {
+  const fs::path cfg = dir / "run.toml";
+  std::ofstream(cfg) << "projectile = \"pi-\"\ntarget = \"Cu\"\nplab = 50\nevents = 7\n"
+                        "seed = 99\nquiet = true\n";
+  const OptionParser::Result r = Parse({"--config", cfg.string(), "--seed", "5"});
+  ASSERT_TRUE(r.run) << err.str();
+  EXPECT_EQ(r.configuration.projectilePdg, -211);
+  EXPECT_EQ(r.configuration.targetName, "Cu-63");
+  EXPECT_DOUBLE_EQ(r.configuration.plab, 50.0 * CLHEP::GeV);
+  EXPECT_EQ(r.configuration.events, 7u);
+  EXPECT_EQ(r.configuration.seed, 5u); // the command line wins
+  EXPECT_TRUE(r.configuration.quiet);
+}
+
+TEST_F(OptionParserTest, NoBalanceTurnsTheBalanceOffFromTheCommandLineOrAFile) {
+  const fs::path cfg = dir / "raw.toml";
+  std::ofstream(cfg) << "no-balance = true\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-balance"},
+        std::vector<std::string>{"--config", cfg.string()}}) {
+    const OptionParser::Result r = Parse(args);
+    ASSERT_TRUE(r.run) << err.str();
+    EXPECT_FALSE(r.configuration.balance) << args[0];
+    const auto& o = r.configuration.options;
+    EXPECT_NE(std::find(o.begin(), o.end(),
+                        std::make_pair(std::string("no-balance"), std::string("true"))),
+              o.end());
+  }
+}
+
+TEST_F(OptionParserTest, TheCommandLineOverridesTheFileKeyByKeyAndTheEnergyAsAWhole) {
+  const struct {
+    const char* file;
+    std::vector<std::string> line;
+    const char* energyOption;
+    double sqrtS; // GeV, 0: not checked
+    double plab;  // GeV/c, 0: not checked
+    bool quiet;
+  } cases[] = {
+      {"plab = 50\n", {"--sqrt-snn", "20"}, "sqrt-snn", 20.0, 0.0, false},
+      {"sqrt-snn = 20\n", {"--plab", "30"}, "plab", 0.0, 30.0, false},
+      {"plab = 50\nquiet = false\n", {"--quiet"}, "plab", 0.0, 50.0, true},
+      {"quiet = yes\n", {}, "plab", 0.0, 100.0, true},
+      {"[default]\nplab = 40\n", {}, "plab", 0.0, 40.0, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path cfg = dir / "run.toml";
+    std::ofstream(cfg) << c.file;
+    std::vector<std::string> args = {"--config", cfg.string()};
+    args.insert(args.end(), c.line.begin(), c.line.end());
+    const OptionParser::Result r = Parse(args);
+    ASSERT_TRUE(r.run) << c.file << err.str();
+    EXPECT_EQ(r.configuration.energyOption, c.energyOption) << c.file;
+    if (c.sqrtS > 0.0) {
+      EXPECT_NEAR(r.configuration.sqrtSNN / CLHEP::GeV, c.sqrtS, 1e-9) << c.file;
+    }
+    if (c.plab > 0.0) {
+      EXPECT_DOUBLE_EQ(r.configuration.plab / CLHEP::GeV, c.plab) << c.file;
+    }
+    EXPECT_EQ(r.configuration.quiet, c.quiet) << c.file;
+  }
+  // Keys of a section are not option names.
+  std::ofstream(dir / "run.toml") << "[run]\nplab = 40\n";
+  EXPECT_FALSE(Parse({"--config", (dir / "run.toml").string()}).run);
+  EXPECT_NE(err.str().find("--config: unknown key 'run.plab'"), std::string::npos) << err.str();
+}
+
+TEST_F(OptionParserTest, HelpAndVersionExitWithZero) {
+  OptionParser::Result r = Parse({"--help"});
+  EXPECT_FALSE(r.run);
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option :
+       {"--projectile", "--target", "--plab", "--sqrt-snn", "--events", "--seed", "--output",
+        "--hepmc", "--quiet", "--force", "--version", "--config", "--no-balance"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  EXPECT_NE(out.str().find("options on the command line override the file"), std::string::npos);
+  r = Parse({"--version"});
+  EXPECT_FALSE(r.run);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(out.str().rfind("hxqgs ", 0), 0u);
+  EXPECT_TRUE(err.str().empty());
+}
+
+TEST_F(OptionParserTest, EffectiveOptionsAreRecorded) {
+  const OptionParser::Result r = Parse({"--projectile", "K+", "--target", "12,6", "-n", "3"});
+  ASSERT_TRUE(r.run);
+  const auto& o = r.configuration.options;
+  auto value = [&](const std::string& key) {
+    for (const auto& [k, v] : o) {
+      if (k == key) {
+        return v;
+      }
+    }
+    return std::string("<missing>");
+  };
+  EXPECT_EQ(value("projectile"), "K+");
+  EXPECT_EQ(value("target"), "12,6");
+  EXPECT_EQ(value("plab"), "100");
+  EXPECT_EQ(value("events"), "3");
+  EXPECT_NE(r.configuration.commandLine.find("--projectile K+ --target 12,6"), std::string::npos);
+}
+
+TEST_F(OptionParserTest, JobsDefaultToTheUsableCoresAndStayOutOfTheRecords) {
+  const OptionParser::Result defaults = Parse({"-n", "3"});
+  ASSERT_TRUE(defaults.run) << err.str();
+  cpu_set_t set;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof(set), &set), 0);
+  EXPECT_EQ(defaults.configuration.jobs, static_cast<unsigned>(CPU_COUNT(&set)));
+  for (const std::vector<std::string>& given :
+       {std::vector<std::string>{"--jobs", "3"}, {"--jobs=3"}, {"-j", "3"}, {"-j3"}}) {
+    std::vector<std::string> args = {"-n", "3"};
+    args.insert(args.end(), given.begin(), given.end());
+    const OptionParser::Result r = Parse(args);
+    ASSERT_TRUE(r.run) << err.str();
+    EXPECT_EQ(r.configuration.jobs, 3u) << given[0];
+    // Runs differing only in the number of jobs make the same files.
+    EXPECT_EQ(r.configuration.options, defaults.configuration.options) << given[0];
+    EXPECT_EQ(r.configuration.commandLine, defaults.configuration.commandLine) << given[0];
+  }
+  for (const char* bad : {"0", "-2", "two", "1.5", "", "1025"}) {
+    EXPECT_FALSE(Parse({"--jobs", bad}).run) << bad;
+    EXPECT_EQ(err.str().rfind("hxqgs: error: --jobs: expected a whole number of processes from "
+                              "1 to 1024",
+                              0),
+              0u)
+        << err.str();
+  }
+  EXPECT_EQ(Parse({"--jobs", "1024"}).configuration.jobs, 1024u);
+}
+
+} // namespace
+
+} // namespace hxqgs
