@@ -321,9 +321,10 @@ ROOM_TEXT = {
     "library/detail": "Pieces of the library that are not its interface: the light-cone "
     "fraction density and the tilted sampler of the soft split-up. They are not installed; the "
     "library's sources, the tests and the benchmarks include them, its headers do not.",
-    "driver": "The program `hxqgs`: options and configuration, the collision "
-    "generator around the library, the event loop with worker processes and MPI ranks, run "
-    "statistics, histograms and the output files (summary.json, YODA, HepMC3). Everything but "
+    "driver": "The program `hxqgs`, in namespace `hxqgs`: options and configuration "
+    "(`options/`), the collision generator around the library and the event loop with worker "
+    "processes and MPI ranks (`generation/`), run statistics, histograms and the output files "
+    "(summary.json, YODA, HepMC3; `output/`), with `Driver` and `main.cc` on top. Everything but "
     "`main.cc` is the static library `hxqgs_core`. It may include the library and the toolkit; "
     "HepMC3, CLI11, JSON and MPI enter the house here.",
     "python": "The Python package `hxqgs`: the pybind11 module `_hxqgs` over "
@@ -340,9 +341,9 @@ ROOM_TEXT = {
     "library, the driver and the test support, not `include/detail`.",
 }
 
-FLOW = """1. **Primary.** The driver's `HxCollisionGenerator` (called by `HxEventLoop`) seeds CLHEP's
-   static engine through `HxEventSeeder`, makes the projectile an `HxReactionProduct`, and asks
-   `HxQGSParticipants` (`HxGammaParticipants` for a photon) to `Init` a fresh nucleus
+FLOW = """1. **Primary.** The driver's `hxqgs::CollisionGenerator` (called by `hxqgs::EventLoop`) seeds
+   CLHEP's static engine through `hxqgs::EventSeeder`, makes the projectile an `HxReactionProduct`,
+   and asks `HxQGSParticipants` (`HxGammaParticipants` for a photon) to `Init` a fresh nucleus
    (`HxV3DNucleus`, sampled by `HxSampledNucleus`) and boost it into the centre-of-mass frame.
 2. **Participants and selection.** `HxQGSParticipants::BuildInteractions` calls
    `SelectInteractions`, which draws impact parameters and walks the nucleons (`HxNucleon`),
@@ -359,10 +360,11 @@ FLOW = """1. **Primary.** The driver's `HxCollisionGenerator` (called by `HxEven
 5. **Strings.** `HxSoftStringBuilder` or `HxDiffractiveStringBuilder`, by the pair's kind, builds
    an `HxExcitedString`; `HxStringMomentumBalance` restores the strings' total four-momentum to
    the projectile's plus the wounded nucleons'.
-6. **Out of the model.** The generator keeps what is needed in an `HxCollisionEvent` and deletes
-   the model's objects. From there the event goes to `HxRunStatistics` and `HxHistogram1D`
-   (summary.json by `HxRunSummary`, histograms.yoda by `HxYodaWriter`), to `HxHepMCWriter`
-   (HepMC3), across processes as an `HxEventRecord`, and to Python as numpy arrays
+6. **Out of the model.** The generator keeps what is needed in an `hxqgs::CollisionEvent` and
+   deletes the model's objects. From there the event goes to `hxqgs::RunStatistics` and
+   `hxqgs::Histogram1D` (summary.json by `hxqgs::RunSummary`, histograms.yoda by
+   `hxqgs::YodaWriter`), to `hxqgs::HepMCWriter` (HepMC3), across processes as an
+   `hxqgs::EventRecord`, and to Python as numpy arrays
    (`HxEventArrays`).
 """
 
