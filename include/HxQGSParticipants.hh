@@ -190,6 +190,21 @@ private:
                         const HxPomeronCrossSection::Profile& profile) const;
   void AppendPair(HxParton* first, HxParton* second, int collisionType, int direction);
 
+  // The steps of SelectInteractions, in the order of their draws.
+  struct Selection;
+  // Raises HxHadronicException without nucleus, nucleon, valence flavours or finite momentum;
+  // returns the first nucleon, which the threshold test reads.
+  HxNucleon& CheckSelectionInputs(const HxReactionProduct& primary);
+  // One impact parameter: draws the point of the disc and visits the nucleons.
+  void TryImpactParameter(Selection& selection);
+  // Draws u for one nucleon and wounds it when u is below its inelastic probability.
+  void VisitNucleon(Selection& selection, std::size_t index, HxNucleon& nucleon, double bx,
+                    double by);
+  // Wounds the nucleon, draws u' and records the diffractive or soft interaction.
+  void RecordInteraction(Selection& selection, HxNucleon& nucleon, CLHEP::HepLorentzVector bound,
+                         const HxPomeronCrossSection::Probabilities& odds,
+                         const HxPomeronCrossSection::Profile& profile);
+
   mutable std::vector<double> cutPomeronSums; // scratch of SampleCutPomerons
   std::vector<Target> targets;                // of the current collision, storage reused
   HxBaryonSplitter flavourTables;             // for HasValenceFlavours

@@ -299,7 +299,47 @@ HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
   return targets[index];
 }
 
-HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduct& primary) {
+// What every step of one selection reads; fixed for the collision except the interaction count.
+struct HxQGSParticipants::Selection {
+  Selection(HxV3DNucleus& target, const HxReactionProduct& primary, HxVSplitableHadron* hadron)
+      : nucleus(target), projectile(hadron), crossSection(primary.GetDefinition()),
+        outerRadius(target.GetOuterRadius()),
+        primaryMomentum(primary.GetMomentum(), primary.GetTotalEnergy()),
+        motion(target.GetVelocity()) {}
+
+  HxV3DNucleus& nucleus;
+  HxVSplitableHadron* const projectile;
+  const HxPomeronCrossSection crossSection;
+  const double outerRadius; // mm
+  const CLHEP::HepLorentzVector primaryMomentum;
+  const HxNucleon::NucleusMotion motion;
+  double maxInteractions = 0.0;
+  double discRadius = 0.0; // mm
+  CLHEP::HepRandomEngine* engine = nullptr;
+  int interactions = 0;
+};
+
+namespace {
+
+// 1.5 interactions per GeV of kinetic energy: at most floor(1.5 Tkin / GeV) + 1. The kinetic
+// energy is the projectile's in the rest frame of the nucleus, whatever frame the collision is
+// computed in.
+double MaxInteractions(const HxReactionProduct& primary,
+                       const CLHEP::HepLorentzVector& primaryMomentum,
+                       const CLHEP::Hep3Vector& velocity) {
+  const bool atRest = velocity.x() == 0.0 && velocity.y() == 0.0 && velocity.z() == 0.0;
+  double kineticEnergy = primary.GetKineticEnergy();
+  if (!atRest) {
+    CLHEP::HepLorentzVector inNucleusFrame = primaryMomentum;
+    inNucleusFrame.boost(-velocity);
+    kineticEnergy = inNucleusFrame.e() - primary.GetMass();
+  }
+  return 1.5 * kineticEnergy / (1000. * CLHEP::MeV);
+}
+
+} // namespace
+
+HxNucleon& HxQGSParticipants::CheckSelectionInputs(const HxReactionProduct& primary) {
   HxV3DNucleus* nucleus = theNucleus;
   if (nucleus == nullptr) {
     throw HxHadronicException(kSourceFile, __LINE__,
@@ -314,41 +354,31 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   RequireValenceFlavours(primary, kSourceFile, "HxQGSParticipants");
 
   RequireFiniteMomentum(primary);
+  return *first;
+}
 
-  const CLHEP::Hep3Vector velocity = nucleus->GetVelocity();
-  const bool atRest = velocity.x() == 0.0 && velocity.y() == 0.0 && velocity.z() == 0.0;
+HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduct& primary) {
+  HxNucleon& first = CheckSelectionInputs(primary);
+  HxV3DNucleus& nucleus = *theNucleus;
+  const CLHEP::Hep3Vector velocity = nucleus.GetVelocity();
   lastCollision = CollisionRecord();
   lastCollision.nucleusVelocity = velocity;
 
   // Released to the caller at the end; deleted when an exception passes.
   auto projectile = std::make_unique<HxQGSMSplitableHadron>(primary, true);
-  const HxPomeronCrossSection crossSection(primary.GetDefinition());
-  const double outerRadius = nucleus->GetOuterRadius();
-
-  const CLHEP::HepLorentzVector primaryMomentum(primary.GetMomentum(), primary.GetTotalEnergy());
-  // 1.5 interactions per GeV of kinetic energy: at most floor(1.5 Tkin / GeV) + 1. The kinetic
-  // energy is the projectile's in the rest frame of the nucleus, whatever frame the collision
-  // is computed in.
-  double kineticEnergy = primary.GetKineticEnergy();
-  if (!atRest) {
-    CLHEP::HepLorentzVector inNucleusFrame = primaryMomentum;
-    inNucleusFrame.boost(-velocity);
-    kineticEnergy = inNucleusFrame.e() - primary.GetMass();
-  }
-  const double maxInteractions = 1.5 * kineticEnergy / (1000. * CLHEP::MeV);
-  ThresholdTest(primaryMomentum, primary.GetMass(), *first);
+  Selection selection(nucleus, primary, projectile.get());
+  selection.maxInteractions = MaxInteractions(primary, selection.primaryMomentum, velocity);
+  ThresholdTest(selection.primaryMomentum, primary.GetMass(), first);
 
   DeleteInteractions();
 
-  CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
-  const double discRadius =
-      outerRadius +
-      DiscMargin(crossSection, primaryMomentum, first->GetDefinition()->GetPDGMass(), velocity);
-  lastCollision.discRadius = discRadius;
+  selection.engine = CLHEP::HepRandom::getTheEngine();
+  selection.discRadius =
+      selection.outerRadius + DiscMargin(selection.crossSection, selection.primaryMomentum,
+                                         first.GetDefinition()->GetPDGMass(), velocity);
+  lastCollision.discRadius = selection.discRadius;
   targets.clear();
-  targets.reserve(nucleus->GetNucleons().size());
-  const HxNucleon::NucleusMotion motion(velocity);
-  int interactions = 0;
+  targets.reserve(nucleus.GetNucleons().size());
   int attempts = 0;
   while (theInteractions.empty()) {
     if (attempts == MaxImpactParameterAttempts) {
@@ -358,66 +388,80 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
       throw HxHadronicException(kSourceFile, __LINE__, message.str());
     }
     ++attempts;
-
-    // Uniform point of the unit disc by rejection from the square.
-    double x = 0.0;
-    double y = 0.0;
-    do {
-      x = 2. * engine->flat() - 1.;
-      y = 2. * engine->flat() - 1.;
-    } while (x * x + y * y > 1.);
-    const double bx = x * discRadius;
-    const double by = y * discRadius;
-    nucleus->SetImpactParameter(bx, by);
-    nucleus->StartLoop();
-    HxQGSParticipants_NPart = 0;
-
-    std::size_t index = 0;
-    while (HxNucleon* nucleon = nucleus->GetNextNucleon()) {
-      if (static_cast<double>(interactions) > maxInteractions) {
-        lastCollision.kineticEnergyLimitReached = true;
-        break;
-      }
-      const Target& t = TargetAt(index++, *nucleon, primaryMomentum, motion, crossSection);
-      const double impactParameter2 =
-          Sqr(bx - nucleon->GetPosition().x()) + Sqr(by - nucleon->GetPosition().y());
-
-      const double u = engine->flat();
-      if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
-        continue; // the inelastic probability is below u
-      }
-      const HxPomeronCrossSection::Profile profile =
-          crossSection.GetProfile(t.eikonal, impactParameter2);
-      const HxPomeronCrossSection::Probabilities odds =
-          crossSection.GetInelasticAndDiffractive(profile);
-      const double inelastic = odds.inelastic;
-      if (!(u < inelastic)) {
-        continue;
-      }
-
-      const CLHEP::HepLorentzVector bound = t.bound;
-      nucleon->Set4Momentum(bound);
-      auto owned = std::make_unique<HxQGSMSplitableHadron>(*nucleon);
-      theTargets.push_back(owned.get());
-      HxVSplitableHadron* target = owned.release();
-      ++HxQGSParticipants_NPart;
-      nucleon->Hit(target);
-
-      const double diffractive = odds.diffractive / inelastic;
-      const bool isDiffractive = engine->flat() < diffractive;
-      if (isDiffractive || IsSingleDiffractive != 0) {
-        AddDiffractiveInteraction(projectile.get(), target);
-      } else {
-        AddSoftInteraction(projectile.get(), target, SampleCutPomerons(crossSection, profile));
-      }
-      ++interactions;
-    }
+    TryImpactParameter(selection);
   }
-  lastCollision.impactX = nucleus->GetImpactParameterX();
-  lastCollision.impactY = nucleus->GetImpactParameterY();
+  lastCollision.impactX = nucleus.GetImpactParameterX();
+  lastCollision.impactY = nucleus.GetImpactParameterY();
   lastCollision.impactParameterAttempts = attempts;
   lastCollision.woundedNucleons = HxQGSParticipants_NPart;
   return projectile.release();
+}
+
+void HxQGSParticipants::TryImpactParameter(Selection& selection) {
+  // Uniform point of the unit disc by rejection from the square.
+  double x = 0.0;
+  double y = 0.0;
+  do {
+    x = 2. * selection.engine->flat() - 1.;
+    y = 2. * selection.engine->flat() - 1.;
+  } while (x * x + y * y > 1.);
+  const double bx = x * selection.discRadius;
+  const double by = y * selection.discRadius;
+  selection.nucleus.SetImpactParameter(bx, by);
+  selection.nucleus.StartLoop();
+  HxQGSParticipants_NPart = 0;
+
+  std::size_t index = 0;
+  while (HxNucleon* nucleon = selection.nucleus.GetNextNucleon()) {
+    if (static_cast<double>(selection.interactions) > selection.maxInteractions) {
+      lastCollision.kineticEnergyLimitReached = true;
+      break;
+    }
+    VisitNucleon(selection, index++, *nucleon, bx, by);
+  }
+}
+
+void HxQGSParticipants::VisitNucleon(Selection& selection, std::size_t index, HxNucleon& nucleon,
+                                     double bx, double by) {
+  const Target& t =
+      TargetAt(index, nucleon, selection.primaryMomentum, selection.motion, selection.crossSection);
+  const double impactParameter2 =
+      Sqr(bx - nucleon.GetPosition().x()) + Sqr(by - nucleon.GetPosition().y());
+
+  const double u = selection.engine->flat();
+  if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
+    return; // the inelastic probability is below u
+  }
+  const HxPomeronCrossSection::Profile profile =
+      selection.crossSection.GetProfile(t.eikonal, impactParameter2);
+  const HxPomeronCrossSection::Probabilities odds =
+      selection.crossSection.GetInelasticAndDiffractive(profile);
+  if (!(u < odds.inelastic)) {
+    return;
+  }
+  RecordInteraction(selection, nucleon, t.bound, odds, profile);
+}
+
+void HxQGSParticipants::RecordInteraction(Selection& selection, HxNucleon& nucleon,
+                                          CLHEP::HepLorentzVector bound,
+                                          const HxPomeronCrossSection::Probabilities& odds,
+                                          const HxPomeronCrossSection::Profile& profile) {
+  nucleon.Set4Momentum(bound);
+  auto owned = std::make_unique<HxQGSMSplitableHadron>(nucleon);
+  theTargets.push_back(owned.get());
+  HxVSplitableHadron* target = owned.release();
+  ++HxQGSParticipants_NPart;
+  nucleon.Hit(target);
+
+  const double diffractive = odds.diffractive / odds.inelastic;
+  const bool isDiffractive = selection.engine->flat() < diffractive;
+  if (isDiffractive || IsSingleDiffractive != 0) {
+    AddDiffractiveInteraction(selection.projectile, target);
+  } else {
+    AddSoftInteraction(selection.projectile, target,
+                       SampleCutPomerons(selection.crossSection, profile));
+  }
+  ++selection.interactions;
 }
 
 void HxQGSParticipants::BuildInteractions(const HxReactionProduct& primary) {

@@ -26,7 +26,7 @@ the p+C production cross section at 31 GeV/c in the optical Glauber limit. Besid
 runs three comparison fits (quasi-eikonal limit, parameters held in published ranges, fewer cut
 pomerons at fixed target) for the document.
 
-Writes toolkit/framework/src/HxPomeronFitParameters.inc and docs/pomeron-fit.md; deterministic
+Writes toolkit/framework/crosssections/src/HxPomeronFitParameters.inc and docs/pomeron-fit.md; deterministic
 for given numpy and scipy (about 10 s).  Run: /usr/bin/python3 tools/fit_pomeron.py
 """
 import csv
@@ -40,7 +40,8 @@ from scipy.optimize import least_squares
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 REF = os.path.join(ROOT, "data", "reference")
-INC = os.path.join(ROOT, "toolkit", "framework", "src", "HxPomeronFitParameters.inc")
+INC = os.path.join(ROOT, "toolkit", "framework", "crosssections", "src",
+                   "HxPomeronFitParameters.inc")
 DOC = os.path.join(ROOT, "docs", "pomeron-fit.md")
 GEV2_MB = 0.3893794  # (hbar c)^2 in GeV^2 mb
 
@@ -357,7 +358,7 @@ def document(p, r, variants, on_bound):
     el_lhc = [e / t for e, t in zip(measured(13000.0, "el"), measured(13000.0, "tot"))]
     out = ["# Pomeron cross section: model against data", "",
            "Written by `tools/fit_pomeron.py`, which fits the constants of "
-           "`HxPomeronCrossSection` (written to `toolkit/framework/src/HxPomeronFitParameters.inc`)"
+           "`HxPomeronCrossSection` (written to `toolkit/framework/crosssections/src/HxPomeronFitParameters.inc`)"
            " to `data/reference/`. Cross sections in mb; \"PDG\" is the PDG fit formula of "
            "`data/reference/hadron-proton-total-pdg-fit.csv` (pi p, K p: average of the two "
            "charge states).", ""]

@@ -90,7 +90,9 @@ ALLOWED_EXTERNAL = {
 INCLUDE_DIRS = [
     "include",
     "toolkit/particles/include",
-    "toolkit/framework/include",
+    "toolkit/framework/base/include",
+    "toolkit/framework/nucleus/include",
+    "toolkit/framework/crosssections/include",
     "apps/hxqgs",
     "tests/support",
     "fuzz",
@@ -131,7 +133,8 @@ def resolve(including, target, quoted, known):
 
 
 def installed_header(path):
-    return re.match(r"(include|toolkit/\w+/include)/[^/]+\.hh$", path) is not None
+    # A toolkit part's headers sit in its include/ or in include/ of one of its rooms.
+    return re.match(r"(include|toolkit/\w+/(\w+/)?include)/[^/]+\.hh$", path) is not None
 
 
 def analyse(files):
@@ -307,11 +310,14 @@ ROOM_TEXT = {
     "toolkit/particles": "The particle catalogue: `HxParticleDefinition`, one singleton per "
     "hadron (`HxProton`, `HxPionPlus`, `HxLambda`, ...) and `HxParticleTable` that finds them by "
     "PDG code. It stands on CLHEP alone.",
-    "toolkit/framework": "The hadronic framework the model is written against: `HxReactionProduct`, "
-    "the nucleus (`HxNucleon`, `HxV3DNucleus`, `HxSampledNucleus`, `HxNuclearDensity`, "
-    "`HxNuclearBindingEnergy`), `HxVSplitableHadron`, `HxParton`, `HxInteractionContent`, "
-    "`HxVParticipants`, `HxExcitedString`, the eikonal `HxPomeronCrossSection`, `HxException` "
-    "and `Hxcout`. It knows the particle catalogue and nothing of the model.",
+    "toolkit/framework": "The hadronic framework the model is written against, one library in "
+    "three folders, each with its `include/` and `src/`: `base/` (`HxReactionProduct`, "
+    "`HxVSplitableHadron`, `HxParton`, `HxInteractionContent`, `HxVParticipants`, "
+    "`HxExcitedString`, `HxScopedEngine`, `HxException` and `Hxcout`), `nucleus/` (`HxNucleon`, "
+    "`HxV3DNucleus`, `HxSampledNucleus`, `HxNuclearDensity`, `HxNuclearBindingEnergy`) and "
+    "`crosssections/` (the eikonal `HxPomeronCrossSection` and its fitted constants). Its "
+    "headers install into one flat folder. It knows the particle catalogue and nothing of the "
+    "model.",
     "library": "The Quark-Gluon String model, one class per header in `include/` and source in "
     "`src/`: participants (`HxQGSParticipants`, `HxGammaParticipants`), split-up "
     "(`HxQGSMSplitableHadron`, `HxMesonSplitter`, `HxBaryonSplitter`, `HxSPBaryonTable`), "

@@ -92,6 +92,16 @@ private:
   };
   const NucleusData& FindNucleusData(int A, int Z);
   static double FermiMomentumOfAll(const NucleusData& data, double r);
+  // The steps of Init, in the order of their draws. SamplePositions returns the centre of
+  // mass of the placed nucleons, SampleMomenta the mean Fermi momentum.
+  void AssignSpecies(int A, int Z);
+  CLHEP::Hep3Vector SamplePositions(const HxNuclearDensity& density,
+                                    CLHEP::HepRandomEngine& engine);
+  // Draws until the nucleon keeps its hard core clear of those already placed, at most
+  // kMaximumAttempts times; the last attempt is kept regardless.
+  void PlaceNucleon(std::size_t i, const HxNuclearDensity& density, double scale,
+                    CLHEP::HepRandomEngine& engine);
+  CLHEP::Hep3Vector SampleMomenta(const NucleusData& data, CLHEP::HepRandomEngine& engine);
   // Cell grid over the placed nucleons for the hard-core test.
   void PrepareGrid(double halfWidth, std::size_t n);
   inline std::size_t CellIndex(double v) const;

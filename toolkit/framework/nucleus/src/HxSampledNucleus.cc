@@ -203,11 +203,34 @@ void HxSampledNucleus::ClearGrid(std::size_t n) {
 void HxSampledNucleus::Init(int A, int Z) {
   CheckNucleus(A, Z);
   const NucleusData& data = FindNucleusData(A, Z);
-  const HxNuclearDensity& density = data.density;
-  outerRadius = density.GetOuterRadius();
+  outerRadius = data.density.GetOuterRadius();
   nextIndex = 0;
   ResetVelocity();
+  AssignSpecies(A, Z);
 
+  if (A == 1) {
+    nucleons[0].SetPosition(CLHEP::Hep3Vector());
+    nucleons[0].Set4Momentum(
+        CLHEP::HepLorentzVector(0.0, 0.0, 0.0, nucleons[0].GetDefinition()->GetPDGMass()));
+    nucleons[0].SetBindingEnergy(0.0);
+    return;
+  }
+
+  CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
+  const CLHEP::Hep3Vector centre = SamplePositions(data.density, engine);
+  const CLHEP::Hep3Vector recoil = SampleMomenta(data, engine);
+  const double protonMass = HxProton::Proton()->GetPDGMass();
+  const double neutronMass = HxNeutron::Neutron()->GetPDGMass();
+  for (std::size_t i = 0; i < nucleons.size(); ++i) {
+    const double m = nucleons[i].GetDefinition() == HxProton::Proton() ? protonMass : neutronMass;
+    const CLHEP::Hep3Vector p = momenta[i] - recoil;
+    nucleons[i].SetPosition(CLHEP::Hep3Vector(xs[i], ys[i], zs[i]) - centre);
+    nucleons[i].Set4Momentum(CLHEP::HepLorentzVector(p, std::sqrt(p.mag2() + m * m)));
+    nucleons[i].SetBindingEnergy(data.bindingEnergy);
+  }
+}
+
+void HxSampledNucleus::AssignSpecies(int A, int Z) {
   const HxParticleDefinition* proton = HxProton::Proton();
   const HxParticleDefinition* neutron = HxNeutron::Neutron();
   const auto n = static_cast<std::size_t>(A);
@@ -227,19 +250,15 @@ void HxSampledNucleus::Init(int A, int Z) {
     nucleons[i].SetDefinition(isProton ? proton : neutron);
     nucleons[i].Hit(nullptr);
   }
+}
 
-  if (A == 1) {
-    nucleons[0].SetPosition(CLHEP::Hep3Vector());
-    nucleons[0].Set4Momentum(
-        CLHEP::HepLorentzVector(0.0, 0.0, 0.0, nucleons[0].GetDefinition()->GetPDGMass()));
-    nucleons[0].SetBindingEnergy(0.0);
-    return;
-  }
-
-  CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
-  const double scale = std::sqrt(static_cast<double>(A) / static_cast<double>(A - 1));
+CLHEP::Hep3Vector HxSampledNucleus::SamplePositions(const HxNuclearDensity& density,
+                                                    CLHEP::HepRandomEngine& engine) {
+  const std::size_t n = nucleons.size();
+  const double scale = std::sqrt(static_cast<double>(n) / static_cast<double>(n - 1));
+  const HxParticleDefinition* proton = HxProton::Proton();
   const double protonMass = proton->GetPDGMass();
-  const double neutronMass = neutron->GetPDGMass();
+  const double neutronMass = HxNeutron::Neutron()->GetPDGMass();
   xs.resize(n);
   ys.resize(n);
   zs.resize(n);
@@ -249,38 +268,49 @@ void HxSampledNucleus::Init(int A, int Z) {
   CLHEP::Hep3Vector massMoment;
   double totalMass = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    for (int attempt = 1;; ++attempt) {
-      const double r = density.SampleRadius(engine.flat());
-      double x, y, z;
-      Direction(engine, x, y, z);
-      const double scaled = scale * r;
-      x *= scaled;
-      y *= scaled;
-      z *= scaled;
-      if (!HasNeighbourWithin(x, y, z) || attempt == kMaximumAttempts) {
-        xs[i] = x;
-        ys[i] = y;
-        zs[i] = z;
-        radii[i] = r;
-        AddToGrid(i);
-        const double m = nucleons[i].GetDefinition() == proton ? protonMass : neutronMass;
-        massMoment += m * CLHEP::Hep3Vector(x, y, z);
-        totalMass += m;
-        break;
-      }
-    }
+    PlaceNucleon(i, density, scale, engine);
+    const double m = nucleons[i].GetDefinition() == proton ? protonMass : neutronMass;
+    massMoment += m * CLHEP::Hep3Vector(xs[i], ys[i], zs[i]);
+    totalMass += m;
   }
   ClearGrid(n);
-  const CLHEP::Hep3Vector centre = massMoment / totalMass;
+  return massMoment / totalMass;
+}
 
-  // Fermi momenta; each species fills its own Fermi sphere, rho_p = Z/A rho, rho_n = N/A rho,
-  // so pF of a species is (Z/A)^(1/3) or (N/A)^(1/3) times that of all nucleons.
-  const double protonFactor = std::cbrt(static_cast<double>(Z) / static_cast<double>(A));
-  const double neutronFactor = std::cbrt(static_cast<double>(A - Z) / static_cast<double>(A));
+void HxSampledNucleus::PlaceNucleon(std::size_t i, const HxNuclearDensity& density, double scale,
+                                    CLHEP::HepRandomEngine& engine) {
+  for (int attempt = 1;; ++attempt) {
+    const double r = density.SampleRadius(engine.flat());
+    double x, y, z;
+    Direction(engine, x, y, z);
+    const double scaled = scale * r;
+    x *= scaled;
+    y *= scaled;
+    z *= scaled;
+    if (!HasNeighbourWithin(x, y, z) || attempt == kMaximumAttempts) {
+      xs[i] = x;
+      ys[i] = y;
+      zs[i] = z;
+      radii[i] = r;
+      AddToGrid(i);
+      return;
+    }
+  }
+}
+
+CLHEP::Hep3Vector HxSampledNucleus::SampleMomenta(const NucleusData& data,
+                                                  CLHEP::HepRandomEngine& engine) {
+  // Each species fills its own Fermi sphere, rho_p = Z/A rho, rho_n = N/A rho, so pF of a
+  // species is (Z/A)^(1/3) or (N/A)^(1/3) times that of all nucleons.
+  const double A = static_cast<double>(massNumber);
+  const double protonFactor = std::cbrt(static_cast<double>(charge) / A);
+  const double neutronFactor = std::cbrt(static_cast<double>(massNumber - charge) / A);
+  const std::size_t n = nucleons.size();
   CLHEP::Hep3Vector totalMomentum;
   momenta.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const double factor = nucleons[i].GetDefinition() == proton ? protonFactor : neutronFactor;
+    const double factor =
+        nucleons[i].GetDefinition() == HxProton::Proton() ? protonFactor : neutronFactor;
     // As SampleFermiMomentum, inlined.
     const double p = factor * FermiMomentumOfAll(data, radii[i]) * LargestOfThree(engine);
     double x, y, z;
@@ -288,15 +318,8 @@ void HxSampledNucleus::Init(int A, int Z) {
     momenta[i].set(p * x, p * y, p * z);
     totalMomentum += momenta[i];
   }
-  const CLHEP::Hep3Vector recoil = totalMomentum / static_cast<double>(A);
-
-  for (std::size_t i = 0; i < n; ++i) {
-    const double m = nucleons[i].GetDefinition() == proton ? protonMass : neutronMass;
-    const CLHEP::Hep3Vector p = momenta[i] - recoil;
-    nucleons[i].SetPosition(CLHEP::Hep3Vector(xs[i], ys[i], zs[i]) - centre);
-    nucleons[i].Set4Momentum(CLHEP::HepLorentzVector(p, std::sqrt(p.mag2() + m * m)));
-    nucleons[i].SetBindingEnergy(data.bindingEnergy);
-  }
+  // The recoil that brings the total momentum to zero, shared equally.
+  return totalMomentum / A;
 }
 
 bool HxSampledNucleus::StartLoop() {
