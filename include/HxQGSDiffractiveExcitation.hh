@@ -5,6 +5,8 @@
 
 #include <CLHEP/Vector/ThreeVector.h>
 
+#include <functional>
+
 class HxExcitedString;
 class HxVSplitableHadron;
 
@@ -52,6 +54,14 @@ protected:
   static constexpr bool GiveUp(int attempt) {
     return attempt > kCheckedFrom && attempt % kCheckEvery == 0 && attempt > kMostAttempts;
   }
+
+  // Repeats one attempt of an exchange (new projectile and target momenta in the pair's rest
+  // frame) until it succeeds or GiveUp ends the trial. On success both are taken back with
+  // toLab and set, the target first; false, with both hadrons unchanged, when GiveUp ended it.
+  using Attempt =
+      std::function<bool(CLHEP::HepLorentzVector& p1New, CLHEP::HepLorentzVector& p2New)>;
+  static bool ExchangeUntilAccepted(const Attempt& attempt, const CLHEP::HepLorentzRotation& toLab,
+                                    HxVSplitableHadron* projectile, HxVSplitableHadron* target);
 
   // Transforms p1 and p2 (projectile and target) into the rest frame of pSum, the projectile
   // along +z: a boost followed by the rotation about z and then y; toLab is the way back.

@@ -107,18 +107,29 @@ bool HxQGSDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* projecti
   if (!EnterCentreOfMass(projectile, target, pair)) {
     return false;
   }
+  return ExchangeUntilAccepted(
+      [this, &pair](CLHEP::HepLorentzVector& p1New, CLHEP::HepLorentzVector& p2New) {
+        return TryExchange(pair, p1New, p2New);
+      },
+      pair.toLab, projectile, target);
+}
+
+bool HxQGSDiffractiveExcitation::ExchangeUntilAccepted(const Attempt& attempt,
+                                                       const CLHEP::HepLorentzRotation& toLab,
+                                                       HxVSplitableHadron* projectile,
+                                                       HxVSplitableHadron* target) {
   CLHEP::HepLorentzVector p1New;
   CLHEP::HepLorentzVector p2New;
-  for (int attempt = 1;; ++attempt) {
-    if (GiveUp(attempt)) {
+  for (int n = 1;; ++n) {
+    if (GiveUp(n)) {
       return false;
     }
-    if (TryExchange(pair, p1New, p2New)) {
+    if (attempt(p1New, p2New)) {
       break;
     }
   }
-  p1New.transform(pair.toLab);
-  p2New.transform(pair.toLab);
+  p1New.transform(toLab);
+  p2New.transform(toLab);
   target->Set4Momentum(p2New);
   projectile->Set4Momentum(p1New);
   return true;

@@ -52,21 +52,11 @@ bool HxSingleDiffractiveExcitation::ExciteParticipants(HxVSplitableHadron* proje
   if (!EnterCentreOfMass(projectile, target, pair)) {
     return false;
   }
-  CLHEP::HepLorentzVector p1New;
-  CLHEP::HepLorentzVector p2New;
-  for (int attempt = 1;; ++attempt) {
-    if (GiveUp(attempt)) {
-      return false;
-    }
-    if (TryExchange(pair, p1New, p2New)) {
-      break;
-    }
-  }
-  p1New.transform(pair.toLab);
-  p2New.transform(pair.toLab);
-  target->Set4Momentum(p2New);
-  projectile->Set4Momentum(p1New);
-  return true;
+  return ExchangeUntilAccepted(
+      [this, &pair](CLHEP::HepLorentzVector& p1New, CLHEP::HepLorentzVector& p2New) {
+        return TryExchange(pair, p1New, p2New);
+      },
+      pair.toLab, projectile, target);
 }
 
 // Draws the side that stays unexcited (the first random number of the call, even when the
