@@ -131,9 +131,10 @@ template <class Base> void Stages(benchmark::State& state, std::vector<const cha
   const hxqgs::EventSeeder seeder(c.seed);
   StagedParticipants<Base> participants;
   typename StagedParticipants<Base>::Times t;
+  std::vector<unsigned long> engineState;
   std::uint64_t index = 0;
   for (auto _ : state) {
-    seeder.Seed(engine, index++, hxqgs::EventSeeder::ModelStream);
+    seeder.Seed(engine, index++, hxqgs::EventSeeder::ModelStream, engineState);
     participants.Collide(c, generator.GetPrimary(), generator.GetBoostToLab(), t);
   }
   const double total = t.nucleus + t.selection + t.splitUp + t.strings;

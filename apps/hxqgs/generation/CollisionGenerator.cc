@@ -56,7 +56,7 @@ CollisionEvent CollisionGenerator::Generate(std::uint64_t index) {
   ev.nucleusA = configuration.targetA;
   ev.nucleusZ = configuration.targetZ;
 
-  seeder.Seed(engine, index, EventSeeder::ModelStream);
+  seeder.Seed(engine, index, EventSeeder::ModelStream, engineState);
   // Pairs left over from an earlier event would otherwise be taken for this one's.
   DrainPartonPairs();
   PrepareNucleus(ev);

@@ -71,6 +71,7 @@ private:
   RunConfiguration configuration;
   EventSeeder seeder;
   CLHEP::MTwistEngine engine;
+  std::vector<unsigned long> engineState; // EventSeeder::Seed's buffer, kept across events
   std::unique_ptr<HxQGSParticipants> participants;
   HxReactionProduct primary;
   double boostToLab = 0.0;

@@ -29,10 +29,19 @@ std::uint64_t EventSeeder::Key(std::uint64_t eventIndex, std::uint64_t stream) c
 
 void EventSeeder::Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex,
                        std::uint64_t stream) const {
+  std::vector<unsigned long> state;
+  Seed(engine, eventIndex, stream, state);
+}
+
+void EventSeeder::Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream,
+                       std::vector<unsigned long>& state) const {
   // The engine's vector state: [engine id, mt[0..623], count]. Keeping the id from the engine
-  // itself and setting the count to 624 makes the first draw regenerate the whole block.
+  // itself and setting the count to 624 makes the first draw regenerate the whole block. Every
+  // word but the id is overwritten, so a buffer read from any MTwistEngine serves.
   static constexpr std::size_t kWords = 624;
-  std::vector<unsigned long> state = engine.put();
+  if (state.size() != kWords + 2) {
+    state = engine.put();
+  }
   if (state.size() != kWords + 2) {
     throw std::logic_error("EventSeeder: unexpected MTwistEngine state size");
   }

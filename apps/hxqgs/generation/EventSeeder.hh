@@ -5,6 +5,7 @@
 #define hxqgs_EventSeeder_hh
 
 #include <cstdint>
+#include <vector>
 
 namespace CLHEP {
 class MTwistEngine;
@@ -26,6 +27,11 @@ public:
   std::uint64_t Key(std::uint64_t eventIndex, std::uint64_t stream) const;
   // Replaces the whole state of the engine by one derived from the key of (index, stream).
   void Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream) const;
+  // The same, with the caller's buffer for the engine's state: reading the state out of the
+  // engine costs as much as the rest of the seeding, so a generator keeps the buffer across
+  // events.
+  void Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream,
+            std::vector<unsigned long>& state) const;
 
   // A small uniform generator on one stream, for draws that must not touch the model's engine.
   class Uniform {
