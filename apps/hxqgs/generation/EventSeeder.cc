@@ -8,14 +8,6 @@
 
 namespace hxqgs {
 
-std::uint64_t EventSeeder::SplitMix64(std::uint64_t& state) {
-  state += 0x9e3779b97f4a7c15ULL;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-
 std::uint64_t EventSeeder::Key(std::uint64_t eventIndex, std::uint64_t stream) const {
   // Each component goes through a full mixing step before the next is folded in, so that
   // neighbouring seeds, indices and streams give unrelated keys.

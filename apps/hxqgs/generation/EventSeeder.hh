@@ -22,7 +22,13 @@ public:
 
   // One step of splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference
   // implementation): advances the state and returns the mixed output.
-  static std::uint64_t SplitMix64(std::uint64_t& state);
+  static std::uint64_t SplitMix64(std::uint64_t& state) {
+    state += 0x9e3779b97f4a7c15ULL;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
 
   std::uint64_t Key(std::uint64_t eventIndex, std::uint64_t stream) const;
   // Replaces the whole state of the engine by one derived from the key of (index, stream).
