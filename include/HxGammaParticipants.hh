@@ -18,6 +18,10 @@ public:
   // excitation returns false), gives the projectile's partons momenta that are not finite.
   // The collision record's impact parameter is the struck nucleon's transverse position.
   HxVSplitableHadron* SelectInteractions(const HxReactionProduct& primary) override;
+
+private:
+  // A splitable hadron of the nucleon, into the target list and recorded in the nucleon.
+  HxVSplitableHadron* Wound(HxNucleon& nucleon);
 };
 
 #endif

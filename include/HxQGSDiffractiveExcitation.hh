@@ -8,6 +8,7 @@
 #include <functional>
 
 class HxExcitedString;
+class HxParton;
 class HxVSplitableHadron;
 
 namespace CLHEP {
@@ -80,8 +81,16 @@ private:
   static void Exchange(const CmsPair& pair, const CLHEP::Hep3Vector& qt, double deltaPlus,
                        double deltaMinus, CLHEP::HepLorentzVector& p1New,
                        CLHEP::HepLorentzVector& p2New);
+  struct LightCone {
+    double q1Minus = 0.; // the projectile's new minus component
+    double q2Plus = 0.;  // the target's new plus component
+  };
+  LightCone ChooseLightCone(const CmsPair& pair, double mt1Sq, double mt2Sq) const;
   bool TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
                    CLHEP::HepLorentzVector& p2New) const;
+  // The hadron's four-momentum p shared between the two partons of its string.
+  void ShareMomentum(const CLHEP::HepLorentzVector& p, bool isProjectile, HxParton& start,
+                     HxParton& end) const;
 };
 
 #endif

@@ -24,22 +24,31 @@ const char* const kSourceFile = "src/HxGammaParticipants";
 // Fraction of photon-nucleon interactions taken as diffractive.
 constexpr double kDiffractiveProbability = 0.06;
 
-} // namespace
-
-HxGammaParticipants::~HxGammaParticipants() = default;
-
-HxVSplitableHadron* HxGammaParticipants::SelectInteractions(const HxReactionProduct& primary) {
-  if (theNucleus == nullptr) {
+std::vector<HxNucleon>& NucleonsOf(HxV3DNucleus* nucleus) {
+  if (nucleus == nullptr) {
     throw HxHadronicException(kSourceFile, __LINE__,
                               "HxGammaParticipants::SelectInteractions: no target nucleus.");
   }
-  std::vector<HxNucleon>& nucleons = theNucleus->GetNucleons();
+  std::vector<HxNucleon>& nucleons = nucleus->GetNucleons();
   if (nucleons.empty()) {
     throw HxHadronicException(kSourceFile, __LINE__,
                               "HxGammaParticipants::SelectInteractions: the target nucleus "
                               "has no nucleon.");
   }
+  return nucleons;
+}
 
+// Truncation of u * count; the bound guards against an engine that returns 1.
+std::size_t NucleonIndex(double u, std::size_t count) {
+  return std::min(static_cast<std::size_t>(u * static_cast<double>(count)), count - 1);
+}
+
+} // namespace
+
+HxGammaParticipants::~HxGammaParticipants() = default;
+
+HxVSplitableHadron* HxGammaParticipants::SelectInteractions(const HxReactionProduct& primary) {
+  std::vector<HxNucleon>& nucleons = NucleonsOf(theNucleus);
   RequireValenceFlavours(primary, kSourceFile, "HxGammaParticipants");
   lastCollision = CollisionRecord();
   lastCollision.nucleusVelocity = theNucleus->GetVelocity();
@@ -57,17 +66,8 @@ HxVSplitableHadron* HxGammaParticipants::SelectInteractions(const HxReactionProd
   DeleteInteractions();
 
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
-  const std::size_t count = nucleons.size();
-  // Truncation of u * N; the bound guards against an engine that returns 1.
-  const std::size_t index =
-      std::min(static_cast<std::size_t>(engine->flat() * static_cast<double>(count)), count - 1);
-  HxNucleon& nucleon = nucleons[index];
-
-  auto owned = std::make_unique<HxQGSMSplitableHadron>(nucleon);
-  theTargets.push_back(owned.get());
-  HxVSplitableHadron* target = owned.release();
-  nucleon.Hit(target);
-
+  HxNucleon& nucleon = nucleons[NucleonIndex(engine->flat(), nucleons.size())];
+  HxVSplitableHadron* target = Wound(nucleon);
   const bool isDiffractive = engine->flat() < kDiffractiveProbability;
   if (isDiffractive || IsSingleDiffractive != 0) {
     AddDiffractiveInteraction(projectile.get(), target);
@@ -79,4 +79,12 @@ HxVSplitableHadron* HxGammaParticipants::SelectInteractions(const HxReactionProd
   lastCollision.impactY = nucleon.GetPosition().y();
   lastCollision.woundedNucleons = 1;
   return projectile.release();
+}
+
+HxVSplitableHadron* HxGammaParticipants::Wound(HxNucleon& nucleon) {
+  auto owned = std::make_unique<HxQGSMSplitableHadron>(nucleon);
+  theTargets.push_back(owned.get());
+  HxVSplitableHadron* target = owned.release();
+  nucleon.Hit(target);
+  return target;
 }

@@ -202,18 +202,14 @@ void HxQGSDiffractiveExcitation::Exchange(const CmsPair& pair, const CLHEP::Hep3
   p2New.set(p2.px() - qt.x(), p2.py() - qt.y(), p2.pz() - dz, p2.e() - dE);
 }
 
-// One attempt: four draws, a transverse momentum and then the projectile's new minus and the
-// target's new plus component, each with density 1/P up to what the other's transverse mass
-// leaves. false when the result is not an excitation.
-bool HxQGSDiffractiveExcitation::TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
-                                             CLHEP::HepLorentzVector& p2New) const {
-  const CLHEP::Hep3Vector qt = GaussianPt(kAverageQt2, pair.pStar2);
-  const double qt2 = qt.mag2();
-  const double mt1Sq = pair.m1Sq + qt2;
-  const double mt2Sq = qt2 + pair.m2Sq;
+// The projectile's new minus and the target's new plus component after an exchange that gives
+// the hadrons squared transverse masses mt1Sq and mt2Sq: each with density 1/P, from its
+// hadron's least light-cone momentum at the rest-frame momentum of the two transverse masses
+// up to what the other's transverse mass leaves. Two draws, q1Minus's first.
+HxQGSDiffractiveExcitation::LightCone
+HxQGSDiffractiveExcitation::ChooseLightCone(const CmsPair& pair, double mt1Sq, double mt2Sq) const {
   const double mt1 = std::sqrt(mt1Sq);
   const double mt2 = std::sqrt(mt2Sq);
-
   double pPrime2 = CmsMomentumSquared(pair.s, mt1Sq, mt2Sq);
   double pPrime = 0.;
   if (pPrime2 < 0.) {
@@ -221,9 +217,22 @@ bool HxQGSDiffractiveExcitation::TryExchange(const CmsPair& pair, CLHEP::HepLore
   } else {
     pPrime = std::sqrt(pPrime2);
   }
-  const double q1Minus = ChooseP(std::sqrt(mt1Sq + pPrime2) - pPrime, pair.sqrtS - mt2);
-  const double q2Plus = ChooseP(std::sqrt(mt2Sq + pPrime2) - pPrime, pair.sqrtS - mt1);
-  Exchange(pair, qt, pair.p2Plus - q2Plus, q1Minus - pair.p1Minus, p1New, p2New);
+  LightCone chosen;
+  chosen.q1Minus = ChooseP(std::sqrt(mt1Sq + pPrime2) - pPrime, pair.sqrtS - mt2);
+  chosen.q2Plus = ChooseP(std::sqrt(mt2Sq + pPrime2) - pPrime, pair.sqrtS - mt1);
+  return chosen;
+}
+
+// One attempt: four draws, a transverse momentum and then the two light-cone components of
+// ChooseLightCone. false when the result is not an excitation.
+bool HxQGSDiffractiveExcitation::TryExchange(const CmsPair& pair, CLHEP::HepLorentzVector& p1New,
+                                             CLHEP::HepLorentzVector& p2New) const {
+  const CLHEP::Hep3Vector qt = GaussianPt(kAverageQt2, pair.pStar2);
+  const double qt2 = qt.mag2();
+  const double mt1Sq = pair.m1Sq + qt2;
+  const double mt2Sq = qt2 + pair.m2Sq;
+  const LightCone chosen = ChooseLightCone(pair, mt1Sq, mt2Sq);
+  Exchange(pair, qt, pair.p2Plus - chosen.q2Plus, chosen.q1Minus - pair.p1Minus, p1New, p2New);
 
   const double p1NewMass2 = p1New.mag2();
   if (pair.m1Sq > p1NewMass2) {
@@ -240,12 +249,12 @@ bool HxQGSDiffractiveExcitation::TryExchange(const CmsPair& pair, CLHEP::HepLore
     }
     // Only the target is excited: the projectile goes back on its shell with transverse
     // mass mt1 and the plus momentum the target left it.
-    const double projectilePlus = pair.sqrtS - q2Plus;
+    const double projectilePlus = pair.sqrtS - chosen.q2Plus;
     Exchange(pair, qt, projectilePlus - pair.p1Plus, mt1Sq / projectilePlus - pair.p1Minus, p1New,
              p2New);
   } else if (!targetExcited) {
     // Only the projectile is excited: the target goes back on its shell.
-    const double targetMinus = pair.sqrtS - q1Minus;
+    const double targetMinus = pair.sqrtS - chosen.q1Minus;
     Exchange(pair, qt, pair.p2Plus - mt2Sq / targetMinus, pair.p2Minus - targetMinus, p1New, p2New);
   }
   return true;
@@ -271,10 +280,14 @@ HxExcitedString* HxQGSDiffractiveExcitation::String(HxVSplitableHadron* hadron,
                                  ? new HxExcitedString(end, start, HxExcitedString::PROJECTILE)
                                  : new HxExcitedString(start, end, HxExcitedString::TARGET);
   excited->SetPosition(hadron->GetPosition());
+  ShareMomentum(hadron->Get4Momentum(), isProjectile, *start, *end);
+  return excited;
+}
 
-  // Share the hadron's four-momentum between two massless partons: the start parton takes a
-  // tiny random transverse momentum, the end parton the rest.
-  const CLHEP::HepLorentzVector& p = hadron->Get4Momentum();
+// The start parton takes a tiny random transverse momentum, the end parton the rest; both end
+// massless.
+void HxQGSDiffractiveExcitation::ShareMomentum(const CLHEP::HepLorentzVector& p, bool isProjectile,
+                                               HxParton& start, HxParton& end) const {
   const double px = p.px();
   const double py = p.py();
   const double wPlus = p.e() + p.pz();
@@ -296,11 +309,10 @@ HxExcitedString* HxQGSDiffractiveExcitation::String(HxVSplitableHadron* hadron,
   const double a = isProjectile ? (b - r) * 0.5 : (b + r) * 0.5;
   const double k = wMinus - a; // the start parton's minus component
 
-  start->Set4Momentum(
+  start.Set4Momentum(
       CLHEP::HepLorentzVector(q.x(), q.y(), (q1Sq / k - k) * 0.5, (q1Sq / k + k) * 0.5));
-  end->Set4Momentum(CLHEP::HepLorentzVector(endPx, endPy, (wPlus - q1Sq / k - a) * 0.5,
-                                            (wPlus - q1Sq / k + a) * 0.5));
-  return excited;
+  end.Set4Momentum(CLHEP::HepLorentzVector(endPx, endPy, (wPlus - q1Sq / k - a) * 0.5,
+                                           (wPlus - q1Sq / k + a) * 0.5));
 }
 
 CLHEP::Hep3Vector HxQGSDiffractiveExcitation::GaussianPt(double averagePt2, double maxPt2) const {

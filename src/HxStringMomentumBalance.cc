@@ -226,63 +226,76 @@ bool KeepsMinimalMasses(const std::vector<HxStringMomentumBalance::Entry>& strin
   return true;
 }
 
+// Steps 1 and 2: the transverse boost, applied to the partons, and the two longitudinal scales.
+// Both need the total and the partons' sum time-like, with positive light-cone components.
+std::optional<Status> Solve(const HepLorentzVector& total, Partons& partons,
+                            HxStringMomentumBalance::Result& solution) {
+  const double totalPlus = total.e() + total.pz();
+  const double totalMinus = total.e() - total.pz();
+  if (!(totalPlus > 0.0) || !(totalMinus > 0.0) || !(total.m2() > 0.0) ||
+      !(partons.sum.m2() > 0.0) || !(partons.sum.e() > 0.0)) {
+    return Status::NoLightCone;
+  }
+  if (const std::optional<Status> failure =
+          TransverseBoost(total, partons, solution.transverseBoost)) {
+    return failure;
+  }
+  return LongitudinalScales(partons, totalPlus, totalMinus, solution.projectileScale,
+                            solution.targetScale);
+}
+
+// The longitudinal boosts of step 2 applied to every parton; the partons' new sum.
+HepLorentzVector ScaleSides(Partons& partons, double alpha, double beta) {
+  HepLorentzVector balanced;
+  for (std::size_t i = 0; i < partons.p.size(); ++i) {
+    partons.p[i] =
+        ScaleLightCone(partons.p[i], partons.side[i] == Side::Projectile ? alpha : 1.0 / beta);
+    balanced += partons.p[i];
+  }
+  return balanced;
+}
+
+void SetPartonMomenta(const std::vector<HxStringMomentumBalance::Entry>& strings,
+                      const std::vector<HepLorentzVector>& p) {
+  for (std::size_t k = 0; k < strings.size(); ++k) {
+    strings[k].string->GetFirstParton()->Set4Momentum(p[2 * k]);
+    strings[k].string->GetSecondParton()->Set4Momentum(p[2 * k + 1]);
+  }
+}
+
+// A failure leaves the scales at 1 and the boost at 0.
+HxStringMomentumBalance::Result Failed(Status status) {
+  HxStringMomentumBalance::Result result;
+  result.status = status;
+  return result;
+}
+
 } // namespace
 
 HxStringMomentumBalance::Result
 HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
                                  const HepLorentzVector& total) const {
-  Result result;
-  const auto fail = [&result](Status s) {
-    result.status = s;
-    result.projectileScale = 1.0;
-    result.targetScale = 1.0;
-    result.transverseBoost = Hep3Vector();
-    return result;
-  };
-
   Partons partons;
   if (const std::optional<Status> failure = GatherPartons(strings, total, partons)) {
-    return fail(*failure);
+    return Failed(*failure);
   }
-  std::vector<HepLorentzVector>& p = partons.p;
   const double scale = std::fabs(total.e());
   if (Deviation(partons.sum, total) <= AlreadyBalancedTolerance * scale) {
-    result.status = Status::Unchanged;
-    return result;
+    return Result(); // Status::Unchanged
   }
-  const double totalPlus = total.e() + total.pz();
-  const double totalMinus = total.e() - total.pz();
-  if (!(totalPlus > 0.0) || !(totalMinus > 0.0) || !(total.m2() > 0.0) ||
-      !(partons.sum.m2() > 0.0) || !(partons.sum.e() > 0.0)) {
-    return fail(Status::NoLightCone);
+  Result solution;
+  if (const std::optional<Status> failure = Solve(total, partons, solution)) {
+    return Failed(*failure);
   }
-  if (const std::optional<Status> failure =
-          TransverseBoost(total, partons, result.transverseBoost)) {
-    return fail(*failure);
-  }
-  double alpha = 1.0;
-  double beta = 1.0;
-  if (const std::optional<Status> failure =
-          LongitudinalScales(partons, totalPlus, totalMinus, alpha, beta)) {
-    return fail(*failure);
-  }
-  HepLorentzVector balanced;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    p[i] = ScaleLightCone(p[i], partons.side[i] == Side::Projectile ? alpha : 1.0 / beta);
-    balanced += p[i];
-  }
+  const HepLorentzVector balanced =
+      ScaleSides(partons, solution.projectileScale, solution.targetScale);
   if (!Finite(balanced) || Deviation(balanced, total) > ResidualTolerance * scale) {
-    return fail(Status::Imprecise);
+    return Failed(Status::Imprecise);
   }
-  if (!KeepsMinimalMasses(strings, p)) {
-    return fail(Status::BelowMinimalMass);
+  if (!KeepsMinimalMasses(strings, partons.p)) {
+    return Failed(Status::BelowMinimalMass);
   }
-  for (std::size_t k = 0; k < strings.size(); ++k) {
-    strings[k].string->GetFirstParton()->Set4Momentum(p[2 * k]);
-    strings[k].string->GetSecondParton()->Set4Momentum(p[2 * k + 1]);
-  }
-  result.status = Status::Balanced;
-  result.projectileScale = alpha;
-  result.targetScale = beta;
-  return result;
+  SetPartonMomenta(strings, partons.p);
+  solution.status = Status::Balanced;
+  return solution;
 }

@@ -43,6 +43,48 @@ std::int8_t Kind(const hxqgs::CollisionEvent::String& s) {
                          : hxqgs::RunStatistics::DiffractiveTarget;
 }
 
+HxEventArrays::String StringRow(const hxqgs::CollisionEvent::String& in, double beta,
+                                double rapidityNN) {
+  HxEventArrays::String row{};
+  double p[4];
+  LabInGeV(in.momentum, beta, p);
+  row.kind = Kind(in);
+  row.first_pdg = in.first.pdg;
+  row.second_pdg = in.second.pdg;
+  row.px = p[0];
+  row.py = p[1];
+  row.pz = p[2];
+  row.e = p[3];
+  row.mass = in.mass / CLHEP::GeV;
+  row.rapidity = LabRapidity(in.momentum, rapidityNN);
+  // Element by element: a pointer into the packed row could be misaligned.
+  LabInGeV(in.first.momentum, beta, p);
+  for (int k = 0; k < 4; ++k) {
+    row.first_p[k] = p[k];
+  }
+  LabInGeV(in.second.momentum, beta, p);
+  for (int k = 0; k < 4; ++k) {
+    row.second_p[k] = p[k];
+  }
+  return row;
+}
+
+HxEventArrays::Nucleon NucleonRow(const hxqgs::CollisionEvent::Nucleon& in, double beta) {
+  HxEventArrays::Nucleon row{};
+  double p[4];
+  LabInGeV(in.momentum, beta, p);
+  row.pdg = in.pdg;
+  row.x_fm = in.position.x() / CLHEP::fermi;
+  row.y_fm = in.position.y() / CLHEP::fermi;
+  row.z_fm = in.position.z() / CLHEP::fermi;
+  row.px = p[0];
+  row.py = p[1];
+  row.pz = p[2];
+  row.e = p[3];
+  row.binding_energy = in.bindingEnergy / CLHEP::GeV;
+  return row;
+}
+
 } // namespace
 
 void HxEventArrays::RegisterDtypes() {
@@ -54,47 +96,15 @@ void HxEventArrays::RegisterDtypes() {
 py::dict HxEventArrays::ToPython(const hxqgs::CollisionEvent& ev,
                                  const hxqgs::RunConfiguration& c) {
   const double beta = ev.boostToLab;
-
   py::array_t<String> strings(static_cast<py::ssize_t>(ev.strings.size()));
   String* s = strings.mutable_data();
   for (const hxqgs::CollisionEvent::String& in : ev.strings) {
-    double p[4];
-    LabInGeV(in.momentum, beta, p);
-    s->kind = Kind(in);
-    s->first_pdg = in.first.pdg;
-    s->second_pdg = in.second.pdg;
-    s->px = p[0];
-    s->py = p[1];
-    s->pz = p[2];
-    s->e = p[3];
-    s->mass = in.mass / CLHEP::GeV;
-    s->rapidity = LabRapidity(in.momentum, c.rapidityNN);
-    LabInGeV(in.first.momentum, beta, p);
-    for (int k = 0; k < 4; ++k) {
-      s->first_p[k] = p[k];
-    }
-    LabInGeV(in.second.momentum, beta, p);
-    for (int k = 0; k < 4; ++k) {
-      s->second_p[k] = p[k];
-    }
-    ++s;
+    *s++ = StringRow(in, beta, c.rapidityNN);
   }
-
   py::array_t<Nucleon> wounded(static_cast<py::ssize_t>(ev.wounded.size()));
   Nucleon* n = wounded.mutable_data();
   for (const hxqgs::CollisionEvent::Nucleon& in : ev.wounded) {
-    double p[4];
-    LabInGeV(in.momentum, beta, p);
-    n->pdg = in.pdg;
-    n->x_fm = in.position.x() / CLHEP::fermi;
-    n->y_fm = in.position.y() / CLHEP::fermi;
-    n->z_fm = in.position.z() / CLHEP::fermi;
-    n->px = p[0];
-    n->py = p[1];
-    n->pz = p[2];
-    n->e = p[3];
-    n->binding_energy = in.bindingEnergy / CLHEP::GeV;
-    ++n;
+    *n++ = NucleonRow(in, beta);
   }
 
   py::dict d;

@@ -59,7 +59,155 @@ void CopyMessage(char (&to)[232], const std::string& from) {
   std::memset(to, 0, sizeof(to));
   from.copy(to, sizeof(to) - 1);
 }
+
+// True when a rank that failed has asked this one to stop; from is that rank.
+bool StopRequested(int& from) {
+  int stop = 0;
+  MPI_Status status;
+  MPI_Iprobe(MPI_ANY_SOURCE, StopTag, MPI_COMM_WORLD, &stop, &status);
+  if (stop == 0) {
+    return false;
+  }
+  MPI_Recv(&from, 1, MPI_INT, status.MPI_SOURCE, StopTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  return true;
+}
+
+void TellOthersToStop(int rank, int size) {
+  for (int k = 0; k < size; ++k) {
+    if (k != rank) {
+      MPI_Send(&rank, 1, MPI_INT, k, StopTag, MPI_COMM_WORLD);
+    }
+  }
+}
+
+Report MakeReport(const EventLoop::Outcome& local, const std::string& failure, bool stopped) {
+  Report report{
+      local.events, local.interrupted ? 1u : 0u, failure.empty() ? 0u : 1u, stopped ? 1u : 0u, {}};
+  CopyMessage(report.message, failure);
+  return report;
+}
+
+// The first rank that failed by itself names the cause; one stopped by another only when
+// none did.
+void NameFailure(const std::vector<Report>& reports, Decision& decision) {
+  for (int pass = 0; pass < 2 && decision.failed == 0; ++pass) {
+    for (std::size_t k = 0; k < reports.size() && decision.failed == 0; ++k) {
+      const Report& r = reports[k];
+      if (r.failed != 0 && (pass == 1 || r.stopped == 0)) {
+        decision.failed = 1;
+        CopyMessage(decision.message, "rank " + std::to_string(k) + ": " + r.message);
+      }
+    }
+  }
+}
+
+// Blocks are contiguous: the run's events end with the first rank that stopped short.
+void EndAtFirstInterrupted(const std::vector<Report>& reports, Decision& decision) {
+  for (std::size_t k = 0; k < reports.size(); ++k) {
+    if (reports[k].interrupted != 0) {
+      decision.interrupted = 1;
+      decision.lastRank = static_cast<std::uint64_t>(k);
+      return;
+    }
+  }
+}
+
+// Every rank's report goes to rank 0, whose decision comes back to every rank.
+Decision Decide(const Report& mine, int rank, int size) {
+  std::vector<Report> reports(rank == 0 ? static_cast<std::size_t>(size) : 0);
+  MPI_Gather(&mine, sizeof(Report), MPI_BYTE, reports.data(), sizeof(Report), MPI_BYTE, 0,
+             MPI_COMM_WORLD);
+  Decision decision{0, 0, static_cast<std::uint64_t>(size - 1), {}};
+  if (rank == 0) {
+    NameFailure(reports, decision);
+    EndAtFirstInterrupted(reports, decision);
+  }
+  MPI_Bcast(&decision, sizeof(Decision), MPI_BYTE, 0, MPI_COMM_WORLD);
+  return decision;
+}
+
+// A rank > 0: its spooled records in batches to rank 0, then an empty message as the end.
+void SendSpool(std::FILE* spool) {
+  std::vector<char> batch(RunPartition::BatchBytes);
+  if (spool != nullptr) {
+    std::rewind(spool);
+    for (std::size_t n; (n = std::fread(batch.data(), 1, batch.size(), spool)) > 0;) {
+      MPI_Send(batch.data(), static_cast<int>(n), MPI_BYTE, 0, RecordTag, MPI_COMM_WORLD);
+    }
+  }
+  MPI_Send(batch.data(), 0, MPI_BYTE, 0, RecordTag, MPI_COMM_WORLD);
+}
+
+// The next batch of rank k in batch; its size, 0 for the message that ends the rank's records.
+std::size_t ReceiveBatch(int k, std::vector<char>& batch) {
+  MPI_Status status;
+  MPI_Probe(k, RecordTag, MPI_COMM_WORLD, &status);
+  int n = 0;
+  MPI_Get_count(&status, MPI_BYTE, &n);
+  batch.resize(static_cast<std::size_t>(std::max(n, 1)));
+  MPI_Recv(batch.data(), n, MPI_BYTE, k, RecordTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  return static_cast<std::size_t>(n);
+}
+
+// Hands every whole record at the front of pending to consume and removes it; a record cut by
+// the end of a batch waits for the next one.
+void ConsumeWholeRecords(std::string& pending, const EventLoop::Consumer& consume,
+                         std::uint64_t& events) {
+  std::size_t at = 0;
+  while (pending.size() - at >= EventRecord::HeaderSize) {
+    const std::size_t bytes = EventRecord::FramedSize(pending.data() + at);
+    if (pending.size() - at - EventRecord::HeaderSize < bytes) {
+      break;
+    }
+    consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes));
+    ++events;
+    at += EventRecord::HeaderSize + bytes;
+  }
+  pending.erase(0, at);
+}
+
+// Rank 0: the records of ranks 1 to lastRank, in rank order.
+void ReceiveRecords(std::uint64_t lastRank, const EventLoop::Consumer& consume,
+                    std::uint64_t& events) {
+  try {
+    std::string pending;
+    std::vector<char> batch;
+    for (int k = 1; static_cast<std::uint64_t>(k) <= lastRank; ++k) {
+      for (std::size_t n; (n = ReceiveBatch(k, batch)) > 0;) {
+        pending.append(batch.data(), n);
+        ConsumeWholeRecords(pending, consume, events);
+      }
+      if (!pending.empty()) {
+        throw std::runtime_error("rank " + std::to_string(k) + " sent a partial event record");
+      }
+    }
+  } catch (const std::exception& e) {
+    // The other ranks wait in their sends: only an abort of the whole job ends them.
+    std::fprintf(stderr, "hxqgs: error: gathering the events of the ranks: %s\n", e.what());
+    MPI_Abort(MPI_COMM_WORLD, 3);
+  }
+}
 #endif
+
+// An empty temporary file for the records of a rank > 0, unlinked at once so that nothing is
+// left behind however the rank ends; null, with error set, when it cannot be made.
+std::FILE* OpenSpool(std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hxqgs-rank-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    error = "cannot create the event spool " + pattern + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  ::unlink(pattern.c_str());
+  std::FILE* spool = ::fdopen(fd, "w+b");
+  if (spool == nullptr) {
+    ::close(fd);
+    error = "cannot open the event spool";
+  }
+  return spool;
+}
 
 } // namespace
 
@@ -149,12 +297,7 @@ void RunPartition::Keep(const CollisionEvent& event) {
     return;
   }
 #ifdef HX_WITH_MPI
-  int stop = 0;
-  MPI_Status status;
-  MPI_Iprobe(MPI_ANY_SOURCE, StopTag, MPI_COMM_WORLD, &stop, &status);
-  if (stop != 0) {
-    int from = 0;
-    MPI_Recv(&from, 1, MPI_INT, status.MPI_SOURCE, StopTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  if (int from = 0; StopRequested(from)) {
     stopped = true;
     throw std::runtime_error("stopped because rank " + std::to_string(from) + " failed");
   }
@@ -162,23 +305,8 @@ void RunPartition::Keep(const CollisionEvent& event) {
   if (IsRoot() || !spoolError.empty()) {
     return;
   }
-  if (spool == nullptr) {
-    // Unlinked at once: nothing is left behind however the rank ends.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hxqgs-rank-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-      spoolError = "cannot create the event spool " + pattern + ": " + std::strerror(errno);
-      return;
-    }
-    ::unlink(pattern.c_str());
-    spool = ::fdopen(fd, "w+b");
-    if (spool == nullptr) {
-      ::close(fd);
-      spoolError = "cannot open the event spool";
-      return;
-    }
+  if (spool == nullptr && (spool = OpenSpool(spoolError)) == nullptr) {
+    return;
   }
   record.clear();
   EventRecord::Append(event, record);
@@ -199,95 +327,20 @@ EventLoop::Outcome RunPartition::Gather(const EventLoop::Outcome& local,
   // A rank that could not keep its events has failed as surely as one whose worker died.
   const std::string failure = !local.failure.empty() ? local.failure : spoolError;
   if (!failure.empty() && !stopped) {
-    for (int k = 0; k < size; ++k) {
-      if (k != rank) {
-        MPI_Send(&rank, 1, MPI_INT, k, StopTag, MPI_COMM_WORLD);
-      }
-    }
+    TellOthersToStop(rank, size);
   }
-  Report mine{
-      local.events, local.interrupted ? 1u : 0u, failure.empty() ? 0u : 1u, stopped ? 1u : 0u, {}};
-  CopyMessage(mine.message, failure);
-  std::vector<Report> reports(IsRoot() ? static_cast<std::size_t>(size) : 0);
-  MPI_Gather(&mine, sizeof(Report), MPI_BYTE, reports.data(), sizeof(Report), MPI_BYTE, 0,
-             MPI_COMM_WORLD);
-  Decision decision{0, 0, static_cast<std::uint64_t>(size - 1), {}};
-  if (IsRoot()) {
-    // The first rank that failed by itself names the cause.
-    for (int pass = 0; pass < 2 && decision.failed == 0; ++pass) {
-      for (int k = 0; k < size && decision.failed == 0; ++k) {
-        const Report& r = reports[static_cast<std::size_t>(k)];
-        if (r.failed != 0 && (pass == 1 || r.stopped == 0)) {
-          decision.failed = 1;
-          CopyMessage(decision.message, "rank " + std::to_string(k) + ": " + r.message);
-        }
-      }
-    }
-    // Blocks are contiguous: the run's events end with the first rank that stopped short.
-    for (int k = 0; k < size; ++k) {
-      if (reports[static_cast<std::size_t>(k)].interrupted != 0) {
-        decision.interrupted = 1;
-        decision.lastRank = static_cast<std::uint64_t>(k);
-        break;
-      }
-    }
-  }
-  MPI_Bcast(&decision, sizeof(Decision), MPI_BYTE, 0, MPI_COMM_WORLD);
+  const Decision decision = Decide(MakeReport(local, failure, stopped), rank, size);
 
   EventLoop::Outcome outcome = local;
   outcome.interrupted = decision.interrupted != 0;
   if (decision.failed != 0) {
     outcome.failure = decision.message;
-    return outcome;
-  }
-  if (!IsRoot()) {
+  } else if (!IsRoot()) {
     if (static_cast<std::uint64_t>(rank) <= decision.lastRank) {
-      std::vector<char> batch(BatchBytes);
-      if (spool != nullptr) {
-        std::rewind(spool);
-        for (std::size_t n; (n = std::fread(batch.data(), 1, batch.size(), spool)) > 0;) {
-          MPI_Send(batch.data(), static_cast<int>(n), MPI_BYTE, 0, RecordTag, MPI_COMM_WORLD);
-        }
-      }
-      MPI_Send(batch.data(), 0, MPI_BYTE, 0, RecordTag, MPI_COMM_WORLD);
+      SendSpool(spool);
     }
-    return outcome;
-  }
-  try {
-    std::string pending;
-    std::vector<char> batch;
-    for (int k = 1; static_cast<std::uint64_t>(k) <= decision.lastRank; ++k) {
-      for (;;) {
-        MPI_Status status;
-        MPI_Probe(k, RecordTag, MPI_COMM_WORLD, &status);
-        int n = 0;
-        MPI_Get_count(&status, MPI_BYTE, &n);
-        batch.resize(static_cast<std::size_t>(std::max(n, 1)));
-        MPI_Recv(batch.data(), n, MPI_BYTE, k, RecordTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-        if (n == 0) {
-          break;
-        }
-        pending.append(batch.data(), static_cast<std::size_t>(n));
-        std::size_t at = 0;
-        while (pending.size() - at >= EventRecord::HeaderSize) {
-          const std::size_t bytes = EventRecord::FramedSize(pending.data() + at);
-          if (pending.size() - at - EventRecord::HeaderSize < bytes) {
-            break;
-          }
-          consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes));
-          ++outcome.events;
-          at += EventRecord::HeaderSize + bytes;
-        }
-        pending.erase(0, at);
-      }
-      if (!pending.empty()) {
-        throw std::runtime_error("rank " + std::to_string(k) + " sent a partial event record");
-      }
-    }
-  } catch (const std::exception& e) {
-    // The other ranks wait in their sends: only an abort of the whole job ends them.
-    std::fprintf(stderr, "hxqgs: error: gathering the events of the ranks: %s\n", e.what());
-    MPI_Abort(MPI_COMM_WORLD, 3);
+  } else {
+    ReceiveRecords(decision.lastRank, consume, outcome.events);
   }
   return outcome;
 #else

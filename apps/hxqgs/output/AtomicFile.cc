@@ -19,6 +19,8 @@ namespace hxqgs {
 namespace {
 
 constexpr int RandomLength = 10;
+// Names tried for the temporary file before giving up.
+constexpr int TemporaryNameAttempts = 100;
 
 std::string RandomSuffix() {
   static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -110,40 +112,48 @@ void AtomicFile::Open(const std::string& fileName) {
   struct stat st {};
   if (::fstatat(directory, name.c_str(), &st, 0) == 0) {
     if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
-      // Nothing to replace: the data go to the reader or the device as they come.
-      fd = ::openat(directory, name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) {
-        Fail("cannot open", errno);
-      }
-      struct stat opened {};
-      if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
-        Fail("changed while opening", EAGAIN);
-      }
+      OpenInPlace();
     } else if (!S_ISREG(st.st_mode)) {
       Fail("not a regular file, a FIFO or a character device:", EINVAL);
     }
   }
   if (fd < 0) {
-    // O_EXCL with O_NOFOLLOW: a file or link already at the name is never opened, so retry
-    // with a new name; a clash of ten random letters means someone is guessing.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temporaryName = TemporaryName(name, RandomSuffix());
-      fd = ::openat(directory, temporaryName.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) {
-        const int error = errno;
-        temporaryName.clear();
-        Fail("cannot create a temporary file for", error);
-      }
-    }
-    if (fd < 0) {
-      temporaryName.clear();
-      Fail("cannot create a temporary file for", EEXIST);
-    }
-    cleanupSlot = SignalCleanup::Add(directory, temporaryName.c_str());
+    CreateTemporary();
   }
   buffer = std::make_unique<FdStreamBuf>(fd);
   stream = std::make_unique<std::ostream>(buffer.get());
+}
+
+// Nothing to replace: the data go to the reader or the device as they come.
+void AtomicFile::OpenInPlace() {
+  fd = ::openat(directory, name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    Fail("cannot open", errno);
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
+    Fail("changed while opening", EAGAIN);
+  }
+}
+
+void AtomicFile::CreateTemporary() {
+  // O_EXCL with O_NOFOLLOW: a file or link already at the name is never opened, so retry
+  // with a new name; a clash of ten random letters means someone is guessing.
+  for (int attempt = 0; attempt < TemporaryNameAttempts && fd < 0; ++attempt) {
+    temporaryName = TemporaryName(name, RandomSuffix());
+    fd = ::openat(directory, temporaryName.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      temporaryName.clear();
+      Fail("cannot create a temporary file for", error);
+    }
+  }
+  if (fd < 0) {
+    temporaryName.clear();
+    Fail("cannot create a temporary file for", EEXIST);
+  }
+  cleanupSlot = SignalCleanup::Add(directory, temporaryName.c_str());
 }
 
 void AtomicFile::Discard() {
@@ -174,6 +184,21 @@ void AtomicFile::Commit() {
   if (committed) {
     return;
   }
+  if (const int error = FinishWriting(); error != 0) {
+    Fail("cannot write", error);
+  }
+  if (!IsInPlace()) {
+    CheckReplaceable();
+    if (MoveToName() != 0) {
+      Fail("cannot rename the temporary file to", errno);
+    }
+  }
+  committed = true;
+  SignalCleanup::Remove(cleanupSlot);
+  cleanupSlot = -1;
+}
+
+int AtomicFile::FinishWriting() {
   stream->flush();
   int error = buffer->GetError();
   if (error == 0 && !stream->good()) {
@@ -188,40 +213,35 @@ void AtomicFile::Commit() {
     error = errno;
   }
   fd = -1;
-  if (error != 0) {
-    Fail("cannot write", error);
-  }
-  if (!IsInPlace()) {
-    struct stat st {};
-    if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (!replace) {
-        Fail("not replaced: a file exists at", EEXIST);
-      }
-      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        Fail("not replaced: not a regular file:", EINVAL);
-      }
+  return error;
+}
+
+void AtomicFile::CheckReplaceable() {
+  struct stat st {};
+  if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!replace) {
+      Fail("not replaced: a file exists at", EEXIST);
     }
-    int rc = 0;
-    if (replace) {
-      rc = ::renameat(directory, temporaryName.c_str(), directory, name.c_str());
-    } else {
-      // Also when a file appeared at the name since the check above.
-      rc = ::renameat2(directory, temporaryName.c_str(), directory, name.c_str(), RENAME_NOREPLACE);
-      if (rc != 0 && errno == EINVAL) {
-        // A file system without RENAME_NOREPLACE: a hard link is just as exclusive.
-        rc = ::linkat(directory, temporaryName.c_str(), directory, name.c_str(), 0);
-        if (rc == 0) {
-          ::unlinkat(directory, temporaryName.c_str(), 0);
-        }
-      }
-    }
-    if (rc != 0) {
-      Fail("cannot rename the temporary file to", errno);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      Fail("not replaced: not a regular file:", EINVAL);
     }
   }
-  committed = true;
-  SignalCleanup::Remove(cleanupSlot);
-  cleanupSlot = -1;
+}
+
+int AtomicFile::MoveToName() {
+  if (replace) {
+    return ::renameat(directory, temporaryName.c_str(), directory, name.c_str());
+  }
+  // Also when a file appeared at the name since CheckReplaceable.
+  int rc = ::renameat2(directory, temporaryName.c_str(), directory, name.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && errno == EINVAL) {
+    // A file system without RENAME_NOREPLACE: a hard link is just as exclusive.
+    rc = ::linkat(directory, temporaryName.c_str(), directory, name.c_str(), 0);
+    if (rc == 0) {
+      ::unlinkat(directory, temporaryName.c_str(), 0);
+    }
+  }
+  return rc;
 }
 
 } // namespace hxqgs

@@ -55,6 +55,16 @@ public:
 
 private:
   void Open(const std::string& name);
+  // The two ways of Open: an existing FIFO or character device written in place, or a new
+  // temporary file.
+  void OpenInPlace();
+  void CreateTemporary();
+  // The steps of Commit. Flushes, syncs a temporary file and closes; the first error, 0 if none.
+  int FinishWriting();
+  // Fails unless what stands at the name may be replaced.
+  void CheckReplaceable();
+  // The temporary file to the name, without replacing unless allowed; 0, or -1 with errno.
+  int MoveToName();
   void Discard();
   [[noreturn]] void Fail(const std::string& what, int error);
 

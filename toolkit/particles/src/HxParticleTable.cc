@@ -30,6 +30,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,12 +40,70 @@ constexpr int directCodes = 4096;
 } // namespace
 
 struct HxParticleTable::Impl {
+  using Properties = HxParticleDefinition::Properties;
+
   std::vector<std::unique_ptr<HxParticleDefinition>> entries;
   std::array<const HxParticleDefinition*, directCodes> positive{};
   std::array<const HxParticleDefinition*, directCodes> negative{};
   std::unordered_map<int, const HxParticleDefinition*> otherCodes;
   std::unordered_map<std::string, const HxParticleDefinition*> byName;
+
+  // The particles with an accessor class of their own are built as that class, so that the
+  // accessor and the lookup by code give the same object.
+  static std::unique_ptr<HxParticleDefinition> Make(const Properties& p);
+  template <class Accessor> static std::unique_ptr<HxParticleDefinition> As(const Properties& p) {
+    return std::unique_ptr<HxParticleDefinition>(new Accessor(p));
+  }
+  void Index(const HxParticleDefinition* entry);
 };
+
+std::unique_ptr<HxParticleDefinition> HxParticleTable::Impl::Make(const Properties& p) {
+  using Builder = std::unique_ptr<HxParticleDefinition> (*)(const Properties&);
+  static const std::pair<int, Builder> accessorClasses[] = {
+      {2212, &As<HxProton>},
+      {2112, &As<HxNeutron>},
+      {-2212, &As<HxAntiProton>},
+      {-2112, &As<HxAntiNeutron>},
+      {3122, &As<HxLambda>},
+      {-3122, &As<HxAntiLambda>},
+      {3222, &As<HxSigmaPlus>},
+      {3212, &As<HxSigmaZero>},
+      {3112, &As<HxSigmaMinus>},
+      {-3222, &As<HxAntiSigmaPlus>},
+      {-3212, &As<HxAntiSigmaZero>},
+      {-3112, &As<HxAntiSigmaMinus>},
+      {3322, &As<HxXiZero>},
+      {3312, &As<HxXiMinus>},
+      {-3322, &As<HxAntiXiZero>},
+      {-3312, &As<HxAntiXiMinus>},
+      {3334, &As<HxOmegaMinus>},
+      {-3334, &As<HxAntiOmegaMinus>},
+      {22, &As<HxGamma>},
+      {-211, &As<HxPionMinus>},
+      {211, &As<HxPionPlus>},
+      {111, &As<HxPionZero>},
+      {321, &As<HxKaonPlus>},
+      {-321, &As<HxKaonMinus>},
+  };
+  for (const auto& [code, build] : accessorClasses) {
+    if (code == p.pdgCode) {
+      return build(p);
+    }
+  }
+  return std::make_unique<HxParticleDefinition>(p);
+}
+
+void HxParticleTable::Impl::Index(const HxParticleDefinition* entry) {
+  const int code = entry->GetPDGEncoding();
+  if (code > 0 && code < directCodes) {
+    positive[code] = entry;
+  } else if (code < 0 && code > -directCodes) {
+    negative[-code] = entry;
+  } else {
+    otherCodes.emplace(code, entry);
+  }
+  byName.emplace(entry->GetParticleName(), entry);
+}
 
 HxParticleTable* HxParticleTable::GetParticleTable() {
   static HxParticleTable table;
@@ -52,78 +111,11 @@ HxParticleTable* HxParticleTable::GetParticleTable() {
 }
 
 HxParticleTable::HxParticleTable() : impl(std::make_unique<Impl>()) {
-  using P = HxParticleDefinition::Properties;
-  // The particles with an accessor class of their own are built as that class, so that the
-  // accessor and the lookup by code give the same object.
-  const auto make = [](const P& p) -> std::unique_ptr<HxParticleDefinition> {
-    switch (p.pdgCode) {
-    case 2212:
-      return std::unique_ptr<HxParticleDefinition>(new HxProton(p));
-    case 2112:
-      return std::unique_ptr<HxParticleDefinition>(new HxNeutron(p));
-    case -2212:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiProton(p));
-    case -2112:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiNeutron(p));
-    case 3122:
-      return std::unique_ptr<HxParticleDefinition>(new HxLambda(p));
-    case -3122:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiLambda(p));
-    case 3222:
-      return std::unique_ptr<HxParticleDefinition>(new HxSigmaPlus(p));
-    case 3212:
-      return std::unique_ptr<HxParticleDefinition>(new HxSigmaZero(p));
-    case 3112:
-      return std::unique_ptr<HxParticleDefinition>(new HxSigmaMinus(p));
-    case -3222:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiSigmaPlus(p));
-    case -3212:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiSigmaZero(p));
-    case -3112:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiSigmaMinus(p));
-    case 3322:
-      return std::unique_ptr<HxParticleDefinition>(new HxXiZero(p));
-    case 3312:
-      return std::unique_ptr<HxParticleDefinition>(new HxXiMinus(p));
-    case -3322:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiXiZero(p));
-    case -3312:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiXiMinus(p));
-    case 3334:
-      return std::unique_ptr<HxParticleDefinition>(new HxOmegaMinus(p));
-    case -3334:
-      return std::unique_ptr<HxParticleDefinition>(new HxAntiOmegaMinus(p));
-    case 22:
-      return std::unique_ptr<HxParticleDefinition>(new HxGamma(p));
-    case -211:
-      return std::unique_ptr<HxParticleDefinition>(new HxPionMinus(p));
-    case 211:
-      return std::unique_ptr<HxParticleDefinition>(new HxPionPlus(p));
-    case 111:
-      return std::unique_ptr<HxParticleDefinition>(new HxPionZero(p));
-    case 321:
-      return std::unique_ptr<HxParticleDefinition>(new HxKaonPlus(p));
-    case -321:
-      return std::unique_ptr<HxParticleDefinition>(new HxKaonMinus(p));
-    default:
-      return std::make_unique<HxParticleDefinition>(p);
-    }
-  };
-
   const auto& data = HxParticleData();
   impl->entries.reserve(data.size());
-  for (const P& p : data) {
-    impl->entries.push_back(make(p));
-    const HxParticleDefinition* entry = impl->entries.back().get();
-    const int code = entry->GetPDGEncoding();
-    if (code > 0 && code < directCodes) {
-      impl->positive[code] = entry;
-    } else if (code < 0 && code > -directCodes) {
-      impl->negative[-code] = entry;
-    } else {
-      impl->otherCodes.emplace(code, entry);
-    }
-    impl->byName.emplace(entry->GetParticleName(), entry);
+  for (const Impl::Properties& p : data) {
+    impl->entries.push_back(Impl::Make(p));
+    impl->Index(impl->entries.back().get());
   }
 }
 
