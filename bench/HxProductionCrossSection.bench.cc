@@ -76,7 +76,7 @@ double Prepare(HxSampledNucleus& nucleus, const Collision& c, const Frame& f,
 constexpr auto reach = HxQGSParticipants::ImpactParameterDisc::PomeronReach;
 
 // Time of one configuration's sample at m ring-stratified impact parameters (m = state.range),
-// over a pool of configurations prepared beforehand.
+// with the roulette as the driver has it, over a pool of configurations prepared beforehand.
 void Sample(benchmark::State& state, Collision c) {
   const int m = static_cast<int>(state.range(0));
   const Frame f(c);
@@ -95,12 +95,9 @@ void Sample(benchmark::State& state, Collision c) {
   for (auto _ : state) {
     HxProductionCrossSection::StratifiedImpactParameters(m, radius[i % pool], engine.flat(),
                                                          engine.flat(), b);
-    benchmark::DoNotOptimize(xs.MeanProbability(nuclei[i % pool], f.p, b));
+    benchmark::DoNotOptimize(xs.MeanProbability(nuclei[i % pool], f.p, b, engine.flat() * 0x1p53));
     ++i;
   }
-  state.counters["us"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The ring numbers whose variance is measured.
@@ -111,7 +108,7 @@ const std::vector<int> ringCounts = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
 // mean within-configuration variance V_b, so that m of them have the variance V_conf + V_b / m.
 // V_conf, the variance of the configurations' own disc averages, is the covariance of two
 // independent 64-ring samples of each configuration. Stratified: the spread over configurations
-// of the sample at m rings, each configuration with fresh rings.
+// of the sample at m rings with the roulette, each configuration with fresh rings.
 void Variance(benchmark::State& state, Collision c) {
   const Frame f(c);
   CLHEP::MTwistEngine engine(4321);
@@ -131,7 +128,7 @@ void Variance(benchmark::State& state, Collision c) {
       auto stratified = [&](int m) {
         HxProductionCrossSection::StratifiedImpactParameters(m, radius, engine.flat(),
                                                              engine.flat(), b);
-        return area * xs.MeanProbability(nucleus, f.p, b);
+        return area * xs.MeanProbability(nucleus, f.p, b, engine.flat() * 0x1p53);
       };
       double s1 = 0.0, s2 = 0.0;
       for (int k = 0; k < plain; ++k) {
@@ -178,6 +175,8 @@ bool Register() {
   for (const auto& [name, c] : collisions) {
     benchmark::RegisterBenchmark(("Sample/" + name).c_str(), Sample, c)
         ->ArgName("m")
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3) // the fastest of three: other work on the machine only slows
         ->Apply([](benchmark::internal::Benchmark* b) {
           for (const int m : ringCounts) {
             b->Arg(m);
@@ -187,6 +186,7 @@ bool Register() {
         ->ArgName("configurations")
         ->Arg(4000)
         ->Iterations(1)
+        ->Repetitions(1)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -26,6 +26,9 @@ REST_US = {12: 17.0, 208: 85.0}
 # The sample may take at most this share of the rest of the event: a by-product of the run must
 # not slow the events down, however cheap more rings make its error.
 BUDGET = 0.25
+# HxProductionCrossSection::ImpactParametersPerConfiguration, from the choices below: keep the
+# two in step.
+LIBRARY_RULE = "12 rings up to A = 30, 6 up to A = 120, 4 beyond"
 
 
 def rest_us(a):
@@ -35,7 +38,7 @@ def rest_us(a):
 
 def run(bench, core):
     cmd = ["taskset", "-c", str(core), bench, "--benchmark_format=json",
-           "--benchmark_min_time=0.3"]
+           "--benchmark_min_time=0.2"]
     print("+", " ".join(cmd), file=sys.stderr)
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     return json.loads(out)["benchmarks"]
@@ -47,7 +50,11 @@ def collect(benchmarks):
         kind, name, arg = b["name"].split("/")[:3]
         case = cases.setdefault(name, {"time": {}, "var": {}})
         if kind == "Sample":
-            case["time"][int(arg.split(":")[1])] = b["us"]
+            if b.get("run_type") != "iteration":
+                continue
+            m = int(arg.split(":")[1])
+            us = b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+            case["time"][m] = min(us, case["time"].get(m, us))
         elif kind == "Variance":
             case["sigma"] = b["sigma_mb"]
             case["V_b"] = b["V_b"]
@@ -66,11 +73,12 @@ def page(cases):
         "# Impact parameters per configuration of the production cross section",
         "",
         "Written by `tools/production_sampling.py` from `bench_HxProductionCrossSection` (Release,",
-        "one pinned core); do not edit by hand.",
+        "one pinned core, the fastest of three runs); do not edit by hand.",
         "",
         "Per event the driver samples one nuclear configuration at m impact parameters, stratified",
         "in b^2 (m rings of equal area, one uniform point in each, azimuths a golden-ratio step",
-        "apart). The variance of one event's pi R^2 P splits into V_conf, that of the",
+        "apart; the far factors of the survival by an unbiased roulette, whose spread is part",
+        "of the variance below). The variance of one event's pi R^2 P splits into V_conf, that of the",
         "configurations' own disc averages, and what the m impact parameters leave of the",
         "within-configuration variance: V_b / m for m independent uniform points, much less for",
         "the rings. A run of T seconds has the error sqrt(var x t_event / T), so the figure of",
@@ -112,7 +120,12 @@ def page(cases):
         "| collision | m chosen | sample [us] | sd per event [mb] | m unconstrained "
         "| its sample [us] |",
         "|---|---|---|---|---|---|",
-    ] + summary
+    ] + summary + [
+        "",
+        f"The library rounds the choices to one rule in A: {LIBRARY_RULE}. A busy machine moves",
+        "the times by 10 to 20 %, and with them the choice between neighbouring m, whose figures",
+        "of merit differ by less than that.",
+    ]
     return "\n".join(lines) + "\n"
 
 

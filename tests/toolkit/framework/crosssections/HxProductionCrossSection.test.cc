@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -56,8 +57,8 @@ TEST(HxProductionCrossSection, RingsHoldOnePointEach) {
   }
 }
 
-// Draw takes exactly two numbers, u1 then u2, and samples the rings they give.
-TEST(HxProductionCrossSection, DrawTakesTwoNumbers) {
+// Draw takes exactly three numbers, u1 and u2 for the rings, then the roulette's seed.
+TEST(HxProductionCrossSection, DrawTakesThreeNumbers) {
   HxSampledNucleus nucleus;
   {
     CLHEP::MTwistEngine engine(5);
@@ -65,19 +66,19 @@ TEST(HxProductionCrossSection, DrawTakesTwoNumbers) {
     nucleus.Init(12, 6);
   }
   const HxProductionCrossSection xs(HxProton::Proton());
-  hxtest::ScriptedEngine script({0.3, 0.7});
+  hxtest::ScriptedEngine script({0.3, 0.7, 0.5});
   const double radius = nucleus.GetOuterRadius() + 2. * fermi;
   const CLHEP::HepLorentzVector p = Beam(31. * GeV);
   const HxProductionCrossSection::Sample s =
       xs.Draw(nucleus, p, radius, [&script] { return script.flat(); });
-  EXPECT_EQ(script.Draws(), 2u);
+  EXPECT_EQ(script.Draws(), 3u);
   EXPECT_FALSE(script.Exhausted());
   const int m = HxProductionCrossSection::ImpactParametersPerConfiguration(12);
   EXPECT_EQ(s.impactParameters, m);
   EXPECT_EQ(s.discRadius, radius);
   std::vector<ImpactParameter> b;
   HxProductionCrossSection::StratifiedImpactParameters(m, radius, 0.3, 0.7, b);
-  EXPECT_EQ(s.probability, xs.MeanProbability(nucleus, p, b));
+  EXPECT_EQ(s.probability, xs.MeanProbability(nucleus, p, b, std::uint64_t{1} << 52));
 }
 
 // The collision-wide reach lies beyond every nucleon's own bound for any s of the range, also
@@ -142,6 +143,34 @@ TEST(HxProductionCrossSection, MeanProbabilityIsTheMeanOfProbabilityBitForBit) {
       EXPECT_TRUE(std::isnan(xs.MeanProbability(nucleus, nan, centre)));
     }
   }
+}
+
+// The roulette of the far factors is unbiased and adds little spread: on a lead configuration,
+// over many seeds its estimate averages to the exact one within several standard errors, and
+// one estimate is off by far less than the impact parameters' spread.
+TEST(HxProductionCrossSection, RouletteKeepsTheMean) {
+  CLHEP::MTwistEngine engine(31);
+  const HxScopedEngine installed(engine);
+  HxSampledNucleus lead;
+  lead.Init(208, 82);
+  const HxProductionCrossSection xs(HxProton::Proton());
+  const CLHEP::HepLorentzVector p = Beam(100. * GeV);
+  std::vector<ImpactParameter> b;
+  HxProductionCrossSection::StratifiedImpactParameters(3, lead.GetOuterRadius() + 2. * fermi, 0.5,
+                                                       0.1, b);
+  const double exact = xs.MeanProbability(lead, p, b);
+  double sum = 0., sum2 = 0.;
+  const int seeds = 2000;
+  for (int i = 0; i < seeds; ++i) {
+    const double x = xs.MeanProbability(lead, p, b, static_cast<std::uint64_t>(i)) - exact;
+    sum += x;
+    sum2 += x * x;
+  }
+  const double mean = sum / seeds;
+  const double sd = std::sqrt((sum2 / seeds - mean * mean) * seeds / (seeds - 1));
+  EXPECT_GT(sd, 0.); // some factors were left to chance
+  EXPECT_NEAR(mean, 0., 5. * sd / std::sqrt(seeds));
+  EXPECT_LT(sd, 1e-3 * exact);
 }
 
 // pi R^2 <P> over hydrogen samples in the disc out to the pomeron's reach at 1e-4 (at least
@@ -230,7 +259,8 @@ TEST(HxProductionCrossSection, RingsKeepTheMeanOfUniformImpactParameters) {
   }
   double ringError = 0.;
   const double ringMean = mean(sum, sum2, stratified, ringError);
-  EXPECT_LT(ringError, 0.5 * plainError);
+  // per sample, the rings spread far less than one uniform point
+  EXPECT_LT(ringError * std::sqrt(stratified), 0.5 * plainError * std::sqrt(plain));
   EXPECT_NEAR(ringMean, plainMean, 4. * std::hypot(plainError, ringError));
 }
 

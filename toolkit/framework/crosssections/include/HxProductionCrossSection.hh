@@ -21,6 +21,7 @@
 
 #include <CLHEP/Vector/LorentzVector.h>
 
+#include <cstdint>
 #include <vector>
 
 class HxParticleDefinition;
@@ -34,8 +35,18 @@ public:
   // P below 2^-54, so that skipping it changes no bit of the sample.
   static constexpr double NegligibleProbability = 0x1p-56;
 
+  // Beyond the b^2 at which every nucleon's inelastic probability is below this, a factor
+  // 1 - P is computed with chance RouletteChance only and then as 1 - P / RouletteChance, else
+  // taken as 1 (Russian roulette): its mean stays 1 - P, and it adds a relative variance below
+  // 1e-8 / RouletteChance per factor to the survival, far below that of the impact parameters,
+  // while the far nucleons, most of a heavy nucleus's within the pomeron's reach, cost one
+  // random number each instead of four transcendental functions.
+  static constexpr double RouletteProbability = 1e-4;
+  static constexpr double RouletteChance = 1.0 / 16.0;
+
   // Rings per configuration: the number that minimises variance x time per event for the
-  // driver's events (tools/production_sampling.py measures it, docs/production-sampling.md).
+  // driver's events within a share of their time (tools/production_sampling.py measures it,
+  // docs/production-sampling.md).
   static int ImpactParametersPerConfiguration(int massNumber);
 
   struct ImpactParameter {
@@ -54,18 +65,24 @@ public:
     int impactParameters = 0;
   };
   // One configuration's sample for a projectile of four-momentum p (MeV) in the nucleus's
-  // frame, with the stratified impact parameters of ImpactParametersPerConfiguration(A). Draws
-  // exactly two numbers from uniform (any callable giving doubles in [0, 1)), u1 then u2. The
-  // nucleus is only read.
+  // frame, with the stratified impact parameters of ImpactParametersPerConfiguration(A) and the
+  // roulette. Draws exactly three numbers from uniform (any callable giving doubles in [0, 1)):
+  // u1, u2, then the seed of the roulette's own splitmix64 stream. The nucleus is only read.
   template <class Uniform>
   Sample Draw(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, double discRadius,
               Uniform&& uniform) const;
 
   // Mean of 1 - prod_i (1 - P_inel,i) over the given impact parameters: every nucleon's s once,
-  // its eikonal only when a point lies within the reach that bounds every nucleon's, and its
-  // probability only at the points within its own reach. Bit for bit the mean of Probability.
+  // and its eikonal once, only when a point lies within the reach that bounds every nucleon's
+  // (InelasticBound2 over the collision's s range); its probability only at those points. Bit
+  // for bit the mean of Probability.
   double MeanProbability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
                          const std::vector<ImpactParameter>& points) const;
+  // The same with the roulette beyond RouletteProbability, on the splitmix64 stream of that
+  // seed: an unbiased estimate of it.
+  double MeanProbability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
+                         const std::vector<ImpactParameter>& points,
+                         std::uint64_t rouletteSeed) const;
 
   // 1 - prod_i (1 - P_inel,i) at one impact parameter, every nucleon computed: the reference.
   double Probability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
@@ -79,7 +96,17 @@ public:
 
   const HxPomeronCrossSection& GetPomeronCrossSection() const { return pomeron; }
 
+  // One step of splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference
+  // implementation), and its top 53 bits as a number in [0, 1).
+  static std::uint64_t SplitMix64(std::uint64_t& state);
+  static double UnitInterval(std::uint64_t bits) {
+    return static_cast<double>(bits >> 11) * 0x1p-53;
+  }
+
 private:
+  double Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
+              const std::vector<ImpactParameter>& points, std::uint64_t* roulette) const;
+
   HxPomeronCrossSection pomeron;
   mutable std::vector<ImpactParameter> points; // scratch of Draw
   mutable std::vector<double> s, survival;     // scratch of MeanProbability
@@ -92,9 +119,10 @@ HxProductionCrossSection::Draw(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVec
   const int m = ImpactParametersPerConfiguration(static_cast<int>(nucleus.GetNucleons().size()));
   const double u1 = uniform();
   const double u2 = uniform();
+  const auto seed = static_cast<std::uint64_t>(uniform() * 0x1p53);
   StratifiedImpactParameters(m, discRadius, u1, u2, points);
   Sample sample;
-  sample.probability = MeanProbability(nucleus, p, points);
+  sample.probability = MeanProbability(nucleus, p, points, seed);
   sample.discRadius = discRadius;
   sample.impactParameters = m;
   return sample;

@@ -20,18 +20,27 @@ constexpr double roundingSlack = 1e-12;
 
 } // namespace
 
+std::uint64_t HxProductionCrossSection::SplitMix64(std::uint64_t& state) {
+  state += 0x9e3779b97f4a7c15ULL;
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
 HxProductionCrossSection::HxProductionCrossSection(const HxParticleDefinition* projectile)
     : pomeron(projectile) {}
 
 int HxProductionCrossSection::ImpactParametersPerConfiguration(int massNumber) {
   // The rings' variance falls faster than 1/m until the configurations' own spread dominates
   // (tens of rings), so more rings always pay per second of run time; the sample is a
-  // by-product of the events, so m is the best within a quarter of the rest of the event's
-  // time: every ring costs about one probability per nucleon within the pomeron's reach.
+  // by-product of the events, so m is about the best within a quarter of the rest of the
+  // event's time (docs/production-sampling.md): a ring costs about one probability per nucleon
+  // within the pomeron's reach, which grows with A.
   if (massNumber <= 30) {
-    return 8;
+    return 12;
   }
-  return massNumber <= 80 ? 6 : 3;
+  return massNumber <= 120 ? 6 : 4;
 }
 
 void HxProductionCrossSection::StratifiedImpactParameters(int m, double discRadius, double u1,
@@ -66,6 +75,19 @@ double HxProductionCrossSection::InelasticBound2(double sLow, double sHigh,
 double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
                                                  const CLHEP::HepLorentzVector& p,
                                                  const std::vector<ImpactParameter>& b) const {
+  return Mean(nucleus, p, b, nullptr);
+}
+
+double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
+                                                 const CLHEP::HepLorentzVector& p,
+                                                 const std::vector<ImpactParameter>& b,
+                                                 std::uint64_t rouletteSeed) const {
+  return Mean(nucleus, p, b, &rouletteSeed);
+}
+
+double HxProductionCrossSection::Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
+                                      const std::vector<ImpactParameter>& b,
+                                      std::uint64_t* roulette) const {
   const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
   if (b.empty()) {
     return std::numeric_limits<double>::quiet_NaN();
@@ -83,8 +105,12 @@ double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
   }
   // Beyond this every nucleon's own bound is passed too; a NaN s leaves it NaN, and then every
   // nucleon is computed, so that the NaN reaches the result.
-  const double envelope2 = comparable ? InelasticBound2(sLow, sHigh, NegligibleProbability)
-                                      : std::numeric_limits<double>::quiet_NaN();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double envelope2 = comparable ? InelasticBound2(sLow, sHigh, NegligibleProbability) : nan;
+  // Beyond this the roulette decides; without it (or with a NaN) nothing is left to chance.
+  const double tail2 = roulette != nullptr && comparable
+                           ? InelasticBound2(sLow, sHigh, RouletteProbability)
+                           : std::numeric_limits<double>::infinity();
   survival.assign(b.size(), 1.0);
   for (std::size_t i = 0; i < nucleons.size(); ++i) {
     const double x = nucleons[i].GetPosition().x();
@@ -100,16 +126,31 @@ double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
     if (first == b.size()) {
       continue; // a factor 1 - P that rounds to 1 at every point
     }
-    const HxPomeronCrossSection::Eikonal eikonal = pomeron.GetEikonal(s[i]);
-    const double reach2 = pomeron.GetInelasticBound2(eikonal, NegligibleProbability);
+    // The nucleons' s differ by their Fermi motion only, so their own bounds would save few
+    // probabilities and cost one bound each. The eikonal waits for the first point that needs
+    // it.
+    HxPomeronCrossSection::Eikonal eikonal;
+    bool computed = false;
     for (std::size_t k = first; k < b.size(); ++k) {
       const double dx = b[k].x - x;
       const double dy = b[k].y - y;
       const double d2 = dx * dx + dy * dy;
-      if (d2 > reach2) {
+      if (d2 > envelope2) {
         continue;
       }
-      survival[k] *= 1.0 - pomeron.GetInelasticProbability(pomeron.GetProfile(eikonal, d2));
+      double weight = 1.0;
+      if (d2 > tail2) {
+        if (UnitInterval(SplitMix64(*roulette)) >= RouletteChance) {
+          continue; // an unbiased factor 1 in place of 1 - P
+        }
+        weight = 1.0 / RouletteChance;
+      }
+      if (!computed) {
+        eikonal = pomeron.GetEikonal(s[i]);
+        computed = true;
+      }
+      survival[k] *=
+          1.0 - weight * pomeron.GetInelasticProbability(pomeron.GetProfile(eikonal, d2));
     }
   }
   double sum = 0.0;
