@@ -28,7 +28,7 @@ CollisionGenerator::CollisionGenerator(const RunConfiguration& c)
     participants = std::make_unique<HxGammaParticipants>(limit, disc);
   } else {
     participants = std::make_unique<HxQGSParticipants>(limit, disc);
-    crossSection = std::make_unique<ProductionCrossSection>(c.projectile);
+    crossSection = std::make_unique<HxProductionCrossSection>(c.projectile);
   }
   // Velocity of the centre of mass of projectile and a nucleon at rest.
   boostToLab = c.plab / (c.elab + c.nucleonMass);
@@ -87,7 +87,7 @@ void CollisionGenerator::SampleProductionCrossSection(CollisionEvent& ev, std::u
   HxV3DNucleus& nucleus = *participants->GetWoundedNucleus();
   const double discRadius =
       nucleus.GetOuterRadius() + participants->GetImpactParameterMargin(primary);
-  const ProductionCrossSection::Sample s =
+  const HxProductionCrossSection::Sample s =
       crossSection->Draw(nucleus, ev.projectileMomentum, discRadius, u);
   ev.productionProbability = s.probability;
   ev.discRadius = s.discRadius;

@@ -13,10 +13,10 @@
 
 #include "generation/CollisionEvent.hh"
 #include "generation/EventSeeder.hh"
-#include "generation/ProductionCrossSection.hh"
 #include "options/RunConfiguration.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
+#include "HxProductionCrossSection.hh"
 #include "HxReactionProduct.hh"
 #include "HxSoftStringBuilder.hh"
 #include "HxStringMomentumBalance.hh"
@@ -75,7 +75,7 @@ private:
   std::unique_ptr<HxQGSParticipants> participants;
   HxReactionProduct primary;
   double boostToLab = 0.0;
-  std::unique_ptr<ProductionCrossSection> crossSection;
+  std::unique_ptr<HxProductionCrossSection> crossSection;
   double inelasticCrossSection = 0.0;
   HxSoftStringBuilder softBuilder;
   HxDiffractiveStringBuilder diffractiveBuilder;

@@ -499,7 +499,7 @@ TEST_F(DriverTest, ProtonCarbonProductionCrossSectionAgreesWithNA61) {
     }
   }
   ASSERT_GT(error, 0.0);
-  ASSERT_EQ(Run({"--target", "C", "--plab", std::to_string(pLab), "-n", "600", "-o", Out("pC"),
+  ASSERT_EQ(Run({"--target", "C", "--plab", std::to_string(pLab), "-n", "1500", "-o", Out("pC"),
                  "--quiet", "--no-plots"}),
             Driver::Success)
       << err.str();
