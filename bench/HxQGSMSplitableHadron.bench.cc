@@ -135,6 +135,42 @@ BENCHMARK(BM_FractionPasses)
     ->ArgsProduct({{4, 5, 6, 7, 8, 10}, {3, 7, 2510}, {0, 1}})
     ->ArgNames({"n", "E/GeV", "tilted"});
 
+// The two parts of the tilted passes' cost apart, for the projectile of a p + Pb event at
+// 5.02 TeV (E = 2.51 TeV in the centre-of-mass frame): the tilt choice, and the passes with a
+// chosen tilt until one is kept. Argument: n.
+double MinimumFraction5TeV(int n) {
+  double anXmin = 0.5 * HxPionMinus::PionMinus()->GetPDGMass() /
+                  (CentreOfMassEnergy5TeV() - HxProton::Proton()->GetPDGMass());
+  while (anXmin >= 1. - (2 * n - 1) * anXmin) {
+    anXmin *= 0.95;
+  }
+  return anXmin;
+}
+
+void BM_ChooseTilt5TeV(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double anXmin = MinimumFraction5TeV(n);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(HxSoftFractionSampler::ChooseTilt(n, anXmin, 2.5));
+  }
+}
+BENCHMARK(BM_ChooseTilt5TeV)->Arg(7)->Arg(31)->Arg(100);
+
+void BM_TiltedPasses5TeV(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double anXmin = MinimumFraction5TeV(n);
+  const HxSoftFractionSampler sampler = HxSoftFractionSampler::Tilted(
+      n, anXmin, 2.5, HxSoftFractionSampler::ChooseTilt(n, anXmin, 2.5));
+  CLHEP::MTwistEngine engine(4711);
+  std::vector<double> x;
+  for (auto _ : state) {
+    while (!sampler.TrySampleFractions(engine, x)) {
+    }
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(BM_TiltedPasses5TeV)->Arg(7)->Arg(31)->Arg(100);
+
 // One fraction of a split-up with n = 6 at 100 GeV/c (centre-of-mass frame), for each nSea.
 void BM_SampleX(benchmark::State& state) {
   const HxScopedEngine installed(SeededEngine());
