@@ -23,9 +23,10 @@ class HepRandomEngine;
 // probability e^(theta (sum u - L)) when sum u < L. Then pi / prod q_j ~ e^(theta sum u) *
 // 1[sum u < L] <= e^(theta L), so kept passes follow pi exactly for every theta >= 0. Each
 // q_j is drawn by rejection from an exponential truncated to [0, L) whose rate adds to theta
-// the brackets' logarithmic slope at u = 0: the brackets fall at least that fast (their
-// logarithms are concave), so the proposal bounds q_j up to a constant, near 1, that only
-// the envelope's cap (x < 1/99) needs.
+// at most the brackets' logarithmic slope lambda_j at u = 0: the brackets fall at least that
+// fast (their logarithms are concave), so the proposal bounds q_j up to a constant that only
+// the envelope's cap (x < 1/99) needs, e^(s c_j) for an added rate s, c_j where the cap of
+// the tangent model ends. s = 1 / c_j - theta, held to [0, lambda_j], keeps the most.
 //
 // The tilt. With Z = P_h(sum u < L) and M_j(theta) = E_hj[e^(-theta u)], a tilted pass is kept
 // with probability P(theta) = Z e^(-theta L) / prod_j M_j(theta). Since -M_j'/M_j = E_qj[u],
@@ -107,12 +108,12 @@ private:
   double inverseLargeXBracketTop;           // 1 / the large-x bracket at u = 0
   double sqrtMinPowers[7];                  // sqrt(m)^i for the b = 5/2 bracket
   std::vector<HxFractionDensity> densities; // written passes, by draw
-  // Tilted passes, by draw: an exponential of rate tilt + lambda on [0, L).
+  // Tilted passes, by draw: an exponential of rate tilt + s on [0, L).
   struct Proposal {
     double scale;       // expm1(-rate L)
     double inverseRate; // 1 / rate
-    double slopeShare;  // lambda / rate
-    double logBound;    // ln of the largest ratio of tilted density to proposal
+    double slopeShare;  // s / rate
+    double logBound;    // s c: ln of the largest ratio of tilted density to proposal
   };
   std::vector<Proposal> proposals;
 };
