@@ -196,7 +196,6 @@ TiltModel MakeModel(int n, double anXmin, double room, double largeXPower, bool 
 
 } // namespace
 
-// Defined before its uses so that they inline it.
 inline double HxSoftFractionSampler::LargeXBracket(double d, double sy, double inverseSum) const {
   if (largeXPower == 0.0) {
     return d;

@@ -56,11 +56,13 @@ private:
   };
 
   // The decision where the fast density settles it (false: it does not, pow decides).
-  bool FastDecision(double x, double r, bool& accepted) const;
-  RoundedValue LargeXPowerOf(double y, double sy) const;
-  bool FastDensity(double x, double y, RoundedValue& density) const;
-  static bool Trusted(const RoundedValue& density);
-  bool DecideOutsideMargin(const RoundedValue& density, double r, bool& accepted) const;
+  // (Its steps are inline, defined where they are used, so that the per-candidate test
+  // makes no calls.)
+  inline bool FastDecision(double x, double r, bool& accepted) const;
+  inline RoundedValue LargeXPowerOf(double y, double sy) const;
+  inline bool FastDensity(double x, double y, RoundedValue& density) const;
+  inline static bool Trusted(const RoundedValue& density);
+  inline bool DecideOutsideMargin(const RoundedValue& density, double r, bool& accepted) const;
 
   double a;
   double b;

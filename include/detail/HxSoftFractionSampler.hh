@@ -95,7 +95,8 @@ private:
   bool TryTiltedPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
   // (m + d)^(b+1) - m^(b+1) without cancellation; sy = sqrt(m + d), inverseSum =
   // 1 / (sy + sqrt(m)).
-  double LargeXBracket(double d, double sy, double inverseSum) const;
+  // (Inline, defined where it is used.)
+  inline double LargeXBracket(double d, double sy, double inverseSum) const;
 
   int n;
   double anXmin;
