@@ -44,13 +44,12 @@ class HepRandomEngine;
 //
 // Up to kExactCollisions = 6 collisions the written passes run, draw for draw; above, and
 // wherever the room L is too small for the written arithmetic, tilted passes. From n = 7 on
-// the written passes cost more wherever hadrons are split with many collisions (bench
-// BM_FractionPasses, fractions of one split-up, tilt choice included, RelWithDebInfo): at
-// n = 7 written 15 us against tilted 9 us for a 100 GeV/c proton in the nucleon-nucleon frame
-// (E = 6.9 GeV), 24 against 10 at E = 3 GeV, and only at 5.02 TeV 10 against 13; at n = 10 the
-// written ones cost 2 to 17 times more, growing exponentially with n. At n = 6 the two are
-// close (9 against 7 us at 6.9 GeV, 7 against 13 at 5.02 TeV), so six keeps the written
-// draws as far as they are cheap.
+// the written passes cost more (bench BM_FractionPasses, fractions of one split-up, tilt
+// choice included, Release): at n = 7 written 19 us against tilted 9 us for a 100 GeV/c
+// proton in the nucleon-nucleon frame (E = 6.9 GeV), 31 against 9 at E = 3 GeV and 14
+// against 12 at 5.02 TeV; at n = 10 the written ones cost 3 to 25 times more, growing
+// exponentially with n. At n = 6 the two are close (12 against 8 us at 6.9 GeV, 9 against 12
+// at 5.02 TeV), so six keeps the written draws as far as they are cheap.
 class HxSoftFractionSampler {
 public:
   // Exponent a of the fractions' small-x shape x^a: minus the intercept of the leading
