@@ -100,12 +100,28 @@ BENCHMARK(BM_SoftSplitUp)->Arg(1)->Arg(3)->Arg(6);
 void BM_SoftSplitUpCms100GeV(benchmark::State& state) {
   SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy100GeV()));
 }
-BENCHMARK(BM_SoftSplitUpCms100GeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(31)->Arg(50)->Arg(100);
+BENCHMARK(BM_SoftSplitUpCms100GeV)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(20)
+    ->Arg(31)
+    ->Arg(50)
+    ->Arg(100);
 
 void BM_SoftSplitUpCms5TeV(benchmark::State& state) {
   SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy5TeV()));
 }
-BENCHMARK(BM_SoftSplitUpCms5TeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(31)->Arg(50)->Arg(100);
+BENCHMARK(BM_SoftSplitUpCms5TeV)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(20)
+    ->Arg(31)
+    ->Arg(50)
+    ->Arg(100);
 
 // The fractions alone, written passes against tilted ones (tilt chosen per split-up, as the
 // split-up does), around the collision count where the split-up switches from one to the
