@@ -100,12 +100,28 @@ BENCHMARK(BM_SoftSplitUp)->Arg(1)->Arg(3)->Arg(6);
 void BM_SoftSplitUpCms100GeV(benchmark::State& state) {
   SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy100GeV()));
 }
-BENCHMARK(BM_SoftSplitUpCms100GeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(50)->Arg(100);
+BENCHMARK(BM_SoftSplitUpCms100GeV)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(20)
+    ->Arg(31)
+    ->Arg(50)
+    ->Arg(100);
 
 void BM_SoftSplitUpCms5TeV(benchmark::State& state) {
   SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy5TeV()));
 }
-BENCHMARK(BM_SoftSplitUpCms5TeV)->Arg(1)->Arg(3)->Arg(6)->Arg(12)->Arg(20)->Arg(50)->Arg(100);
+BENCHMARK(BM_SoftSplitUpCms5TeV)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(20)
+    ->Arg(31)
+    ->Arg(50)
+    ->Arg(100);
 
 // The fractions alone, written passes against tilted ones (tilt chosen per split-up, as the
 // split-up does), around the collision count where the split-up switches from one to the
@@ -134,6 +150,42 @@ void BM_FractionPasses(benchmark::State& state) {
 BENCHMARK(BM_FractionPasses)
     ->ArgsProduct({{4, 5, 6, 7, 8, 10}, {3, 7, 2510}, {0, 1}})
     ->ArgNames({"n", "E/GeV", "tilted"});
+
+// The two parts of the tilted passes' cost apart, for the projectile of a p + Pb event at
+// 5.02 TeV (E = 2.51 TeV in the centre-of-mass frame): the tilt choice, and the passes with a
+// chosen tilt until one is kept. Argument: n.
+double MinimumFraction5TeV(int n) {
+  double anXmin = 0.5 * HxPionMinus::PionMinus()->GetPDGMass() /
+                  (CentreOfMassEnergy5TeV() - HxProton::Proton()->GetPDGMass());
+  while (anXmin >= 1. - (2 * n - 1) * anXmin) {
+    anXmin *= 0.95;
+  }
+  return anXmin;
+}
+
+void BM_ChooseTilt5TeV(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double anXmin = MinimumFraction5TeV(n);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(HxSoftFractionSampler::ChooseTilt(n, anXmin, 2.5));
+  }
+}
+BENCHMARK(BM_ChooseTilt5TeV)->Arg(7)->Arg(31)->Arg(100);
+
+void BM_TiltedPasses5TeV(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double anXmin = MinimumFraction5TeV(n);
+  const HxSoftFractionSampler sampler = HxSoftFractionSampler::Tilted(
+      n, anXmin, 2.5, HxSoftFractionSampler::ChooseTilt(n, anXmin, 2.5));
+  CLHEP::MTwistEngine engine(4711);
+  std::vector<double> x;
+  for (auto _ : state) {
+    while (!sampler.TrySampleFractions(engine, x)) {
+    }
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(BM_TiltedPasses5TeV)->Arg(7)->Arg(31)->Arg(100);
 
 // One fraction of a split-up with n = 6 at 100 GeV/c (centre-of-mass frame), for each nSea.
 void BM_SampleX(benchmark::State& state) {

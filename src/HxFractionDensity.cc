@@ -53,35 +53,33 @@ double HxFractionDensity::Density(double x) const {
          (std::pow(y, b + 1.0) - minB);
 }
 
-bool HxFractionDensity::FastDecision(double x, double r, bool& accepted) const {
-  const double y = 1.0 - x - seaRoom;
-  if (!(x > 0.0 && y > 0.0)) {
-    return false;
+// y^(b+1) by products, with the number of roundings it carries.
+HxFractionDensity::RoundedValue HxFractionDensity::LargeXPowerOf(double y, double sy) const {
+  if (form == LargeXForm::Square) {
+    return {y * y, 1.0};
   }
+  if (form == LargeXForm::ThreeAndHalf) {
+    return {y * y * y * sy, 4.0};
+  }
+  return {y, 0.0};
+}
+
+// f from square roots and products, with a first-order bound, in roundoffs, on |fast - f| +
+// |pow expression - f| relative to f for the real f at this x and y. pow is taken as good to
+// one ulp (two roundoffs). The differences lose what their terms carry, scaled by term /
+// difference; the power of the first bracket multiplies its relative error by nSea; the
+// constant collects x^a, the final products and subtractions. false where a bracket is not
+// positive.
+bool HxFractionDensity::FastDensity(double x, double y, RoundedValue& density) const {
   const double sx = std::sqrt(x);
   const double sy = std::sqrt(y);
-  // y^(b+1) and the roundings in it, in units of the roundoff.
-  double yb = y;
-  double ybRoundings = 0.0;
-  if (form == LargeXForm::Square) {
-    yb = y * y;
-    ybRoundings = 1.0;
-  } else if (form == LargeXForm::ThreeAndHalf) {
-    yb = y * y * y * sy;
-    ybRoundings = 4.0;
-  }
-  const double dB = yb - minB;
+  const RoundedValue yb = LargeXPowerOf(y, sy);
+  const double dB = yb.value - minB;
   if (!(dB > 0.0)) {
     return false;
   }
-
-  // First-order bound, in roundoffs, on |fast - f| + |pow expression - f| relative to f, for
-  // the real f at this x and y. pow is taken as good to one ulp (two roundoffs). The
-  // differences lose what their terms carry, scaled by term / difference; the power of the
-  // first bracket multiplies its relative error by nSea; the constant collects x^a, the final
-  // products and subtractions.
   double roomPower = 1.0;
-  double bound = (ybRoundings + 2.0) * yb / dB + 12.0;
+  double bound = (yb.roundings + 2.0) * yb.value / dB + 12.0;
   if (nSea > 0) {
     const double dA = sy - minA;
     if (!(dA > 0.0)) {
@@ -90,25 +88,45 @@ bool HxFractionDensity::FastDecision(double x, double r, bool& accepted) const {
     roomPower = HxIntegerPower(dA, nSea);
     bound += nSea * (3.0 * sy / dA + 3.0);
   }
-  const double fast = roomPower * dB / sx;
-  // Severe cancellation or the subnormal range: leave the decision to pow.
-  if (!(bound * kRoundoff < 1e-6) || !(roomPower > kSmallestTrusted) ||
-      !(fast > kSmallestTrusted) || !std::isfinite(fast)) {
+  // The subnormal range of the room's power: the relative bounds no longer hold.
+  if (!(roomPower > kSmallestTrusted)) {
     return false;
   }
-  // Four times the bound covers second-order terms, a pow off by two ulps, and the bound
-  // being computed from rounded values.
-  const double margin = 4.0 * bound * kRoundoff * fast;
+  density = {roomPower * dB / sx, bound};
+  return true;
+}
+
+// Severe cancellation or the subnormal range: such a value leaves the decision to pow.
+bool HxFractionDensity::Trusted(const RoundedValue& density) {
+  return density.roundings * kRoundoff < 1e-6 && density.value > kSmallestTrusted &&
+         std::isfinite(density.value);
+}
+
+// r F against f outside the margin around f. Four times the bound covers second-order terms,
+// a pow off by two ulps, and the bound being computed from rounded values.
+bool HxFractionDensity::DecideOutsideMargin(const RoundedValue& density, double r,
+                                            bool& accepted) const {
+  const double margin = 4.0 * density.roundings * kRoundoff * density.value;
   const double threshold = r * envelope;
-  if (threshold > fast + margin) {
+  if (threshold > density.value + margin) {
     accepted = false;
     return true;
   }
-  if (threshold < fast - margin) {
+  if (threshold < density.value - margin) {
     accepted = true;
     return true;
   }
   return false;
+}
+
+bool HxFractionDensity::FastDecision(double x, double r, bool& accepted) const {
+  const double y = 1.0 - x - seaRoom;
+  if (!(x > 0.0 && y > 0.0)) {
+    return false;
+  }
+  RoundedValue density;
+  return FastDensity(x, y, density) && Trusted(density) &&
+         DecideOutsideMargin(density, r, accepted);
 }
 
 bool HxFractionDensity::Accepts(double x, double r) const {

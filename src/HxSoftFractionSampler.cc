@@ -178,7 +178,8 @@ double PowerDifference(double m, double d, double p) {
   return std::pow(m, p) * std::expm1(p * std::log1p(d / m));
 }
 
-TiltModel MakeModel(int n, double anXmin, double room, double largeXPower) {
+// The model's bracket slopes alone, without the terms of its mean (withTerms false).
+TiltModel MakeModel(int n, double anXmin, double room, double largeXPower, bool withTerms = true) {
   const double top = anXmin + room; // y at x = m
   const double sqrtMin = std::sqrt(anXmin);
   const double sqrtTop = std::sqrt(top);
@@ -187,11 +188,31 @@ TiltModel MakeModel(int n, double anXmin, double room, double largeXPower) {
   const double p = largeXPower + 1.0;
   const double slopeB = p * std::pow(top, largeXPower) / PowerDifference(anXmin, room, p);
   TiltModel model{anXmin, room, slopeA, slopeB, 2 * n - 1, {}, 0};
-  model.PrepareTerms();
+  if (withTerms) {
+    model.PrepareTerms();
+  }
   return model;
 }
 
 } // namespace
+
+inline double HxSoftFractionSampler::LargeXBracket(double d, double sy, double inverseSum) const {
+  if (largeXPower == 0.0) {
+    return d;
+  }
+  if (largeXPower == 1.0) {
+    return d * (2.0 * anXmin + d);
+  }
+  if (largeXPower == 2.5) {
+    // y^(7/2) - m^(7/2) = (sqrt(y) - sqrt(m)) sum_i sqrt(y)^(6-i) sqrt(m)^i.
+    double sum = sy + sqrtMin;
+    for (int i = 2; i < 7; ++i) {
+      sum = sum * sy + sqrtMinPowers[i];
+    }
+    return d * inverseSum * sum;
+  }
+  return PowerDifference(anXmin, d, largeXPower + 1.0);
+}
 
 HxSoftFractionSampler::HxSoftFractionSampler(int n, double anXmin, double largeXPower, bool tilted,
                                              double tilt)
@@ -224,22 +245,65 @@ void HxSoftFractionSampler::PrepareWrittenDraws() {
   }
 }
 
-void HxSoftFractionSampler::PrepareTiltedDraws() {
-  // Each draw's exponential also follows its brackets, which fall at least as fast as their
-  // tangent at u = 0 (ln B_j is concave): B_j(u) / B_j(0) <= e^(-lambda_j u). Under the cap,
-  // up to u = 1/99 - m, the density stays flat, which bounds the ratio to the proposal by
-  // e^(lambda_j (1/99 - m)); lambda_j is held to 0.1 / (1/99 - m) there so that the bound
-  // stays below e^0.1. A hair below the tangent keeps rounding on the safe side.
-  const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
-  const double capped = std::max(0.0, 1.0 / 99 - anXmin);
-  proposals.reserve(2 * n - 1);
-  for (int draw = 0; draw < 2 * n - 1; ++draw) {
-    double slope = (1.0 - 1e-9) * (model.slopeB + (2 * n - 2 - draw) * model.slopeA);
-    if (capped > 0.0) {
-      slope = std::min(slope, 0.1 / capped);
+namespace {
+
+// An upper bound on the end of the envelope's cap for a density falling like e^(-slope u):
+// the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and concave, below
+// top = 1/99 - m where g >= 0. Newton's method from top lands below the root and then climbs
+// to it; a point just above that is confirmed by the sign of g, else top itself serves.
+double CapEndAbove(double m, double slope) {
+  const double top = 1.0 / 99 - m;
+  if (!(top > 0.0)) {
+    return 0.0;
+  }
+  const auto g = [m, slope](double u) { return 0.5 * std::log(99.0 * (m + u)) + slope * u; };
+  double u = top;
+  for (int i = 0; i < 30; ++i) {
+    const double step = g(u) / (0.5 / (m + u) + slope);
+    u = std::max(u - step, 0.0);
+    if (std::fabs(step) <= 1e-6 * u) {
+      break;
     }
+  }
+  const double above = u * (1.0 + 1e-6) + 1e-300;
+  return above < top && g(above) > 1e-12 ? above : top;
+}
+
+} // namespace
+
+void HxSoftFractionSampler::PrepareTiltedDraws() {
+  // Each draw's brackets fall at least as fast as their tangent at u = 0 (ln B_j is concave):
+  // B_j(u) / B_j(0) <= e^(-lambda_j u), so the tilted density relative to e^(-tilt u) is at
+  // most min(1, (99 x)^(-1/2) e^(-lambda_j u)), capped up to c_j where the two meet. A proposal
+  // of rate tilt + s, 0 <= s <= lambda_j, then bounds it up to e^(s c_j) (the largest of
+  // min(e^(s u), (99 x)^(-1/2) e^((s - lambda_j) u))), and it keeps a share proportional to
+  // (tilt + s) e^(-s c_j) of its candidates: s = 1 / c_j - tilt at best, at most lambda_j.
+  // The cap ends fall with the slope; those of a few slopes bound the ones in between from
+  // above. A hair below the tangent keeps rounding on the safe side.
+  const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
+  const int draws = 2 * n - 1;
+  const auto tangent = [&](int nSea) {
+    return (1.0 - 1e-9) * (model.slopeB + nSea * model.slopeA);
+  };
+  constexpr int kGrid = 8;
+  double gridSlope[kGrid];
+  double gridCapEnd[kGrid];
+  const int gridSize = std::min(kGrid, draws);
+  for (int g = 0; g < gridSize; ++g) {
+    gridSlope[g] = tangent(g * (draws - 1) / std::max(1, gridSize - 1));
+    gridCapEnd[g] = CapEndAbove(anXmin, gridSlope[g]);
+  }
+  proposals.reserve(draws);
+  for (int draw = 0; draw < draws; ++draw) {
+    const double lambda = tangent(draws - 1 - draw);
+    int g = gridSize - 1;
+    while (g > 0 && gridSlope[g] > lambda) {
+      --g;
+    }
+    const double capEnd = gridCapEnd[g];
+    const double slope = capEnd > 0.0 ? std::clamp(1.0 / capEnd - tilt, 0.0, lambda) : lambda;
     const double rate = tilt + slope;
-    proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capped});
+    proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capEnd});
   }
 }
 
@@ -372,24 +436,6 @@ bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
   return true;
 }
 
-double HxSoftFractionSampler::LargeXBracket(double d, double sy, double inverseSum) const {
-  if (largeXPower == 0.0) {
-    return d;
-  }
-  if (largeXPower == 1.0) {
-    return d * (2.0 * anXmin + d);
-  }
-  if (largeXPower == 2.5) {
-    // y^(7/2) - m^(7/2) = (sqrt(y) - sqrt(m)) sum_i sqrt(y)^(6-i) sqrt(m)^i.
-    double sum = sy + sqrtMin;
-    for (int i = 2; i < 7; ++i) {
-      sum = sum * sy + sqrtMinPowers[i];
-    }
-    return d * inverseSum * sum;
-  }
-  return PowerDifference(anXmin, d, largeXPower + 1.0);
-}
-
 double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const {
   const int nSea = 2 * n - 2 - draw;
   const Proposal& proposal = proposals[draw];
@@ -398,7 +444,7 @@ double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, i
     // and u = -ln(t) / rate.
     const double logT = std::log(1.0 + engine.flat() * proposal.scale);
     const double u = -logT * proposal.inverseRate;
-    // r times the proposal's excess over the tilted density's shape, e^(lambda (u_c - u)).
+    // r times the proposal's excess over the tilted density's shape, e^(s (c - u)).
     const double r = engine.flat() * std::exp(proposal.logBound + logT * proposal.slopeShare);
     if (!(u < room) || r > 1.0) {
       continue; // rounding at the upper end of the range, or rejected under the cap

@@ -49,7 +49,20 @@ private:
   // The shape of y^(b+1) that has a cheap exact-enough form: b = 0, 1 or 5/2.
   enum class LargeXForm { None, Linear, Square, ThreeAndHalf };
 
-  bool FastDecision(double x, double r, bool& accepted) const;
+  // A value and a bound on its relative error, in units of the roundoff.
+  struct RoundedValue {
+    double value = 0.0;
+    double roundings = 0.0;
+  };
+
+  // The decision where the fast density settles it (false: it does not, pow decides).
+  // (Its steps are inline, defined where they are used, so that the per-candidate test
+  // makes no calls.)
+  inline bool FastDecision(double x, double r, bool& accepted) const;
+  inline RoundedValue LargeXPowerOf(double y, double sy) const;
+  inline bool FastDensity(double x, double y, RoundedValue& density) const;
+  inline static bool Trusted(const RoundedValue& density);
+  inline bool DecideOutsideMargin(const RoundedValue& density, double r, bool& accepted) const;
 
   double a;
   double b;

@@ -23,9 +23,10 @@ class HepRandomEngine;
 // probability e^(theta (sum u - L)) when sum u < L. Then pi / prod q_j ~ e^(theta sum u) *
 // 1[sum u < L] <= e^(theta L), so kept passes follow pi exactly for every theta >= 0. Each
 // q_j is drawn by rejection from an exponential truncated to [0, L) whose rate adds to theta
-// the brackets' logarithmic slope at u = 0: the brackets fall at least that fast (their
-// logarithms are concave), so the proposal bounds q_j up to a constant, near 1, that only
-// the envelope's cap (x < 1/99) needs.
+// at most the brackets' logarithmic slope lambda_j at u = 0: the brackets fall at least that
+// fast (their logarithms are concave), so the proposal bounds q_j up to a constant that only
+// the envelope's cap (x < 1/99) needs, e^(s c_j) for an added rate s, c_j where the cap of
+// the tangent model ends. s = 1 / c_j - theta, held to [0, lambda_j], keeps the most.
 //
 // The tilt. With Z = P_h(sum u < L) and M_j(theta) = E_hj[e^(-theta u)], a tilted pass is kept
 // with probability P(theta) = Z e^(-theta L) / prod_j M_j(theta). Since -M_j'/M_j = E_qj[u],
@@ -43,13 +44,12 @@ class HepRandomEngine;
 //
 // Up to kExactCollisions = 6 collisions the written passes run, draw for draw; above, and
 // wherever the room L is too small for the written arithmetic, tilted passes. From n = 7 on
-// the written passes cost more wherever hadrons are split with many collisions (bench
-// BM_FractionPasses, fractions of one split-up, tilt choice included, RelWithDebInfo): at
-// n = 7 written 15 us against tilted 9 us for a 100 GeV/c proton in the nucleon-nucleon frame
-// (E = 6.9 GeV), 24 against 10 at E = 3 GeV, and only at 5.02 TeV 10 against 13; at n = 10 the
-// written ones cost 2 to 17 times more, growing exponentially with n. At n = 6 the two are
-// close (9 against 7 us at 6.9 GeV, 7 against 13 at 5.02 TeV), so six keeps the written
-// draws as far as they are cheap.
+// the written passes cost more (bench BM_FractionPasses, fractions of one split-up, tilt
+// choice included, Release): at n = 7 written 19 us against tilted 9 us for a 100 GeV/c
+// proton in the nucleon-nucleon frame (E = 6.9 GeV), 31 against 9 at E = 3 GeV and 14
+// against 12 at 5.02 TeV; at n = 10 the written ones cost 3 to 25 times more, growing
+// exponentially with n. At n = 6 the two are close (12 against 8 us at 6.9 GeV, 9 against 12
+// at 5.02 TeV), so six keeps the written draws as far as they are cheap.
 class HxSoftFractionSampler {
 public:
   // Exponent a of the fractions' small-x shape x^a: minus the intercept of the leading
@@ -94,7 +94,8 @@ private:
   bool TryTiltedPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
   // (m + d)^(b+1) - m^(b+1) without cancellation; sy = sqrt(m + d), inverseSum =
   // 1 / (sy + sqrt(m)).
-  double LargeXBracket(double d, double sy, double inverseSum) const;
+  // (Inline, defined where it is used.)
+  inline double LargeXBracket(double d, double sy, double inverseSum) const;
 
   int n;
   double anXmin;
@@ -107,12 +108,12 @@ private:
   double inverseLargeXBracketTop;           // 1 / the large-x bracket at u = 0
   double sqrtMinPowers[7];                  // sqrt(m)^i for the b = 5/2 bracket
   std::vector<HxFractionDensity> densities; // written passes, by draw
-  // Tilted passes, by draw: an exponential of rate tilt + lambda on [0, L).
+  // Tilted passes, by draw: an exponential of rate tilt + s on [0, L).
   struct Proposal {
     double scale;       // expm1(-rate L)
     double inverseRate; // 1 / rate
-    double slopeShare;  // lambda / rate
-    double logBound;    // ln of the largest ratio of tilted density to proposal
+    double slopeShare;  // s / rate
+    double logBound;    // s c: ln of the largest ratio of tilted density to proposal
   };
   std::vector<Proposal> proposals;
 };

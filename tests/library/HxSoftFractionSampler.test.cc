@@ -381,6 +381,84 @@ struct TiltCase {
   double b;
 };
 
+// Kolmogorov's asymptotic probability of a one-sample distance at least d among n samples.
+double KolmogorovP(double d, std::size_t n) {
+  const double lambda = (std::sqrt(double(n)) + 0.12 + 0.11 / std::sqrt(double(n))) * d;
+  double p = 0.;
+  for (int k = 1; k <= 100; ++k) {
+    p += (k % 2 == 1 ? 2. : -2.) * std::exp(-2. * k * k * lambda * lambda);
+  }
+  return std::clamp(p, 0., 1.);
+}
+
+TEST(SoftSplitUpFractions, EachTiltedDrawFollowsItsTiltedDensity) {
+  // Draw j alone must follow q_j(u) ~ min(f_j, F_j)(m + u) e^(-theta u) on [0, L), f_j and
+  // F_j those of the written draw: a proposal bound too small for the density distorts it
+  // where the envelope's cap ends, a wrong one anywhere. One-sample Kolmogorov-Smirnov
+  // tests against the distribution function by quadrature, for the draws with the most,
+  // the middle and no further sea partons.
+  const std::vector<TiltCase> cases = {{"5.02 TeV, n = 31", 31, kMin5TeV, 2.5},
+                                       {"100 GeV/c, n = 12", 12, kMin100GeV, 2.5},
+                                       {"pion, 5.02 TeV, n = 20", 20, kMin5TeV, 1.},
+                                       {"kaon, n = 40", 40, 0.004, 0.},
+                                       {"at 3 GeV, n = 9", 9, ProtonMinimum(3. * GeV), 2.5}};
+  constexpr int kSamples = 20000;
+  constexpr int kGrid = 6000;
+  int comparisons = 0;
+  double smallest = 1.;
+  std::string worst;
+  CLHEP::MTwistEngine engine(17);
+  for (const TiltCase& c : cases) {
+    const double anXmin = ShrunkMinimum(c.anXmin, c.n);
+    const Sampler sampler = Sampler::ForCollisions(c.n, anXmin, c.b);
+    ASSERT_TRUE(sampler.IsTilted()) << c.what;
+    const double room = sampler.Room();
+    const int last = sampler.Draws() - 1;
+    for (int draw : {0, last / 2, last}) {
+      const HxFractionDensity density(kSmallX, anXmin, last - draw, last, c.b);
+      // The distribution function on a grid dense near u = 0, where the mass is.
+      std::vector<double> u(kGrid + 1);
+      std::vector<double> cdf(kGrid + 1, 0.);
+      const auto q = [&](double v) {
+        return std::min(density.Density(anXmin + v), density.Envelope()) *
+               std::exp(-sampler.Tilt() * v);
+      };
+      for (int i = 0; i <= kGrid; ++i) {
+        u[i] = room * std::pow(double(i) / kGrid, 3.);
+      }
+      for (int i = 1; i <= kGrid; ++i) {
+        // Simpson on each interval.
+        const double mid = 0.5 * (u[i - 1] + u[i]);
+        cdf[i] = cdf[i - 1] + (u[i] - u[i - 1]) * (q(u[i - 1]) + 4. * q(mid) + q(u[i])) / 6.;
+      }
+      std::vector<double> samples(kSamples);
+      for (double& v : samples) {
+        v = sampler.DrawTiltedExcess(engine, draw);
+        ASSERT_TRUE(v >= 0. && v < room) << v;
+      }
+      std::sort(samples.begin(), samples.end());
+      double distance = 0.;
+      std::size_t cell = 1;
+      for (std::size_t k = 0; k < samples.size(); ++k) {
+        while (cell < u.size() - 1 && u[cell] < samples[k]) {
+          ++cell;
+        }
+        const double t = (samples[k] - u[cell - 1]) / (u[cell] - u[cell - 1]);
+        const double model = (cdf[cell - 1] + t * (cdf[cell] - cdf[cell - 1])) / cdf[kGrid];
+        distance = std::max({distance, std::fabs(model - double(k) / kSamples),
+                             std::fabs(model - double(k + 1) / kSamples)});
+      }
+      const double p = KolmogorovP(distance, samples.size());
+      ++comparisons;
+      if (p < smallest) {
+        smallest = p;
+        worst = std::string(c.what) + ", draw " + std::to_string(draw);
+      }
+    }
+  }
+  EXPECT_GT(smallest * comparisons, kSignificance) << worst;
+}
+
 TEST(SoftSplitUpFractions, TiltPutsTheProposalsMeanJustBelowTheRoom) {
   // The tilt is chosen so that the model's tilted mean of sum u is L; the true proposals,
   // whose densities lie below the model away from u = 0, must then come out a little below
