@@ -84,7 +84,8 @@ void BM_Selection(benchmark::State& state) {
 BENCHMARK(BM_Selection)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 // Selection alone as the driver runs it: the nucleus boosted into the nucleon-nucleon frame,
-// no cut-pomeron limit, the disc out to the pomeron reach; arg: beam momentum in GeV/c.
+// no cut-pomeron limit, the disc out to the pomeron reach; args: beam momentum in GeV/c, the
+// nucleus's A and Z.
 void BM_SelectionCentreOfMass(benchmark::State& state) {
   Setting setting;
   HxReactionProduct primary(HxProton::Proton());
@@ -97,7 +98,7 @@ void BM_SelectionCentreOfMass(benchmark::State& state) {
     state.PauseTiming();
     auto participants = std::make_unique<HxQGSParticipants>(
         HxQGSParticipants::NoCutPomeronLimit, HxQGSParticipants::ImpactParameterDisc::PomeronReach);
-    participants->Init(208, 82);
+    participants->Init(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     participants->DoLorentzBoost(beta);
     state.ResumeTiming();
     std::unique_ptr<HxVSplitableHadron> projectile(participants->SelectInteractions(primary));
@@ -108,8 +109,13 @@ void BM_SelectionCentreOfMass(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// 100 GeV/c and sqrt(s_NN) = 5.02 TeV.
-BENCHMARK(BM_SelectionCentreOfMass)->Arg(100)->Arg(13432000)->Unit(benchmark::kMicrosecond);
+// p + Pb and p + C at 100 GeV/c and sqrt(s_NN) = 5.02 TeV.
+BENCHMARK(BM_SelectionCentreOfMass)
+    ->Args({100, 208, 82})
+    ->Args({13432000, 208, 82})
+    ->Args({100, 12, 6})
+    ->Args({13432000, 12, 6})
+    ->Unit(benchmark::kMicrosecond);
 
 // BuildInteractions in the nucleon-nucleon centre-of-mass frame, pairs taken and freed;
 // arg: cut-pomeron limit. The nucleus is made and boosted outside the timing.
