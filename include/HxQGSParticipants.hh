@@ -197,9 +197,16 @@ private:
   HxPomeronCrossSection::EikonalEnvelope
   PrepareTargets(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& primaryMomentum,
                  const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection);
-  double DiscMargin(const HxPomeronCrossSection& crossSection,
-                    const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
-                    const CLHEP::Hep3Vector& velocity) const;
+  // s of the primary and a nucleon at rest in the nucleus frame, and the disc's margin at it.
+  static double DiscS(const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
+                      const CLHEP::Hep3Vector& velocity);
+  double DiscMargin(const HxPomeronCrossSection& crossSection, double s) const;
+  // The PomeronReach margin of the last selection, for the next one of the same primary.
+  struct ReachOfLastSelection {
+    const HxParticleDefinition* projectile = nullptr;
+    double s = std::numeric_limits<double>::quiet_NaN(); // MeV^2
+    double margin = 0.0;                                 // mm
+  };
   // Number of cut pomerons of one soft interaction at the profile, at least 1. Draws u'''
   // only for a limit above 1.
   int SampleCutPomerons(const HxPomeronCrossSection& crossSection,
@@ -223,7 +230,8 @@ private:
 
   std::vector<double> cutPomeronSums; // scratch of SampleCutPomerons, storage reused
   std::vector<Target> targets;        // of the current collision, storage reused
-  HxBaryonSplitter flavourTables;     // for HasValenceFlavours
+  ReachOfLastSelection lastReach;
+  HxBaryonSplitter flavourTables; // for HasValenceFlavours
 };
 
 #endif

@@ -249,18 +249,20 @@ void HxQGSParticipants::RequireValenceFlavours(const HxReactionProduct& primary,
   throw HxHadronicException(sourceFile, __LINE__, message.str());
 }
 
-double HxQGSParticipants::DiscMargin(const HxPomeronCrossSection& crossSection,
-                                     const CLHEP::HepLorentzVector& primaryMomentum,
-                                     double nucleonMass, const CLHEP::Hep3Vector& velocity) const {
-  if (disc == ImpactParameterDisc::Fixed) {
-    return impactParameterMargin;
-  }
+double HxQGSParticipants::DiscS(const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
+                                const CLHEP::Hep3Vector& velocity) {
   // A nucleon at rest in the nucleus frame: its mass times the nucleus's four-velocity.
   CLHEP::HepLorentzVector nucleon(0.0, 0.0, 0.0, nucleonMass);
   if (velocity.mag2() > 0.0) {
     nucleon.boost(velocity);
   }
-  const double s = (primaryMomentum + nucleon).mag2();
+  return (primaryMomentum + nucleon).mag2();
+}
+
+double HxQGSParticipants::DiscMargin(const HxPomeronCrossSection& crossSection, double s) const {
+  if (disc == ImpactParameterDisc::Fixed) {
+    return impactParameterMargin;
+  }
   const double reach2 = crossSection.GetInelasticReach2(s, DiscReachProbability);
   return std::max(impactParameterMargin, std::sqrt(reach2));
 }
@@ -274,9 +276,10 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
     return impactParameterMargin;
   }
   const HxPomeronCrossSection crossSection(primary.GetDefinition());
-  return DiscMargin(
-      crossSection, CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
-      theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(), theNucleus->GetVelocity());
+  return DiscMargin(crossSection,
+                    DiscS(CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
+                          theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(),
+                          theNucleus->GetVelocity()));
 }
 
 HxQGSParticipants::Target&
@@ -411,9 +414,17 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   DeleteInteractions();
 
   selection.engine = CLHEP::HepRandom::getTheEngine();
-  selection.discRadius =
-      selection.outerRadius + DiscMargin(selection.crossSection, selection.primaryMomentum,
-                                         first.GetDefinition()->GetPDGMass(), velocity);
+  double margin = impactParameterMargin;
+  if (disc == ImpactParameterDisc::PomeronReach) {
+    // The driver's collisions share one s and species: the reach's Newton solves run once.
+    const double s =
+        DiscS(selection.primaryMomentum, first.GetDefinition()->GetPDGMass(), velocity);
+    if (!(lastReach.projectile == primary.GetDefinition() && lastReach.s == s)) {
+      lastReach = {primary.GetDefinition(), s, DiscMargin(selection.crossSection, s)};
+    }
+    margin = lastReach.margin;
+  }
+  selection.discRadius = selection.outerRadius + margin;
   lastCollision.discRadius = selection.discRadius;
   if (boundedSelection) {
     selection.envelope = PrepareTargets(nucleus, selection.primaryMomentum, selection.motion,
@@ -474,8 +485,10 @@ void HxQGSParticipants::VisitNucleon(Selection& selection, std::size_t index, Hx
   const double u = selection.engine->flat();
   // Most nucleons of a large nucleus are decided here, without their eikonal: u at or above
   // the ceiling is at or above the probability that the full computation would give.
+  const HxPomeronCrossSection::EikonalEnvelope& envelope = selection.envelope;
   if (t.enveloped &&
-      u >= HxPomeronCrossSection::GetInelasticCeiling(selection.envelope, impactParameter2)) {
+      ((impactParameter2 >= envelope.farImpactParameter2 && u >= envelope.farCeiling) ||
+       u >= HxPomeronCrossSection::GetInelasticCeiling(envelope, impactParameter2))) {
     return;
   }
   if (!t.hasEikonal) {

@@ -414,7 +414,17 @@ TEST(HxPomeronCrossSection, InelasticCeilingIsNeverBelowTheProbabilityOfItsRange
           if (r.low == r.high && p > 1e-200 && p < 1e-3) {
             EXPECT_LT(ceiling, 1.25 * p); // only the quarter steps of 2^-x are given away
           }
+          if (b2 * fm2 >= envelope.farImpactParameter2) {
+            EXPECT_LE(ceiling, envelope.farCeiling);
+          }
         }
+      }
+      // the one comparison of b^2 that decides far nucleons
+      EXPECT_LT(envelope.farCeiling, 0x1p-58);
+      for (double factor : {1., 1. + 1e-15, 1.001, 2.}) {
+        EXPECT_LE(HxPomeronCrossSection::GetInelasticCeiling(envelope,
+                                                             factor * envelope.farImpactParameter2),
+                  envelope.farCeiling);
       }
     }
     // Ranges that it cannot bound cover nothing.

@@ -130,6 +130,10 @@ public:
     double reggeonHeight = std::numeric_limits<double>::infinity();
     double reggeonFall = 0.0; // 1/mm^2
     double probabilityPerEikonal = 2.0;
+    // The ceiling falls with b^2: from farImpactParameter2 (mm^2) on it is at most farCeiling,
+    // about 2^-60, so that one comparison of b^2 decides most far nucleons.
+    double farImpactParameter2 = std::numeric_limits<double>::infinity();
+    double farCeiling = std::numeric_limits<double>::infinity();
     bool Covers(double s) const { return s >= sLow && s <= sHigh; }
   };
   EikonalEnvelope GetEikonalEnvelope(double sLow, double sHigh) const;

@@ -363,6 +363,16 @@ HxPomeronCrossSection::GetEikonalEnvelope(double sLow, double sHigh) const {
       2.0 * (par.weight[0] * par.strength[0] + par.weight[1] * par.strength[1]) * (1.0 + margin);
   bounded.sLow = sLow;
   bounded.sHigh = sHigh;
+  // Where each exchange's part of the ceiling has fallen to a quarter of 2^-60 (the quarter
+  // steps of the exponential's bound give away at most 2^{1/4}); the far ceiling itself is
+  // the ceiling there, so the rule holds whatever the rounding of this estimate.
+  const double scale = 4.0 * bounded.probabilityPerEikonal / 0x1p-60;
+  const double b2 = std::max({std::log(scale * bounded.pomeronHeight) / bounded.pomeronFall,
+                              std::log(scale * bounded.reggeonHeight) / bounded.reggeonFall, 0.0});
+  if (std::isfinite(b2)) {
+    bounded.farImpactParameter2 = b2;
+    bounded.farCeiling = GetInelasticCeiling(bounded, b2);
+  }
   return bounded;
 }
 
