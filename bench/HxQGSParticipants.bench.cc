@@ -16,6 +16,7 @@
 #include <CLHEP/Vector/LorentzVector.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 
@@ -84,7 +85,8 @@ void BM_Selection(benchmark::State& state) {
 BENCHMARK(BM_Selection)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 // Selection alone as the driver runs it: the nucleus boosted into the nucleon-nucleon frame,
-// no cut-pomeron limit, the disc out to the pomeron reach; arg: beam momentum in GeV/c.
+// no cut-pomeron limit, the disc out to the pomeron reach; args: beam momentum in GeV/c, the
+// nucleus's A and Z.
 void BM_SelectionCentreOfMass(benchmark::State& state) {
   Setting setting;
   HxReactionProduct primary(HxProton::Proton());
@@ -94,22 +96,28 @@ void BM_SelectionCentreOfMass(benchmark::State& state) {
   p.boost(beta);
   primary.SetMomentum(p.vect());
   for (auto _ : state) {
-    state.PauseTiming();
     auto participants = std::make_unique<HxQGSParticipants>(
         HxQGSParticipants::NoCutPomeronLimit, HxQGSParticipants::ImpactParameterDisc::PomeronReach);
-    participants->Init(208, 82);
+    participants->Init(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     participants->DoLorentzBoost(beta);
-    state.ResumeTiming();
+    // Timed by hand: pausing the timer costs about as much as a small selection.
+    const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<HxVSplitableHadron> projectile(participants->SelectInteractions(primary));
     benchmark::DoNotOptimize(projectile.get());
-    state.PauseTiming();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     projectile.reset();
     participants.reset();
-    state.ResumeTiming();
   }
 }
-// 100 GeV/c and sqrt(s_NN) = 5.02 TeV.
-BENCHMARK(BM_SelectionCentreOfMass)->Arg(100)->Arg(13432000)->Unit(benchmark::kMicrosecond);
+// p + Pb and p + C at 100 GeV/c and sqrt(s_NN) = 5.02 TeV.
+BENCHMARK(BM_SelectionCentreOfMass)
+    ->Args({100, 208, 82})
+    ->Args({13432000, 208, 82})
+    ->Args({100, 12, 6})
+    ->Args({13432000, 12, 6})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // BuildInteractions in the nucleon-nucleon centre-of-mass frame, pairs taken and freed;
 // arg: cut-pomeron limit. The nucleus is made and boosted outside the timing.

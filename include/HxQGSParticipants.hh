@@ -165,29 +165,52 @@ protected:
   std::size_t nextPairIndex = 0; // front of the pair list not yet taken
   CollisionRecord lastCollision;
 
+  // Off only in tests, which compare every decision with the full computation of each
+  // nucleon's probability. On, a nucleon's eikonal is computed only when the collision-wide
+  // ceiling of its inelastic probability (HxPomeronCrossSection::GetInelasticCeiling) lies
+  // above its flat number; every draw and decision is the same either way.
+  bool boundedSelection = true;
+
 private:
   // What one nucleon offers the projectile; the same for every impact-parameter attempt of a
   // collision.
   struct Target {
     const HxNucleon* nucleon = nullptr;
-    CLHEP::HepLorentzVector bound;          // HxNucleon::GetBoundMomentum
-    HxPomeronCrossSection::Eikonal eikonal; // at its s with the primary
+    CLHEP::HepLorentzVector bound; // HxNucleon::GetBoundMomentum
+    double s = 0.0;                // MeV^2, with the primary
+    bool enveloped = false;        // s within the collision's eikonal envelope
+    bool hasEikonal = false;       // the next two computed
+    HxPomeronCrossSection::Eikonal eikonal;
     // mm^2; NegligibleInelasticProbability beyond. A bound, not the reach itself: the exact
     // reach costs several probabilities and would save only the few between the two.
     double reach2 = std::numeric_limits<double>::infinity();
   };
-  // The index-th nucleon of the walk, computed at its first visit in the collision.
+  // The index-th nucleon of the walk, its bound momentum and s computed at its first visit in
+  // the collision (or before the walk).
   Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
                    const CLHEP::HepLorentzVector& primaryMomentum,
                    const HxNucleon::NucleusMotion& motion,
-                   const HxPomeronCrossSection& crossSection);
-  double DiscMargin(const HxPomeronCrossSection& crossSection,
-                    const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
-                    const CLHEP::Hep3Vector& velocity) const;
+                   const HxPomeronCrossSection::EikonalEnvelope& envelope);
+  // The target's eikonal and the b^2 beyond which its probability is negligible.
+  static void ComputeEikonal(Target& target, const HxPomeronCrossSection& crossSection);
+  // Bound momenta and s of the nucleus's nucleons, in its order, and the envelope over them.
+  HxPomeronCrossSection::EikonalEnvelope
+  PrepareTargets(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& primaryMomentum,
+                 const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection);
+  // s of the primary and a nucleon at rest in the nucleus frame, and the disc's margin at it.
+  static double DiscS(const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
+                      const CLHEP::Hep3Vector& velocity);
+  double DiscMargin(const HxPomeronCrossSection& crossSection, double s) const;
+  // The PomeronReach margin of the last selection, for the next one of the same primary.
+  struct ReachOfLastSelection {
+    const HxParticleDefinition* projectile = nullptr;
+    double s = std::numeric_limits<double>::quiet_NaN(); // MeV^2
+    double margin = 0.0;                                 // mm
+  };
   // Number of cut pomerons of one soft interaction at the profile, at least 1. Draws u'''
   // only for a limit above 1.
   int SampleCutPomerons(const HxPomeronCrossSection& crossSection,
-                        const HxPomeronCrossSection::Profile& profile) const;
+                        const HxPomeronCrossSection::Profile& profile);
   void AppendPair(HxParton* first, HxParton* second, int collisionType, int direction);
 
   // The steps of SelectInteractions, in the order of their draws.
@@ -205,9 +228,10 @@ private:
                          const HxPomeronCrossSection::Probabilities& odds,
                          const HxPomeronCrossSection::Profile& profile);
 
-  mutable std::vector<double> cutPomeronSums; // scratch of SampleCutPomerons
-  std::vector<Target> targets;                // of the current collision, storage reused
-  HxBaryonSplitter flavourTables;             // for HasValenceFlavours
+  std::vector<double> cutPomeronSums; // scratch of SampleCutPomerons, storage reused
+  std::vector<Target> targets;        // of the current collision, storage reused
+  ReachOfLastSelection lastReach;
+  HxBaryonSplitter flavourTables; // for HasValenceFlavours
 };
 
 #endif

@@ -166,7 +166,7 @@ void HxQGSParticipants::AddSoftInteraction(HxVSplitableHadron* projectile,
 }
 
 int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSection,
-                                         const HxPomeronCrossSection::Profile& profile) const {
+                                         const HxPomeronCrossSection::Profile& profile) {
   if (cutPomeronLimit <= 1) {
     return 1;
   }
@@ -179,10 +179,11 @@ int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSecti
       return 1;
     }
     const double tail = CutPomeronTail * total;
+    HxPomeronCrossSection::CutPomeronSeries terms(crossSection, profile);
     double sum = 0.0;
     double previous = 0.0;
     for (int k = 1;; ++k) {
-      const double term = crossSection.GetCutPomeronProbability(profile, k);
+      const double term = terms.Next();
       sum += term;
       // Past the largest term, one that no longer counts against the tail ends the sums
       // whatever rounding has left of the remainder.
@@ -195,9 +196,10 @@ int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSecti
   }
   std::vector<double>& runningSum = cutPomeronSums;
   runningSum.resize(static_cast<std::size_t>(cutPomeronLimit));
+  HxPomeronCrossSection::CutPomeronSeries terms(crossSection, profile);
   double sum = 0.0;
   for (int k = 1; k <= cutPomeronLimit; ++k) {
-    sum += crossSection.GetCutPomeronProbability(profile, k);
+    sum += terms.Next();
     runningSum[static_cast<std::size_t>(k - 1)] = sum;
   }
   const double threshold = CLHEP::HepRandom::getTheEngine()->flat() * sum;
@@ -247,18 +249,20 @@ void HxQGSParticipants::RequireValenceFlavours(const HxReactionProduct& primary,
   throw HxHadronicException(sourceFile, __LINE__, message.str());
 }
 
-double HxQGSParticipants::DiscMargin(const HxPomeronCrossSection& crossSection,
-                                     const CLHEP::HepLorentzVector& primaryMomentum,
-                                     double nucleonMass, const CLHEP::Hep3Vector& velocity) const {
-  if (disc == ImpactParameterDisc::Fixed) {
-    return impactParameterMargin;
-  }
+double HxQGSParticipants::DiscS(const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
+                                const CLHEP::Hep3Vector& velocity) {
   // A nucleon at rest in the nucleus frame: its mass times the nucleus's four-velocity.
   CLHEP::HepLorentzVector nucleon(0.0, 0.0, 0.0, nucleonMass);
   if (velocity.mag2() > 0.0) {
     nucleon.boost(velocity);
   }
-  const double s = (primaryMomentum + nucleon).mag2();
+  return (primaryMomentum + nucleon).mag2();
+}
+
+double HxQGSParticipants::DiscMargin(const HxPomeronCrossSection& crossSection, double s) const {
+  if (disc == ImpactParameterDisc::Fixed) {
+    return impactParameterMargin;
+  }
   const double reach2 = crossSection.GetInelasticReach2(s, DiscReachProbability);
   return std::max(impactParameterMargin, std::sqrt(reach2));
 }
@@ -272,22 +276,25 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
     return impactParameterMargin;
   }
   const HxPomeronCrossSection crossSection(primary.GetDefinition());
-  return DiscMargin(
-      crossSection, CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
-      theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(), theNucleus->GetVelocity());
+  return DiscMargin(crossSection,
+                    DiscS(CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
+                          theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(),
+                          theNucleus->GetVelocity()));
 }
 
-HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
-    std::size_t index, const HxNucleon& nucleon, const CLHEP::HepLorentzVector& primaryMomentum,
-    const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection) {
+HxQGSParticipants::Target&
+HxQGSParticipants::TargetAt(std::size_t index, const HxNucleon& nucleon,
+                            const CLHEP::HepLorentzVector& primaryMomentum,
+                            const HxNucleon::NucleusMotion& motion,
+                            const HxPomeronCrossSection::EikonalEnvelope& envelope) {
   if (index < targets.size() && targets[index].nucleon == &nucleon) {
     return targets[index];
   }
   Target t;
   t.nucleon = &nucleon;
   t.bound = nucleon.GetBoundMomentum(motion);
-  t.eikonal = crossSection.GetEikonal((primaryMomentum + t.bound).mag2());
-  t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
+  t.s = (primaryMomentum + t.bound).mag2();
+  t.enveloped = envelope.Covers(t.s);
   if (index < targets.size()) {
     targets[index] = t;
   } else {
@@ -297,6 +304,38 @@ HxQGSParticipants::Target& HxQGSParticipants::TargetAt(
     targets.push_back(t);
   }
   return targets[index];
+}
+
+void HxQGSParticipants::ComputeEikonal(Target& t, const HxPomeronCrossSection& crossSection) {
+  t.eikonal = crossSection.GetEikonal(t.s);
+  t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
+  t.hasEikonal = true;
+}
+
+HxPomeronCrossSection::EikonalEnvelope HxQGSParticipants::PrepareTargets(
+    HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& primaryMomentum,
+    const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection) {
+  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
+  targets.clear();
+  targets.reserve(nucleons.size());
+  // The walk is expected to follow this order; where it does not, TargetAt starts afresh.
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const HxNucleon& nucleon : nucleons) {
+    Target t;
+    t.nucleon = &nucleon;
+    t.bound = nucleon.GetBoundMomentum(motion);
+    t.s = (primaryMomentum + t.bound).mag2();
+    low = std::min(low, t.s); // a NaN s is left out, and the envelope will not cover it
+    high = std::max(high, t.s);
+    targets.push_back(t);
+  }
+  const HxPomeronCrossSection::EikonalEnvelope envelope =
+      crossSection.GetEikonalEnvelope(low, high);
+  for (Target& t : targets) {
+    t.enveloped = envelope.Covers(t.s);
+  }
+  return envelope;
 }
 
 // What every step of one selection reads; fixed for the collision except the interaction count.
@@ -315,6 +354,8 @@ struct HxQGSParticipants::Selection {
   const HxNucleon::NucleusMotion motion;
   double maxInteractions = 0.0;
   double discRadius = 0.0; // mm
+  // Over the s of the nucleons; covers none when the selection is not bounded.
+  HxPomeronCrossSection::EikonalEnvelope envelope;
   CLHEP::HepRandomEngine* engine = nullptr;
   int interactions = 0;
 };
@@ -373,12 +414,25 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   DeleteInteractions();
 
   selection.engine = CLHEP::HepRandom::getTheEngine();
-  selection.discRadius =
-      selection.outerRadius + DiscMargin(selection.crossSection, selection.primaryMomentum,
-                                         first.GetDefinition()->GetPDGMass(), velocity);
+  double margin = impactParameterMargin;
+  if (disc == ImpactParameterDisc::PomeronReach) {
+    // The driver's collisions share one s and species: the reach's Newton solves run once.
+    const double s =
+        DiscS(selection.primaryMomentum, first.GetDefinition()->GetPDGMass(), velocity);
+    if (!(lastReach.projectile == primary.GetDefinition() && lastReach.s == s)) {
+      lastReach = {primary.GetDefinition(), s, DiscMargin(selection.crossSection, s)};
+    }
+    margin = lastReach.margin;
+  }
+  selection.discRadius = selection.outerRadius + margin;
   lastCollision.discRadius = selection.discRadius;
-  targets.clear();
-  targets.reserve(nucleus.GetNucleons().size());
+  if (boundedSelection) {
+    selection.envelope = PrepareTargets(nucleus, selection.primaryMomentum, selection.motion,
+                                        selection.crossSection);
+  } else {
+    targets.clear();
+    targets.reserve(nucleus.GetNucleons().size());
+  }
   int attempts = 0;
   while (theInteractions.empty()) {
     if (attempts == MaxImpactParameterAttempts) {
@@ -423,12 +477,23 @@ void HxQGSParticipants::TryImpactParameter(Selection& selection) {
 
 void HxQGSParticipants::VisitNucleon(Selection& selection, std::size_t index, HxNucleon& nucleon,
                                      double bx, double by) {
-  const Target& t =
-      TargetAt(index, nucleon, selection.primaryMomentum, selection.motion, selection.crossSection);
+  Target& t =
+      TargetAt(index, nucleon, selection.primaryMomentum, selection.motion, selection.envelope);
   const double impactParameter2 =
       Sqr(bx - nucleon.GetPosition().x()) + Sqr(by - nucleon.GetPosition().y());
 
   const double u = selection.engine->flat();
+  // Most nucleons of a large nucleus are decided here, without their eikonal: u at or above
+  // the ceiling is at or above the probability that the full computation would give.
+  const HxPomeronCrossSection::EikonalEnvelope& envelope = selection.envelope;
+  if (t.enveloped &&
+      ((impactParameter2 >= envelope.farImpactParameter2 && u >= envelope.farCeiling) ||
+       u >= HxPomeronCrossSection::GetInelasticCeiling(envelope, impactParameter2))) {
+    return;
+  }
+  if (!t.hasEikonal) {
+    ComputeEikonal(t, selection.crossSection);
+  }
   if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
     return; // the inelastic probability is below u
   }

@@ -4,6 +4,7 @@
 #include "HxQGSParticipants.hh"
 
 #include "HxNucleon.hh"
+#include "HxPionMinus.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
@@ -81,6 +82,23 @@ TEST_F(ParticipantsSeeded, DiscMarginIsFixedOrThePomeronReach) {
     EXPECT_LE(
         std::hypot(reaching.GetCollisionRecord().impactX, reaching.GetCollisionRecord().impactY),
         2. * fermi + margin);
+  }
+}
+
+// One participants object serving primaries of changing energies and species (the reach is
+// kept from one selection to the next) takes each primary's own reach.
+TEST_F(ParticipantsSeeded, ReusedParticipantsTakeTheReachOfEachPrimary) {
+  PlacedNucleus nucleus({NucleonAtRest()}, 2. * fermi);
+  HxQGSParticipants reaching(1, HxQGSParticipants::ImpactParameterDisc::PomeronReach);
+  reaching.SetNucleus(&nucleus);
+  HxReactionProduct pion(HxPionMinus::PionMinus());
+  pion.SetMomentum(Hep3Vector(0., 0., 1.e5 * GeV));
+  for (const HxReactionProduct& primary :
+       {Proton(100. * GeV), Proton(1.e5 * GeV), Proton(1.e5 * GeV), pion, Proton(100. * GeV)}) {
+    SCOPED_TRACE(primary.GetTotalEnergy());
+    const double margin = reaching.GetImpactParameterMargin(primary);
+    HadronPtr projectile(reaching.SelectInteractions(primary));
+    EXPECT_EQ(reaching.GetCollisionRecord().discRadius, 2. * fermi + margin);
   }
 }
 

@@ -1,10 +1,12 @@
 // Tests of the hadron participants' selection draw for draw: the order of draws on the soft and
 // diffractive paths, the threshold for diffraction, invariants of many selections and the
-// selection as written, computed plainly, on nuclei placed by hand.
+// selection as written, computed plainly, on nuclei placed by hand, and the selection that
+// decides far nucleons on a bound against the one that computes every probability.
 #include "HxQGSParticipants.hh"
 
 #include "HxInteractionContent.hh"
 #include "HxNucleon.hh"
+#include "HxPionMinus.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxProton.hh"
 #include "HxQGSMSplitableHadron.hh"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -408,6 +411,98 @@ TEST_F(ParticipantsSeeded, SelectionOfANucleusAtRestIsTheWrittenOneBitForBit) {
                   before[i].Get4Momentum().e() - before[i].GetBindingEnergy());
         EXPECT_EQ(after[i].Get4Momentum().vect(), before[i].Get4Momentum().vect());
       }
+    }
+  }
+}
+
+// The selection with every visited nucleon's eikonal and probability computed: the
+// selection as it was before far nucleons were decided on the collision-wide ceiling.
+class FullSelection : public HxQGSParticipants {
+public:
+  FullSelection(int limit, ImpactParameterDisc disc) : HxQGSParticipants(limit, disc) {
+    boundedSelection = false;
+  }
+};
+
+// Everything a selection decides, and where it leaves the engine.
+struct Decisions {
+  double bx = 0.;
+  double by = 0.;
+  // per record: the nucleon's index, soft and diffractive collisions, its new energy and pz
+  std::vector<std::tuple<std::size_t, int, int, double, double>> records;
+  int attempts = 0;
+  int excitations = 0;
+  double next = 0.;
+  bool operator==(const Decisions& o) const {
+    return bx == o.bx && by == o.by && records == o.records && attempts == o.attempts &&
+           excitations == o.excitations && next == o.next;
+  }
+};
+
+Decisions Select(HxQGSParticipants& participants, const HxReactionProduct& primary, int a, int z,
+                 const Hep3Vector& boost, long seed) {
+  FreshEngine engine(seed);
+  participants.Init(a, z);
+  participants.DoLorentzBoost(boost);
+  HadronPtr projectile(participants.SelectInteractions(primary));
+  Decisions d;
+  HxV3DNucleus* nucleus = participants.GetWoundedNucleus();
+  d.bx = nucleus->GetImpactParameterX();
+  d.by = nucleus->GetImpactParameterY();
+  const std::vector<HxNucleon>& nucleons = nucleus->GetNucleons();
+  for (const HxInteractionContent* record : participants.GetInteractions()) {
+    const auto hit = std::find_if(nucleons.begin(), nucleons.end(), [&](const HxNucleon& n) {
+      return n.GetSplitableHadron() == record->GetTarget();
+    });
+    d.records.emplace_back(static_cast<std::size_t>(hit - nucleons.begin()),
+                           record->GetNumberOfSoftCollisions(),
+                           record->GetNumberOfDiffractiveCollisions(), hit->Get4Momentum().e(),
+                           hit->Get4Momentum().pz());
+  }
+  d.attempts = participants.GetCollisionRecord().impactParameterAttempts;
+  d.excitations = participants.GetCollisionRecord().excitations;
+  d.next = CLHEP::HepRandom::getTheEngine()->flat();
+  return d;
+}
+
+TEST(HxQGSParticipantsBounded, DecidesEveryNucleonAsTheFullComputation) {
+  using Disc = HxQGSParticipants::ImpactParameterDisc;
+  struct Case {
+    const HxParticleDefinition* projectile;
+    double plab; // MeV/c
+    bool centreOfMass;
+    int a, z, limit;
+    Disc disc;
+  };
+  const HxParticleDefinition* proton = HxProton::Proton();
+  const int any = HxQGSParticipants::NoCutPomeronLimit;
+  // the driver's collisions (centre of mass, pomeron reach, no limit), a nucleus at rest,
+  // a pion, a low energy with its interaction cap, and the largest energies
+  for (const Case& c : {Case{proton, 100. * GeV, true, 208, 82, any, Disc::PomeronReach},
+                        Case{proton, 1.3432e7 * GeV, true, 208, 82, any, Disc::PomeronReach},
+                        Case{proton, 100. * GeV, true, 12, 6, any, Disc::PomeronReach},
+                        Case{proton, 1.3432e7 * GeV, true, 12, 6, any, Disc::PomeronReach},
+                        Case{proton, 100. * GeV, false, 208, 82, 7, Disc::Fixed},
+                        Case{HxPionMinus::PionMinus(), 100. * GeV, false, 64, 29, 1, Disc::Fixed},
+                        Case{proton, 3. * GeV, false, 208, 82, 7, Disc::Fixed},
+                        Case{proton, 1e11 * GeV, true, 208, 82, any, Disc::PomeronReach}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.projectile->GetParticleName() << " " << c.plab << " MeV/c on A=" << c.a);
+    HxReactionProduct primary(c.projectile);
+    primary.SetMomentum(Hep3Vector(0., 0., c.plab));
+    Hep3Vector boost;
+    if (c.centreOfMass) {
+      const HepLorentzVector p = FourMomentum(primary);
+      boost = -(p + HepLorentzVector(0., 0., 0., proton->GetPDGMass())).boostVector();
+      HepLorentzVector inCentre = p;
+      inCentre.boost(boost);
+      primary.SetMomentum(inCentre.vect());
+    }
+    HxQGSParticipants bounded(c.limit, c.disc);
+    FullSelection full(c.limit, c.disc);
+    for (long seed = 1; seed <= 40; ++seed) {
+      const Decisions expected = Select(full, primary, c.a, c.z, boost, seed);
+      EXPECT_TRUE(Select(bounded, primary, c.a, c.z, boost, seed) == expected) << "seed " << seed;
     }
   }
 }

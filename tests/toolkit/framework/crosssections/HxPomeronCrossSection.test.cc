@@ -385,6 +385,90 @@ TEST(HxPomeronCrossSection, InelasticBoundIsNeverInsideTheReach) {
   }
 }
 
+// The selection rejects a flat number at or above the ceiling without the nucleon's eikonal,
+// so the ceiling must lie above the computed probability at every s of its range, out into the
+// tail where the probability underflows; where it is small it is also close to it.
+TEST(HxPomeronCrossSection, InelasticCeilingIsNeverBelowTheProbabilityOfItsRange) {
+  struct Range {
+    double low, high; // GeV^2
+  };
+  std::vector<double> b2s = b2Grid;
+  b2s.insert(b2s.end(), {50., 200., 400., 1000., 3000., 1e4}); // fm^2
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    // the s of a bound nucleon with a 100 GeV/c and a 5.02 TeV proton; one point; below and
+    // across the frozen energy dependence
+    for (const Range& r : {Range{140., 260.}, Range{1.9e7, 3.1e7}, Range{60., 60.}, Range{0.5, 3.},
+                           Range{1e10, 1e10}}) {
+      const HxPomeronCrossSection::EikonalEnvelope envelope =
+          xs.GetEikonalEnvelope(r.low * GeV2, r.high * GeV2);
+      for (int i = 0; i <= 40; ++i) {
+        const double s = (r.low + (r.high - r.low) * i / 40.) * GeV2;
+        ASSERT_TRUE(envelope.Covers(s));
+        const HxPomeronCrossSection::Eikonal eikonal = xs.GetEikonal(s);
+        for (double b2 : b2s) {
+          SCOPED_TRACE(::testing::Message() << code << " s=" << s << " b2=" << b2);
+          const double p = xs.GetInelasticProbability(xs.GetProfile(eikonal, b2 * fm2));
+          const double ceiling = HxPomeronCrossSection::GetInelasticCeiling(envelope, b2 * fm2);
+          EXPECT_GE(ceiling, p);
+          if (r.low == r.high && p > 1e-200 && p < 1e-3) {
+            EXPECT_LT(ceiling, 1.25 * p); // only the quarter steps of 2^-x are given away
+          }
+          if (b2 * fm2 >= envelope.farImpactParameter2) {
+            EXPECT_LE(ceiling, envelope.farCeiling);
+          }
+        }
+      }
+      // the one comparison of b^2 that decides far nucleons
+      EXPECT_LT(envelope.farCeiling, 0x1p-58);
+      for (double factor : {1., 1. + 1e-15, 1.001, 2.}) {
+        EXPECT_LE(HxPomeronCrossSection::GetInelasticCeiling(envelope,
+                                                             factor * envelope.farImpactParameter2),
+                  envelope.farCeiling);
+      }
+    }
+    // Ranges that it cannot bound cover nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Range& r : {Range{nan, 10.}, Range{10., nan}, Range{20., 10.}, Range{10., inf}}) {
+      const HxPomeronCrossSection::EikonalEnvelope envelope =
+          xs.GetEikonalEnvelope(r.low * GeV2, r.high * GeV2);
+      EXPECT_FALSE(envelope.Covers(10. * GeV2));
+      EXPECT_FALSE(envelope.Covers(15. * GeV2));
+      EXPECT_GE(HxPomeronCrossSection::GetInelasticCeiling(envelope, 1. * fm2), 1.);
+    }
+    const HxPomeronCrossSection::EikonalEnvelope envelope = xs.GetEikonalEnvelope(10., 20.);
+    EXPECT_TRUE(std::isnan(HxPomeronCrossSection::GetInelasticCeiling(envelope, nan)));
+  }
+}
+
+// The series replaces the per-k probabilities in the cut-pomeron draw: it must give their
+// bits, through the change from products to logarithms at large k or large means.
+TEST(HxPomeronCrossSection, CutPomeronSeriesGivesTheBitsOfEachProbability) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<HxPomeronCrossSection::Profile> profiles = {
+      {0., 0.},   {1e-300, 1e-300}, {1e-3, 2e-4}, {0.4, 0.1}, {3., 0.5}, {40., 2.},
+      {160., 1.}, {300., 0.},       {nan, 0.1},   {inf, 0.},  {0.2, inf}};
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    for (double s : {10., 400., 4e4, 2.5e7}) {
+      for (double b2 : {0., 0.3, 1.5, 6.}) {
+        profiles.push_back(xs.GetProfile(s * GeV2, b2 * fm2));
+      }
+    }
+    for (const HxPomeronCrossSection::Profile& profile : profiles) {
+      HxPomeronCrossSection::CutPomeronSeries series(xs, profile);
+      for (int k = 1; k <= 80; ++k) {
+        const double next = series.Next();
+        EXPECT_TRUE(SameBits(next, xs.GetCutPomeronProbability(profile, k)))
+            << code << " chi_P=" << profile.pomeron << " chi_R=" << profile.reggeon << " k=" << k
+            << ": " << next;
+      }
+    }
+  }
+}
+
 // Near threshold the eikonal of the strongly absorbed state is large head-on (2 lambda chi_P of
 // some tens, more beyond the LHC), so the sums run far enough that the Poisson tail is below the
 // tolerances.

@@ -44,6 +44,9 @@
 #define HxPomeronCrossSection_hh
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 class HxParticleDefinition;
 
@@ -116,6 +119,54 @@ public:
   // probability, +inf for a probability <= 0.
   double GetInelasticBound2(const Eikonal& eikonal, double probability) const;
 
+  // Bounds of the eikonal over every s in [sLow, sHigh] as GetEikonal computes it: heights
+  // from above, falls from below, with room for the rounding of both. A range that is empty,
+  // NaN or infinite gives infinite heights (no bound).
+  struct EikonalEnvelope {
+    double sLow = 1.0;  // MeV^2, the range covered
+    double sHigh = 0.0; // MeV^2
+    double pomeronHeight = std::numeric_limits<double>::infinity();
+    double pomeronFall = 0.0; // 1/mm^2
+    double reggeonHeight = std::numeric_limits<double>::infinity();
+    double reggeonFall = 0.0; // 1/mm^2
+    double probabilityPerEikonal = 2.0;
+    // The ceiling falls with b^2: from farImpactParameter2 (mm^2) on it is at most farCeiling,
+    // about 2^-60, so that one comparison of b^2 decides most far nucleons.
+    double farImpactParameter2 = std::numeric_limits<double>::infinity();
+    double farCeiling = std::numeric_limits<double>::infinity();
+    bool Covers(double s) const { return s >= sLow && s <= sHigh; }
+  };
+  EikonalEnvelope GetEikonalEnvelope(double sLow, double sHigh) const;
+  // An upper bound, without a transcendental function, of the inelastic probability as
+  // computed from GetProfile(GetEikonal(s), b^2) for every s that the envelope covers: a flat
+  // number at or above it lies above that probability. About twice that probability where it
+  // is small; NaN for a NaN b^2. Inline: a selection asks it for every nucleon it visits.
+  static double GetInelasticCeiling(const EikonalEnvelope& envelope, double impactParameter2) {
+    const double chi =
+        envelope.pomeronHeight * ExponentialAbove(impactParameter2 * envelope.pomeronFall) +
+        envelope.reggeonHeight * ExponentialAbove(impactParameter2 * envelope.reggeonFall);
+    // The absolute term covers a computed probability that underflows to subnormals, where its
+    // relative rounding is no longer a few ulps.
+    return envelope.probabilityPerEikonal * chi + 1e-300;
+  }
+
+  // The probabilities of k = 1, 2, ... cut pomerons at one profile in turn, each bit for bit
+  // GetCutPomeronProbability(profile, k): the Poisson terms of small k are running products,
+  // so the next k costs a product per eigenstate instead of an exponential and k products.
+  class CutPomeronSeries {
+  public:
+    CutPomeronSeries(const HxPomeronCrossSection& crossSection, const Profile& profile);
+    double Next(); // the first call gives k = 1
+
+  private:
+    const HxPomeronCrossSection& crossSection;
+    Profile profile;
+    int k = 0;
+    std::array<double, 2> mean{};       // Poisson means of the cut pomerons, 2 lambda_j chi_P
+    std::array<double, 2> absorption{}; // e^{-mean}
+    std::array<double, 2> product{};    // e^{-mean} mean^k / k! as the product form has it
+  };
+
   // Cross sections at s: NaN for a NaN s or s = +inf; s = -inf is taken as sFreeze.
   double GetTotalCrossSection(double s) const;
   double GetElasticCrossSection(double s) const;
@@ -123,6 +174,24 @@ public:
   double GetDiffractiveCrossSection(double s) const;
 
 private:
+  // An upper bound of e^{-x} from the binary exponent alone: 2^{-q/4} with q = floor(4 x / ln 2),
+  // shaved so that the rounding of the product cannot raise q; q stops at 4000 (2^-1000).
+  static double ExponentialAbove(double x) {
+    if (!(x >= 0.0)) {
+      return x < 0.0 ? std::numeric_limits<double>::infinity() : x; // NaN stays NaN
+    }
+    constexpr double quartersPerUnit = 4.0 / 0.6931471805599453 * (1.0 - 1e-12);
+    const double t = x * quartersPerUnit;
+    const int q = t < 4000.0 ? static_cast<int>(t) : 4000;
+    // 2^{-j/4}, rounded up
+    constexpr double quarter[4] = {1.0, 0.84089641525371462, 0.70710678118654757,
+                                   0.59460355750136063};
+    const std::uint64_t exponentBits = static_cast<std::uint64_t>(1023 - (q >> 2)) << 52;
+    double power = 0.0;
+    std::memcpy(&power, &exponentBits, sizeof power);
+    return power * quarter[q & 3];
+  }
+
   // parameter set of the projectile's species (nucleon-like, pion-like or kaon)
   struct Parameters {
     double s0;                      // MeV^2
@@ -141,6 +210,11 @@ private:
   enum class Integrand { total, elastic, inelastic, diffractive };
 
   const Eikonal& EikonalAt(double s) const;
+  // The two steps of GetInelasticReach2: the eikonal chi at which the mean amplitude <a> is
+  // amplitude (+inf when only an infinite one reaches it), then the b^2 at which the eikonal
+  // has fallen to chi.
+  double EikonalForAmplitude(double amplitude) const;
+  static double ImpactParameter2ForEikonal(const Eikonal& eikonal, double chi);
   // b^2 beyond which the eikonal of the strong state is negligible: the integration range
   double IntegrationRange2(const Eikonal& eikonal) const;
   // <a> over the eigenstates at the eikonal chi

@@ -267,7 +267,14 @@ double HxPomeronCrossSection::GetInelasticReach2(const Eikonal& e, double probab
     return 0.0;
   }
   // 2<a> - <a>^2 = p gives <a> = 1 - sqrt(1 - p), written without cancellation.
-  const double amplitude = probability / (1.0 + std::sqrt(1.0 - probability));
+  const double chi = EikonalForAmplitude(probability / (1.0 + std::sqrt(1.0 - probability)));
+  if (!std::isfinite(chi)) {
+    return 0.0; // a probability reached only by an infinite eikonal: only head-on
+  }
+  return ImpactParameter2ForEikonal(e, chi);
+}
+
+double HxPomeronCrossSection::EikonalForAmplitude(double amplitude) const {
   // The eikonal with <e^{-lambda chi}> = 1 - <a>: F(chi) = ln<e^{-lambda chi}> - ln(1 - <a>)
   // is convex and falls, so Newton's steps from chi = 0 rise monotonically to the root.
   const double target = std::log1p(-amplitude);
@@ -286,12 +293,13 @@ double HxPomeronCrossSection::GetInelasticReach2(const Eikonal& e, double probab
       break;
     }
   }
-  if (!std::isfinite(chi)) {
-    return 0.0; // a probability reached only by an infinite eikonal: only head-on
-  }
-  // Then b^2 with chi_P(b^2) + chi_R(b^2) = chi: G(t) = ln chi(t) - ln chi is convex and falls
-  // in t = b^2, so Newton's steps from t = 0 rise monotonically to the root. Logarithms keep
-  // the far tail from underflowing.
+  return chi;
+}
+
+double HxPomeronCrossSection::ImpactParameter2ForEikonal(const Eikonal& e, double chi) {
+  // b^2 with chi_P(b^2) + chi_R(b^2) = chi: G(t) = ln chi(t) - ln chi is convex and falls in
+  // t = b^2, so Newton's steps from t = 0 rise monotonically to the root. Logarithms keep the
+  // far tail from underflowing.
   const double logTarget = std::log(chi);
   const double logP = std::log(e.pomeronHeight);
   const double logR = std::log(e.reggeonHeight);
@@ -314,6 +322,90 @@ double HxPomeronCrossSection::GetInelasticReach2(const Eikonal& e, double probab
     }
   }
   return b2;
+}
+
+HxPomeronCrossSection::EikonalEnvelope
+HxPomeronCrossSection::GetEikonalEnvelope(double sLow, double sHigh) const {
+  EikonalEnvelope envelope;
+  if (!(sLow <= sHigh) || !std::isfinite(sLow) || !std::isfinite(sHigh)) {
+    return envelope;
+  }
+  // GetEikonal's xi, lambdas, heights and falls are each within a few ulps (1e-15) of their
+  // exact values at the computed s; these margins are a million times wider.
+  constexpr double margin = 1e-9;
+  const double xiLow = std::log((sLow > par.sFreeze ? sLow : par.sFreeze) / par.s0);
+  const double xiHigh = std::log((sHigh > par.sFreeze ? sHigh : par.sFreeze) / par.s0);
+  const double lowest = xiLow - margin * (1.0 + std::abs(xiLow));
+  const double highest = xiHigh + margin * (1.0 + std::abs(xiHigh));
+  // lambda is linear and e^{delta xi} monotonic in xi: both bounds sit at the range's ends.
+  auto bound = [&](double gamma, double r2, double alphaPrime, double delta, double& height,
+                   double& fall) {
+    const double lambdaLow = r2 + alphaPrime * lowest;
+    const double lambdaHigh = r2 + alphaPrime * highest;
+    const double smallest = std::min(lambdaLow, lambdaHigh);
+    if (!(smallest > 0.0) || !(gamma > 0.0)) {
+      return false;
+    }
+    height = gamma / smallest * std::max(std::exp(delta * lowest), std::exp(delta * highest)) *
+             (1.0 + margin);
+    fall = 0.25 / std::max(lambdaLow, lambdaHigh) * (1.0 - margin);
+    return true;
+  };
+  EikonalEnvelope bounded;
+  if (!bound(par.gamma, par.r2, par.alphaPrime, par.delta, bounded.pomeronHeight,
+             bounded.pomeronFall) ||
+      !bound(par.reggeonGamma, par.reggeonR2, par.reggeonAlphaPrime, par.reggeonDelta,
+             bounded.reggeonHeight, bounded.reggeonFall)) {
+    return envelope;
+  }
+  // 2<a> - <a>^2 <= 2<a> <= 2 <lambda> chi, since 1 - e^{-x} <= x.
+  bounded.probabilityPerEikonal =
+      2.0 * (par.weight[0] * par.strength[0] + par.weight[1] * par.strength[1]) * (1.0 + margin);
+  bounded.sLow = sLow;
+  bounded.sHigh = sHigh;
+  // Where each exchange's part of the ceiling has fallen to a quarter of 2^-60 (the quarter
+  // steps of the exponential's bound give away at most 2^{1/4}); the far ceiling itself is
+  // the ceiling there, so the rule holds whatever the rounding of this estimate.
+  const double scale = 4.0 * bounded.probabilityPerEikonal / 0x1p-60;
+  const double b2 = std::max({std::log(scale * bounded.pomeronHeight) / bounded.pomeronFall,
+                              std::log(scale * bounded.reggeonHeight) / bounded.reggeonFall, 0.0});
+  if (std::isfinite(b2)) {
+    bounded.farImpactParameter2 = b2;
+    bounded.farCeiling = GetInelasticCeiling(bounded, b2);
+  }
+  return bounded;
+}
+
+HxPomeronCrossSection::CutPomeronSeries::CutPomeronSeries(const HxPomeronCrossSection& cs,
+                                                          const Profile& at)
+    : crossSection(cs), profile(at) {
+  for (std::size_t j = 0; j < mean.size(); ++j) {
+    mean[j] = 2.0 * cs.par.strength[j] * at.pomeron;
+    absorption[j] = std::exp(-mean[j]);
+    product[j] = absorption[j];
+  }
+}
+
+double HxPomeronCrossSection::CutPomeronSeries::Next() {
+  // The same operations as GetCutPomeronProbability(profile, k), the product of PoissonTerm
+  // carried over from k - 1.
+  ++k;
+  const Parameters& par = crossSection.par;
+  double sum = 0.0;
+  for (std::size_t j = 0; j < par.weight.size(); ++j) {
+    double term = 0.0;
+    if (k <= productTermsUpTo && mean[j] <= largestProductMean) {
+      product[j] *= mean[j] / k;
+      term = product[j];
+    } else {
+      term = PoissonTerm(mean[j], k);
+    }
+    if (k == 1) {
+      term -= absorption[j] * std::expm1(-2.0 * par.strength[j] * profile.reggeon);
+    }
+    sum += par.weight[j] * term;
+  }
+  return sum;
 }
 
 double HxPomeronCrossSection::Integrate(double s, Integrand what) const {
