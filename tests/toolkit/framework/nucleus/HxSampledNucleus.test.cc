@@ -357,6 +357,19 @@ TEST_F(HxSampledNucleusSeeded, LorentzBoostChangesMomentaOnly) {
     EXPECT_EQ(p.py(), p0.py());
     EXPECT_EQ(nucleus.GetNucleons()[i].GetPosition(), before[i].GetPosition());
   }
+  // The boost is CLHEP's, bit for bit, for boosts along the beam and in any direction.
+  for (const CLHEP::Hep3Vector& b :
+       {CLHEP::Hep3Vector(0.0, 0.0, -0.999999), CLHEP::Hep3Vector(0.3, -0.2, 0.5),
+        CLHEP::Hep3Vector(-1e-9, 2e-10, 0.0), CLHEP::Hep3Vector()}) {
+    std::vector<HxNucleon> expected = nucleus.GetNucleons();
+    nucleus.DoLorentzBoost(b);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      CLHEP::HepLorentzVector p = expected[i].Get4Momentum();
+      p.boost(b);
+      EXPECT_EQ(nucleus.GetNucleons()[i].Get4Momentum(), p) << b;
+    }
+    nucleus.DoLorentzBoost(-b);
+  }
   // Boosting back by -beta restores the rest-frame momenta; a general boost keeps masses.
   nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -beta));
   nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.3, -0.2, 0.5));

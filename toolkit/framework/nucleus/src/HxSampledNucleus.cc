@@ -25,8 +25,8 @@ const double kMinimumDistance = 0.4 * CLHEP::fermi;
 // position is rejected a few per cent of the time, so this bound only guarantees termination.
 constexpr int kMaximumAttempts = 1000;
 // Up to this mass number the hard-core test compares with every nucleon placed before: a few
-// dozen distances cost less than the grid's bookkeeping.
-constexpr int kLargestWithoutGrid = 24;
+// dozen distances cost less than the grid's bookkeeping (the two break even near A = 32).
+constexpr int kLargestWithoutGrid = 32;
 // Grid cells two hard-core distances wide (see HasNeighbourWithin); a cell then holds 0.08
 // nucleons on average at nuclear density, and one in fifty shares its cell with an earlier one.
 const double kCellWidth = 2.0 * kMinimumDistance;
@@ -197,14 +197,16 @@ void HxSampledNucleus::PrepareGrid(double halfWidth, std::size_t n) {
 }
 
 inline HxSampledNucleus::GridPlace HxSampledNucleus::Locate(double x, double y, double z) const {
-  // Truncation is the floor here: the arguments are clamped to [0, gridSize - 1] first.
-  const double last = static_cast<double>(gridSize - 1);
+  // Positions lie within a few sampling radii of the grid, so the cell coordinates fit an int;
+  // truncation towards zero is the floor wherever the clamp does not replace it by 0.
+  const int last = static_cast<int>(gridSize) - 1;
   const double reach = kMinimumDistance * inverseCell;
   std::size_t cell = 0, window = 0;
   for (double v : {x, y, z}) {
     const double c = (v - gridOrigin) * inverseCell;
-    cell = cell * gridSize + static_cast<std::size_t>(std::clamp(c, 0.0, last));
-    window = window * gridSize + static_cast<std::size_t>(std::clamp(c - reach, 0.0, last - 1.0));
+    cell = cell * gridSize + static_cast<std::size_t>(std::clamp(static_cast<int>(c), 0, last));
+    window = window * gridSize +
+             static_cast<std::size_t>(std::clamp(static_cast<int>(c - reach), 0, last - 1));
   }
   return {cell, window};
 }
@@ -433,10 +435,19 @@ HxNucleon* HxSampledNucleus::GetNextNucleon() {
 }
 
 void HxSampledNucleus::DoLorentzBoost(const CLHEP::Hep3Vector& beta) {
+  // CLHEP's HepLorentzVector::boost with the factors of beta alone worked out once for all
+  // nucleons: the same operations in the same order, so the same result bit for bit.
+  const double bx = beta.x(), by = beta.y(), bz = beta.z();
+  const double b2 = bx * bx + by * by + bz * bz;
+  const double gamma = 1.0 / std::sqrt(1.0 - b2);
+  const double gamma2 = b2 > 0.0 ? (gamma - 1.0) / b2 : 0.0;
   for (HxNucleon& nucleon : nucleons) {
-    CLHEP::HepLorentzVector p = nucleon.Get4Momentum();
-    p.boost(beta);
-    nucleon.Set4Momentum(p);
+    const CLHEP::HepLorentzVector& p = nucleon.Get4Momentum();
+    const double bp = bx * p.x() + by * p.y() + bz * p.z();
+    nucleon.Set4Momentum(CLHEP::HepLorentzVector(p.x() + gamma2 * bp * bx + gamma * bx * p.t(),
+                                                 p.y() + gamma2 * bp * by + gamma * by * p.t(),
+                                                 p.z() + gamma2 * bp * bz + gamma * bz * p.t(),
+                                                 gamma * (p.t() + bp)));
   }
   RecordBoost(beta);
 }
