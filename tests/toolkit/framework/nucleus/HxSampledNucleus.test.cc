@@ -6,8 +6,11 @@
 #include "HxNuclearBindingEnergy.hh"
 #include "HxNuclearDensity.hh"
 #include "HxProton.hh"
+#include "HxScopedEngine.hh"
+#include "ReplayEngine.hh"
 #include "ScriptedEngine.hh"
 
+#include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -407,6 +410,56 @@ TEST(HxSampledNucleus, RejectsBadNucleiBeforeDrawingOrAllocating) {
   for (const auto& [A, Z] : {std::pair{300, 120}, {300, 0}, {300, 300}}) {
     nucleus.Init(A, Z);
     EXPECT_EQ(nucleus.GetNucleons().size(), static_cast<std::size_t>(A));
+  }
+}
+
+// An engine that fails at the given call for three numbers (a redrawn position), as a
+// caller's engine might throw; it counts those calls.
+class FailingEngine : public hxtest::ReplayEngine {
+public:
+  explicit FailingEngine(int failAt) : ReplayEngine("FailingEngine"), failAt(failAt) {}
+  double flat() override { return source.flat(); }
+  void flatArray(const int size, double* vect) override {
+    if (size == 3 && ++triples == failAt) {
+      throw std::runtime_error("engine failed");
+    }
+    ReplayEngine::flatArray(size, vect);
+  }
+  int triples = 0;
+
+private:
+  CLHEP::MTwistEngine source{1};
+  int failAt;
+};
+
+TEST(HxSampledNucleus, ASamplingCutShortLeavesNothingBehind) {
+  // A lead sampling that ends in an exception at its last redrawn position, all other
+  // nucleons left in the hard-core grid; the next one must be the configuration a fresh
+  // sampler draws.
+  HxSampledNucleus reused;
+  int redraws = 0;
+  {
+    FailingEngine counting(0);
+    const HxScopedEngine installed(counting);
+    reused.Init(208, 82);
+    redraws = counting.triples;
+  }
+  ASSERT_GT(redraws, 0);
+  {
+    FailingEngine failing(redraws);
+    const HxScopedEngine installed(failing);
+    EXPECT_THROW(reused.Init(208, 82), std::runtime_error);
+  }
+  std::vector<HxNucleon> configurations[2];
+  HxSampledNucleus fresh;
+  for (HxSampledNucleus* nucleus : {&reused, &fresh}) {
+    CLHEP::MTwistEngine engine(7);
+    const HxScopedEngine installed(engine);
+    nucleus->Init(208, 82);
+    configurations[nucleus == &fresh ? 1 : 0] = nucleus->GetNucleons();
+  }
+  for (std::size_t i = 0; i < configurations[0].size(); ++i) {
+    EXPECT_EQ(configurations[0][i].GetPosition(), configurations[1][i].GetPosition()) << i;
   }
 }
 

@@ -279,9 +279,9 @@ void HxSampledNucleus::ClearGrid(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       grid[usedCells[i]] = 0;
     }
+    gridInUse = false;
   }
   overflow.clear();
-  gridInUse = false;
 }
 
 void HxSampledNucleus::Init(int A, int Z) {
