@@ -75,10 +75,10 @@ TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
     EXPECT_EQ(IsProton(nucleons[i]), protons[i]);
     const CLHEP::Hep3Vector r = raw[i] - centre;
     EXPECT_NEAR((nucleons[i].GetPosition() - r).mag() / fm, 0.0, 1e-9);
-    // The local Fermi momentum comes from a table good to about 1e-6 of it.
+    // The local Fermi momentum comes from a table good to 1e-8 of it.
     const CLHEP::Hep3Vector q = p[i] - recoil;
     const double m = protons[i] ? mp : mn;
-    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 2e-6 * pn0);
+    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 1e-8 * pn0);
     EXPECT_NEAR(nucleons[i].Get4Momentum().m(), m, 1e-9 * MeV);
     EXPECT_NEAR(nucleons[i].GetBindingEnergy(), 2.827 * MeV, 1e-9 * MeV);
   }

@@ -89,8 +89,9 @@ private:
     HxNuclearDensity density;
     double bindingEnergy;
     // hbar c (3 pi^2 rho(r))^(1/3) at r = k * fermiStep, for k = 0 ... fermiTable.size() - 1:
-    // the Fermi momentum of all nucleons together at r, interpolated linearly in between.
+    // the Fermi momentum of all nucleons together at r, a cubic in between.
     double fermiStep;
+    double fermiInverseStep;
     std::vector<double> fermiTable;
   };
   const NucleusData& FindNucleusData(int A, int Z);

@@ -35,9 +35,11 @@ const double kFarAway = 1e100 * CLHEP::mm;
 constexpr std::uint16_t kCrowded = 0x8000;
 static_assert(HxSampledNucleus::MaximumMassNumber < kCrowded,
               "position indices fit below the flag");
-// Nodes of the Fermi-momentum table over the sampling radius: linear interpolation of the
-// smooth rho^(1/3) is then good to about 1e-6 of the Fermi momentum.
-constexpr std::size_t kFermiNodes = 4097;
+// Nodes of the Fermi-momentum table over the sampling radius: the cubic through the four
+// nodes around r follows the smooth rho^(1/3) to about 1e-8 of the Fermi momentum (the error
+// goes as h^4 times its fourth derivative, largest at a Woods-Saxon surface), with a table of
+// 8 kB that stays in the cache next to the rest of a collision.
+constexpr std::size_t kFermiNodes = 1025;
 
 // cos(2 pi k / n) and sin(2 pi k / n) for k = 0 ... n, built on first use and never changed.
 constexpr int kCircleNodes = 256;
@@ -123,10 +125,12 @@ const HxSampledNucleus::NucleusData& HxSampledNucleus::FindNucleusData(int A, in
                    HxNuclearDensity::ForNucleus(A, Z),
                    HxNuclearBindingEnergy::GetBindingEnergyPerNucleon(A, Z),
                    0.0,
+                   0.0,
                    {}};
   if (A > 1) {
     // Fraction 1 of the nucleons: a species' own Fermi momentum is this times f^(1/3).
     data.fermiStep = data.density.GetSamplingRadius() / static_cast<double>(kFermiNodes - 1);
+    data.fermiInverseStep = 1.0 / data.fermiStep;
     data.fermiTable.resize(kFermiNodes);
     for (std::size_t k = 0; k < kFermiNodes; ++k) {
       data.fermiTable[k] =
@@ -139,11 +143,18 @@ const HxSampledNucleus::NucleusData& HxSampledNucleus::FindNucleusData(int A, in
 }
 
 inline double HxSampledNucleus::FermiMomentumOfAll(const NucleusData& data, double r) {
-  // r lies in [0, sampling radius]; the clamp keeps the last cell for r at its end.
-  const double c = r / data.fermiStep;
-  const std::size_t k = std::min(static_cast<std::size_t>(c), data.fermiTable.size() - 2);
+  // r lies in [0, sampling radius]. Nodes k - 1 ... k + 2 around it, in Newton's form at
+  // t = -1, 0, 1, 2; the clamp keeps the four inside the table, so that the first and the last
+  // cell use t outside [0, 1).
+  const double c = r * data.fermiInverseStep;
+  const std::size_t k =
+      std::clamp<std::size_t>(static_cast<std::size_t>(c), 1, data.fermiTable.size() - 3);
   const double t = c - static_cast<double>(k);
-  return data.fermiTable[k] + t * (data.fermiTable[k + 1] - data.fermiTable[k]);
+  const double* f = &data.fermiTable[k - 1];
+  const double d1 = f[1] - f[0];
+  const double d2 = f[2] - 2.0 * f[1] + f[0];
+  const double d3 = f[3] - 3.0 * (f[2] - f[1]) - f[0];
+  return f[0] + (t + 1.0) * (d1 + t * (0.5 * d2 + (t - 1.0) * (d3 * (1.0 / 6.0))));
 }
 
 const HxNuclearDensity& HxSampledNucleus::GetDensity() const {
