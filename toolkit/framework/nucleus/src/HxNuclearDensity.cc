@@ -352,11 +352,18 @@ void HxNuclearDensity::BuildQuantiles(double weightTotal) {
     const double r0 = cellR * static_cast<double>(j);
     const double w0 = weight(r0);
     double x = r0 + cellR * (u - cdf[j]) / (cdf[j + 1] - cdf[j]);
+    // The linear start is within a small part of the cell, so the quadratic convergence
+    // reaches the last digits in two or three steps.
     for (int iteration = 0; iteration < 6; ++iteration) {
       const double wx = weight(x);
       const double inside =
           cdf[j] + (x - r0) / 6.0 * (w0 + 4.0 * weight(0.5 * (r0 + x)) + wx) / weightTotal;
-      x = std::clamp(x - (inside - u) * weightTotal / wx, r0, r0 + cellR);
+      const double next = std::clamp(x - (inside - u) * weightTotal / wx, r0, r0 + cellR);
+      const bool converged = std::abs(next - x) <= 1e-15 * x;
+      x = next;
+      if (converged) {
+        break;
+      }
     }
     r[k] = x;
     slope[k] = weightTotal / weight(x) / static_cast<double>(kQuantileCells);
