@@ -101,10 +101,10 @@ private:
   void AssignSpecies(int A, int Z);
   CLHEP::Hep3Vector SamplePositions(const HxNuclearDensity& density,
                                     CLHEP::HepRandomEngine& engine);
-  // Places nucleon i from its three numbers u, drawing three more each time it lands on the
-  // hard core of one placed before, at most kMaximumAttempts times; the last attempt is kept
-  // regardless.
-  void PlaceNucleon(std::size_t i, const double* u, const HxNuclearDensity& density, double scale,
+  // Places nucleon i at its first attempt (already in xs, ys, zs), drawing three numbers for
+  // a new one each time it lands on the hard core of one placed before, at most
+  // kMaximumAttempts times; the last attempt is kept regardless.
+  void PlaceNucleon(std::size_t i, const HxNuclearDensity& density, double scale,
                     CLHEP::HepRandomEngine& engine);
   CLHEP::Hep3Vector SampleMomenta(const NucleusData& data, CLHEP::HepRandomEngine& engine);
   // The hard-core test: light nuclei compare with every nucleon placed so far, heavier ones

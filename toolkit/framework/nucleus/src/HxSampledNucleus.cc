@@ -100,6 +100,18 @@ inline void InUnitBall(const CircleNode* circle, const double* u, double& x, dou
   z *= largest;
 }
 
+// A nucleon's position from its three numbers (see the class comment): radius, direction,
+// and the scale that keeps the mean square radius after re-centring.
+inline void Position(const CircleNode* circle, const double* u, const HxNuclearDensity& density,
+                     double scale, double& x, double& y, double& z, double& r) {
+  r = density.SampleRadius(u[0]);
+  Direction(circle, u[1], u[2], x, y, z);
+  const double scaled = scale * r;
+  x *= scaled;
+  y *= scaled;
+  z *= scaled;
+}
+
 } // namespace
 
 void HxSampledNucleus::CheckNucleus(int A, int Z) {
@@ -364,10 +376,16 @@ CLHEP::Hep3Vector HxSampledNucleus::SamplePositions(const HxNuclearDensity& dens
   // The grid spans the nucleus proper; the few nucleons of the far tail share its border.
   PrepareGrid(scale * outerRadius, n);
   engine.flatArray(static_cast<int>(3 * n), numbers.data());
+  // The first attempts of all nucleons in one pass: their look-ups in the radius table are
+  // independent, so the processor overlaps them.
+  const CircleNode* circle = UnitCircle();
+  for (std::size_t i = 0; i < n; ++i) {
+    Position(circle, &numbers[3 * i], density, scale, xs[i + 1], ys[i + 1], zs[i + 1], radii[i]);
+  }
   CLHEP::Hep3Vector massMoment;
   double totalMass = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    PlaceNucleon(i, &numbers[3 * i], density, scale, engine);
+    PlaceNucleon(i, density, scale, engine);
     const double m = nucleons[i].GetDefinition() == proton ? protonMass : neutronMass;
     massMoment += m * CLHEP::Hep3Vector(xs[i + 1], ys[i + 1], zs[i + 1]);
     totalMass += m;
@@ -376,32 +394,21 @@ CLHEP::Hep3Vector HxSampledNucleus::SamplePositions(const HxNuclearDensity& dens
   return massMoment / totalMass;
 }
 
-inline void HxSampledNucleus::PlaceNucleon(std::size_t i, const double* u,
-                                           const HxNuclearDensity& density, double scale,
-                                           CLHEP::HepRandomEngine& engine) {
-  const CircleNode* circle = UnitCircle();
-  double redrawn[3];
+inline void HxSampledNucleus::PlaceNucleon(std::size_t i, const HxNuclearDensity& density,
+                                           double scale, CLHEP::HepRandomEngine& engine) {
+  const std::size_t slot = i + 1;
   for (int attempt = 1;; ++attempt) {
-    const double r = density.SampleRadius(u[0]);
-    double x, y, z;
-    Direction(circle, u[1], u[2], x, y, z);
-    const double scaled = scale * r;
-    x *= scaled;
-    y *= scaled;
-    z *= scaled;
+    const double x = xs[slot], y = ys[slot], z = zs[slot];
     const GridPlace place = useGrid ? Locate(x, y, z) : GridPlace{0, 0};
     if (!HasNeighbourWithin(i, place, x, y, z) || attempt == kMaximumAttempts) {
-      xs[i + 1] = x;
-      ys[i + 1] = y;
-      zs[i + 1] = z;
-      radii[i] = r;
       if (useGrid) {
         AddToGrid(i, place.cell);
       }
       return;
     }
+    double redrawn[3];
     engine.flatArray(3, redrawn);
-    u = redrawn;
+    Position(UnitCircle(), redrawn, density, scale, xs[slot], ys[slot], zs[slot], radii[i]);
   }
 }
 
