@@ -425,10 +425,16 @@ CLHEP::Hep3Vector HxSampledNucleus::SampleMomenta(const NucleusData& data,
   momenta.resize(n);
   numbers.resize(3 * n);
   engine.flatArray(static_cast<int>(3 * n), numbers.data());
-  double sx = 0.0, sy = 0.0, sz = 0.0;
+  // The Fermi momenta first, in a pass of independent table look-ups that the processor
+  // overlaps; they take the place of the radii.
+  std::vector<double>& fermi = radii;
   for (std::size_t i = 0; i < n; ++i) {
     const double factor = nucleons[i].GetDefinition() == proton ? protonFactor : neutronFactor;
-    const double pF = factor * FermiMomentumOfAll(data, radii[i]);
+    fermi[i] = factor * FermiMomentumOfAll(data, radii[i]);
+  }
+  double sx = 0.0, sy = 0.0, sz = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double pF = fermi[i];
     double x, y, z;
     InUnitBall(circle, &numbers[3 * i], x, y, z);
     momenta[i].set(pF * x, pF * y, pF * z);
