@@ -134,7 +134,7 @@ private:
   // Positions of the placed nucleons: nucleon i at i + 1, and at 0 a point far away from all,
   // which the empty grid cells refer to.
   std::vector<double> xs, ys, zs;
-  std::vector<double> radii;
+  std::vector<double> radii; // of each nucleon, then its Fermi momentum (SampleMomenta)
   std::vector<CLHEP::Hep3Vector> momenta;
   // Each cell holds the position index of the first nucleon placed in it (0 when empty) and,
   // in its top bit, whether a later one shares it; those few go to the overflow list.
