@@ -10,17 +10,44 @@
 
 namespace {
 
+// The engine of the timing, counting its numbers (outside the timing: the count needs a
+// virtual call of its own for each).
+class CountingEngine : public CLHEP::MTwistEngine {
+public:
+  using CLHEP::MTwistEngine::MTwistEngine;
+  double flat() override {
+    ++draws;
+    return CLHEP::MTwistEngine::flat();
+  }
+  void flatArray(const int size, double* vect) override {
+    for (int i = 0; i < size; ++i) {
+      vect[i] = flat();
+    }
+  }
+  long draws = 0;
+};
+
 void BM_Init(benchmark::State& state) {
   const int A = static_cast<int>(state.range(0));
   const int Z = static_cast<int>(state.range(1));
+  HxSampledNucleus nucleus;
+  double drawsPerNucleon = 0.0;
+  {
+    CountingEngine counting(4357);
+    const HxScopedEngine installed(counting);
+    const int configurations = 200;
+    for (int i = 0; i < configurations; ++i) {
+      nucleus.Init(A, Z); // the first builds the tables
+    }
+    drawsPerNucleon = static_cast<double>(counting.draws) / (configurations * A);
+  }
   CLHEP::MTwistEngine engine(4357);
   const HxScopedEngine installed(engine);
-  HxSampledNucleus nucleus;
-  nucleus.Init(A, Z); // tables built here, outside the timing
   for (auto _ : state) {
     nucleus.Init(A, Z);
     benchmark::DoNotOptimize(nucleus.GetNucleons().data());
   }
+  state.counters["draws/nucleon"] = drawsPerNucleon;
   state.counters["ns/nucleon"] =
       benchmark::Counter(static_cast<double>(A) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

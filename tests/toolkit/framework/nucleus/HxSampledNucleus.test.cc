@@ -6,13 +6,17 @@
 #include "HxNuclearBindingEnergy.hh"
 #include "HxNuclearDensity.hh"
 #include "HxProton.hh"
+#include "HxScopedEngine.hh"
+#include "ReplayEngine.hh"
 #include "ScriptedEngine.hh"
 
+#include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -32,34 +36,35 @@ class HxSampledNucleusScripted : public hxtest::ScriptedEngineTest {};
 class HxSampledNucleusSeeded : public hxtest::SeededEngineTest {};
 
 TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
-  // Triton: neutron, neutron, proton. Positions: radius, then pairs (a, b) = 2u - 1 until
-  // a^2 + b^2 < 1 (the direction); the second nucleon's first try lands on the first and is
-  // drawn again. Momenta: three numbers for |p| / pF (the largest), then the direction.
+  // Triton: neutron, neutron, proton. Positions: a block of three numbers per nucleon (radius,
+  // cos theta = 2u - 1, phi = 2 pi u); the second nucleon's first try lands on the first, so it
+  // is drawn again from the three numbers after the block. Momenta: a block of three per
+  // nucleon, the largest giving |p| / pF and the other two, divided by it, the direction.
   const double h = std::sqrt(0.75);
-  Script({0.5,  0.95, 0.95,  0.75, 0.5,   // nucleon 0: pair (0.9, 0.9) rejected; (h, 0, 1/2)
-          0.5,  0.75, 0.5,                // nucleon 1 on top of nucleon 0: drawn again
-          0.5,  0.5,  0.75,               // nucleon 1 at (0, h, 1/2)
-          0.25, 0.5,  0.5,                // nucleon 2 along +z
-          0.5,  0.25, 0.125, 0.5,  0.5,   // momentum 0: pF / 2 along +z
-          0.1,  0.8,  0.3,   0.5,  0.75,  // momentum 1: 0.8 pF along (0, h, 1/2)
-          0.9,  0.2,  0.95,  0.25, 0.5}); // momentum 2: 0.95 pF along (-h, 0, 1/2)
+  Script({0.5,   0.75, 0.0,   // nucleon 0 along (h, 0, 1/2)
+          0.5,   0.75, 0.0,   // nucleon 1 on top of nucleon 0: drawn again
+          0.25,  0.5,  0.5,   // nucleon 2 along -x
+          0.5,   0.75, 0.25,  // nucleon 1 again, along (0, h, 1/2)
+          0.25,  0.5,  0.375, // momentum 0: pF / 2, numbers (1/2, 3/4): along -y
+          0.8,   0.6,  0.2,   // momentum 1: 0.8 pF, (3/4, 1/4): along (0, h, 1/2)
+          0.225, 0.45, 0.9}); // momentum 2: 0.9 pF, (1/4, 1/2): along (-h, 0, -1/2)
   HxSampledNucleus nucleus;
   nucleus.Init(3, 1);
-  EXPECT_EQ(Draws(), 29u);
+  EXPECT_EQ(Draws(), 21u);
 
   const HxNuclearDensity d = HxNuclearDensity::ForNucleus(3, 1);
   const double s = std::sqrt(1.5);
   const double r0 = d.SampleRadius(0.5), r2 = d.SampleRadius(0.25);
   const CLHEP::Hep3Vector raw[3] = {s * r0 * CLHEP::Hep3Vector(h, 0.0, 0.5),
                                     s * r0 * CLHEP::Hep3Vector(0.0, h, 0.5),
-                                    s * r2 * CLHEP::Hep3Vector(0.0, 0.0, 1.0)};
+                                    s * r2 * CLHEP::Hep3Vector(-1.0, 0.0, 0.0)};
   const double mn = HxNeutron::Neutron()->GetPDGMass(), mp = HxProton::Proton()->GetPDGMass();
   const CLHEP::Hep3Vector centre = (mn * raw[0] + mn * raw[1] + mp * raw[2]) / (2 * mn + mp);
 
   const double pn0 = d.GetFermiMomentum(r0, 2.0 / 3.0), pp2 = d.GetFermiMomentum(r2, 1.0 / 3.0);
-  const CLHEP::Hep3Vector p[3] = {0.5 * pn0 * CLHEP::Hep3Vector(0.0, 0.0, 1.0),
+  const CLHEP::Hep3Vector p[3] = {0.5 * pn0 * CLHEP::Hep3Vector(0.0, -1.0, 0.0),
                                   0.8 * pn0 * CLHEP::Hep3Vector(0.0, h, 0.5),
-                                  0.95 * pp2 * CLHEP::Hep3Vector(-h, 0.0, 0.5)};
+                                  0.9 * pp2 * CLHEP::Hep3Vector(-h, 0.0, -0.5)};
   const CLHEP::Hep3Vector recoil = (p[0] + p[1] + p[2]) / 3.0;
 
   const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
@@ -70,10 +75,10 @@ TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
     EXPECT_EQ(IsProton(nucleons[i]), protons[i]);
     const CLHEP::Hep3Vector r = raw[i] - centre;
     EXPECT_NEAR((nucleons[i].GetPosition() - r).mag() / fm, 0.0, 1e-9);
-    // The local Fermi momentum comes from a table good to about 1e-6 of it.
+    // The local Fermi momentum comes from a table good to 1e-8 of it.
     const CLHEP::Hep3Vector q = p[i] - recoil;
     const double m = protons[i] ? mp : mn;
-    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 2e-6 * pn0);
+    EXPECT_NEAR((nucleons[i].Get4Momentum().vect() - q).mag(), 0.0, 1e-8 * pn0);
     EXPECT_NEAR(nucleons[i].Get4Momentum().m(), m, 1e-9 * MeV);
     EXPECT_NEAR(nucleons[i].GetBindingEnergy(), 2.827 * MeV, 1e-9 * MeV);
   }
@@ -105,13 +110,15 @@ TEST_F(HxSampledNucleusScripted, FermiMomentumAndDirectionDrawOrder) {
   };
   const double h = std::sqrt(0.75);
   const Case cases[] = {
-      // |p| / pF = max(u1, u2, u3); then (a, b) = (0.5, 0): direction (h, 0, 1/2).
-      {{0.25, 0.5, 0.125, 0.75, 0.5}, 0.5 * CLHEP::Hep3Vector(h, 0.0, 0.5)},
-      {{0.75, 0.5, 0.125, 0.5, 0.25}, 0.75 * CLHEP::Hep3Vector(0.0, -h, 0.5)},
-      // A pair outside the unit disc, (0.8, 0.8), is drawn again; (0, 0) is the +z axis.
-      {{0.1, 0.2, 0.3, 0.9, 0.9, 0.5, 0.5}, 0.3 * CLHEP::Hep3Vector(0.0, 0.0, 1.0)},
-      // (a, b) = (-0.6, 0.8) lies on the circle and is rejected; (0, -0.5) then gives -y.
-      {{0.9, 0.0, 0.0, 0.2, 0.9, 0.5, 0.25}, 0.9 * CLHEP::Hep3Vector(0.0, -h, 0.5)},
+      // |p| / pF = max(u1, u2, u3); the other two, in the order drawn and divided by it, are
+      // the direction's numbers: here (1/2, 1/4), i.e. cos theta = 0 and phi = pi / 2.
+      {{0.25, 0.5, 0.125}, 0.5 * CLHEP::Hep3Vector(0.0, 1.0, 0.0)},
+      {{0.75, 0.5625, 0.1875}, 0.75 * CLHEP::Hep3Vector(0.0, h, 0.5)},
+      // (1/3, 2/3): cos theta = -1/3, phi = 4 pi / 3.
+      {{0.1, 0.2, 0.3},
+       0.3 * CLHEP::Hep3Vector(-std::sqrt(2.0) / 3.0, -std::sqrt(6.0) / 3.0, -1.0 / 3.0)},
+      // Three zeros: the centre, not a direction of 0 / 0.
+      {{0.0, 0.0, 0.0}, CLHEP::Hep3Vector()},
   };
   const double pF = 200.0 * MeV;
   for (const Case& c : cases) {
@@ -122,23 +129,58 @@ TEST_F(HxSampledNucleusScripted, FermiMomentumAndDirectionDrawOrder) {
     EXPECT_EQ(Draws(), c.script.size());
     EXPECT_NEAR((p - pF * c.expected).mag(), 0.0, 1e-9 * MeV);
   }
+  // Directions: cos theta = 2 u1 - 1, phi = 2 pi u2, against the library's trigonometry over
+  // the whole turn, at and next to the nodes of the sampler's table of the circle.
+  std::vector<double> turns;
+  for (int k = 0; k <= 1000; ++k) {
+    turns.push_back(k / 1000.0);
+  }
+  for (int k = 0; k <= 256; ++k) {
+    for (double offset : {-1e-9, 0.0, 1e-9, 0.5 / 256.0}) {
+      turns.push_back(std::clamp(k / 256.0 + offset, 0.0, 1.0));
+    }
+  }
+  double worst = 0.0;
+  for (double u1 : {0.0, 0.1, 0.5, 0.9}) {
+    for (double u2 : turns) {
+      Script({u1, u2});
+      const CLHEP::Hep3Vector n =
+          HxSampledNucleus::SampleDirection(*CLHEP::HepRandom::getTheEngine());
+      ASSERT_EQ(Draws(), 2u);
+      const double z = 2.0 * u1 - 1.0, rho = std::sqrt(1.0 - z * z), phi = CLHEP::twopi * u2;
+      worst = std::max(worst,
+                       (n - CLHEP::Hep3Vector(rho * std::cos(phi), rho * std::sin(phi), z)).mag());
+      worst = std::max(worst, std::abs(n.mag() - 1.0));
+    }
+  }
+  EXPECT_LT(worst, 1e-15);
 }
 
 TEST_F(HxSampledNucleusSeeded, FermiMomentumFillsTheSphereUniformly) {
   const double pF = 250.0 * MeV;
   const int samples = 100000;
-  double sumCube = 0.0;
+  double sumCube = 0.0, sumCos2 = 0.0, cubeTimesCos = 0.0, cubeTimesCos2 = 0.0;
   CLHEP::Hep3Vector sum;
   for (int i = 0; i < samples; ++i) {
     const CLHEP::Hep3Vector p =
         HxSampledNucleus::SampleFermiMomentum(pF, *CLHEP::HepRandom::getTheEngine());
     ASSERT_LE(p.mag(), pF * (1.0 + 1e-12));
-    sumCube += std::pow(p.mag() / pF, 3);
+    const double cube = std::pow(p.mag() / pF, 3);
+    const double cosTheta = p.z() / p.mag();
+    sumCube += cube;
     sum += p / pF;
+    sumCos2 += cosTheta * cosTheta;
+    // The direction reuses the numbers below the largest: it must not depend on |p|.
+    cubeTimesCos += (cube - 0.5) * cosTheta;
+    cubeTimesCos2 += (cube - 0.5) * (cosTheta * cosTheta - 1.0 / 3.0);
   }
-  // (|p| / pF)^3 is uniform: mean 1/2, sd 1/sqrt(12); each component has sd 1/sqrt(5).
+  // (|p| / pF)^3 is uniform: mean 1/2, sd 1/sqrt(12); each component has sd 1/sqrt(5);
+  // cos^2 theta has mean 1/3 and sd sqrt(4/45); cos theta has sd 1/sqrt(3).
   EXPECT_NEAR(sumCube / samples, 0.5, 5.0 / std::sqrt(12.0 * samples));
   EXPECT_NEAR(sum.mag() / samples, 0.0, 5.0 * std::sqrt(3.0 / (5.0 * samples)));
+  EXPECT_NEAR(sumCos2 / samples, 1.0 / 3.0, 5.0 * std::sqrt(4.0 / 45.0 / samples));
+  EXPECT_NEAR(cubeTimesCos / samples, 0.0, 5.0 / std::sqrt(36.0 * samples));
+  EXPECT_NEAR(cubeTimesCos2 / samples, 0.0, 5.0 * std::sqrt(4.0 / 45.0 / 12.0 / samples));
 }
 
 TEST_F(HxSampledNucleusSeeded, ConfigurationInvariants) {
@@ -318,6 +360,19 @@ TEST_F(HxSampledNucleusSeeded, LorentzBoostChangesMomentaOnly) {
     EXPECT_EQ(p.py(), p0.py());
     EXPECT_EQ(nucleus.GetNucleons()[i].GetPosition(), before[i].GetPosition());
   }
+  // The boost is CLHEP's, bit for bit, for boosts along the beam and in any direction.
+  for (const CLHEP::Hep3Vector& b :
+       {CLHEP::Hep3Vector(0.0, 0.0, -0.999999), CLHEP::Hep3Vector(0.3, -0.2, 0.5),
+        CLHEP::Hep3Vector(-1e-9, 2e-10, 0.0), CLHEP::Hep3Vector()}) {
+    std::vector<HxNucleon> expected = nucleus.GetNucleons();
+    nucleus.DoLorentzBoost(b);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      CLHEP::HepLorentzVector p = expected[i].Get4Momentum();
+      p.boost(b);
+      EXPECT_EQ(nucleus.GetNucleons()[i].Get4Momentum(), p) << b;
+    }
+    nucleus.DoLorentzBoost(-b);
+  }
   // Boosting back by -beta restores the rest-frame momenta; a general boost keeps masses.
   nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -beta));
   nucleus.DoLorentzBoost(CLHEP::Hep3Vector(0.3, -0.2, 0.5));
@@ -355,6 +410,56 @@ TEST(HxSampledNucleus, RejectsBadNucleiBeforeDrawingOrAllocating) {
   for (const auto& [A, Z] : {std::pair{300, 120}, {300, 0}, {300, 300}}) {
     nucleus.Init(A, Z);
     EXPECT_EQ(nucleus.GetNucleons().size(), static_cast<std::size_t>(A));
+  }
+}
+
+// An engine that fails at the given call for three numbers (a redrawn position), as a
+// caller's engine might throw; it counts those calls.
+class FailingEngine : public hxtest::ReplayEngine {
+public:
+  explicit FailingEngine(int failAt) : ReplayEngine("FailingEngine"), failAt(failAt) {}
+  double flat() override { return source.flat(); }
+  void flatArray(const int size, double* vect) override {
+    if (size == 3 && ++triples == failAt) {
+      throw std::runtime_error("engine failed");
+    }
+    ReplayEngine::flatArray(size, vect);
+  }
+  int triples = 0;
+
+private:
+  CLHEP::MTwistEngine source{1};
+  int failAt;
+};
+
+TEST(HxSampledNucleus, ASamplingCutShortLeavesNothingBehind) {
+  // A lead sampling that ends in an exception at its last redrawn position, all other
+  // nucleons left in the hard-core grid; the next one must be the configuration a fresh
+  // sampler draws.
+  HxSampledNucleus reused;
+  int redraws = 0;
+  {
+    FailingEngine counting(0);
+    const HxScopedEngine installed(counting);
+    reused.Init(208, 82);
+    redraws = counting.triples;
+  }
+  ASSERT_GT(redraws, 0);
+  {
+    FailingEngine failing(redraws);
+    const HxScopedEngine installed(failing);
+    EXPECT_THROW(reused.Init(208, 82), std::runtime_error);
+  }
+  std::vector<HxNucleon> configurations[2];
+  HxSampledNucleus fresh;
+  for (HxSampledNucleus* nucleus : {&reused, &fresh}) {
+    CLHEP::MTwistEngine engine(7);
+    const HxScopedEngine installed(engine);
+    nucleus->Init(208, 82);
+    configurations[nucleus == &fresh ? 1 : 0] = nucleus->GetNucleons();
+  }
+  for (std::size_t i = 0; i < configurations[0].size(); ++i) {
+    EXPECT_EQ(configurations[0][i].GetPosition(), configurations[1][i].GetPosition()) << i;
   }
 }
 

@@ -3,6 +3,7 @@
 #ifndef HxNuclearDensity_hh
 #define HxNuclearDensity_hh
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,9 +63,24 @@ public:
   // Mean of r^2 over the density (mm^2).
   double GetMeanSquareRadius() const { return meanSquareRadius; }
 
-  // Radius (mm) of one nucleon drawn from r^2 rho(r), for a flat number u in [0, 1):
-  // inverse of a finely tabulated cumulative distribution.
-  double SampleRadius(double u) const;
+  // Radius (mm) of one nucleon drawn from r^2 rho(r), for a flat number u in [0, 1): the
+  // inverse of the cumulative distribution, a cubic in u between its values at the quantiles
+  // k / 512 (see BuildQuantiles); monotonic, and 0 for u <= 0, the sampling radius for u >= 1.
+  double SampleRadius(double u) const {
+    // u <= 0 (and NaN) is the centre; the casts below need a non-negative argument.
+    if (shape == Shape::Point || !(u > 0.0)) {
+      return 0.0;
+    }
+    const double x = u * static_cast<double>(kQuantileCells);
+    if (!(x >= static_cast<double>(kInnerFineCells) &&
+          x < static_cast<double>(kQuantileCells - kOuterFineCells))) {
+      return InvertFineTable(u);
+    }
+    const auto k = static_cast<std::size_t>(x);
+    const double t = x - static_cast<double>(k);
+    const double* c = quantiles[k].c;
+    return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+  }
   // Local Fermi momentum (MeV) hbar c (3 pi^2 f rho(r))^(1/3) of a species that makes up the
   // fraction f of the nucleons (two spin states each).
   double GetFermiMomentum(double r, double fraction) const;
@@ -75,6 +91,10 @@ private:
   double SolveRelativeDensity(double level) const;
   double VolumeIntegral() const;
   void BuildTable();
+  void BuildQuantiles(double weightTotal);
+  // The inverse cumulative distribution from the fine table alone (density constant within
+  // each of its cells): for the outermost quantile cells, where r(u) is not smooth.
+  double InvertFineTable(double u) const;
 
   Shape shape;
   int massNumber;
@@ -92,6 +112,17 @@ private:
   double cellR = 0.0;
   std::vector<double> cdf;
   std::vector<std::uint32_t> guide;
+  // Quantile cells of the fast inverse (see BuildQuantiles), and the cells next to the centre
+  // and to the sampling radius that are inverted on the fine table instead.
+  static constexpr std::size_t kQuantileCells = 512;
+  static constexpr std::size_t kInnerFineCells = 3;
+  static constexpr std::size_t kOuterFineCells = 4;
+  // Per quantile cell [k, k + 1) / 512: r = c[0] + t (c[1] + t (c[2] + t c[3])), t the
+  // position of u within the cell.
+  struct Cubic {
+    double c[4];
+  };
+  std::vector<Cubic> quantiles;
 };
 
 #endif

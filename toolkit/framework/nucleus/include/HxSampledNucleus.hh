@@ -18,17 +18,20 @@ class HepRandomEngine;
 }
 
 // A configuration is built as follows (all numbers from CLHEP's static engine, in this order):
-//  1. positions, nucleon by nucleon: radius r from the density of nucleon centres
-//     (HxNuclearDensity::ForNucleus; the proton's own size is left to the nucleon-nucleon
-//     profile) by one flat number through the inverse of its tabulated cumulative
-//     distribution, then a direction (see SampleDirection); the position is scaled by
+//  1. positions: a block of 3A numbers, three per nucleon: the radius r from the density of
+//     nucleon centres (HxNuclearDensity::ForNucleus; the proton's own size is left to the
+//     nucleon-nucleon profile) through the inverse of its cumulative distribution, then a
+//     direction from the other two (see SampleDirection); the position is scaled by
 //     sqrt(A / (A - 1)) so that after re-centring the mean square radius is the density's
-//     (exact for a Gaussian). A nucleon closer than 0.4 fm to one placed before it is drawn
-//     again (radius and direction).
+//     (exact for a Gaussian). The nucleons are placed in order; one closer than 0.4 fm to one
+//     placed before it is drawn again (radius and direction) from the next three numbers of the
+//     engine, at once, until it keeps clear.
 //  2. the configuration is moved so that its centre of mass is at the origin;
-//  3. momenta, nucleon by nucleon: uniform in the local Fermi sphere of the nucleon's species
-//     at the radius it was drawn at (see SampleFermiMomentum); the mean momentum is then
-//     subtracted from each so that the total is zero, and every nucleon is put on shell.
+//  3. momenta: a block of 3A numbers, three per nucleon, uniform in the local Fermi sphere of
+//     the nucleon's species at the radius it was drawn at (see SampleFermiMomentum); the mean
+//     momentum is then subtracted from each so that the total is zero, and every nucleon is put
+//     on shell.
+// A configuration without a redrawn nucleon thus takes 6A numbers.
 // Protons are spread evenly through the array (nucleon i is a proton when floor((i+1)Z/A) >
 // floor(iZ/A)), so that any prefix of the iteration holds protons in the proportion Z/A.
 // Every nucleon carries the nucleus's binding energy per nucleon (HxNuclearBindingEnergy).
@@ -67,14 +70,14 @@ public:
   // Binding energy per nucleon (MeV) of the last Init.
   double GetBindingEnergyPerNucleon() const;
 
-  // A unit vector uniform on the sphere by Marsaglia's method (Ann. Math. Stat. 43 (1972)
-  // 645): pairs (a, b) = (2 u1 - 1, 2 u2 - 1) are drawn until s = a^2 + b^2 < 1, then the
-  // direction is (2 a sqrt(1 - s), 2 b sqrt(1 - s), 1 - 2 s). 4/pi pairs on average, and no
-  // trigonometric function.
+  // A unit vector uniform on the sphere from two flat numbers: cos theta = 2 u1 - 1 and
+  // phi = 2 pi u2 (sine and cosine of phi from a table of the unit circle and a short series,
+  // good to a few units of the last place).
   static CLHEP::Hep3Vector SampleDirection(CLHEP::HepRandomEngine& engine);
-  // A momentum uniform in the sphere of radius fermiMomentum: |p| = pF max(u1, u2, u3) (the
-  // largest of three flat numbers has the density 3 x^2 of |p| / pF), then the direction
-  // (SampleDirection), drawn from the given engine in this order.
+  // A momentum uniform in the sphere of radius fermiMomentum from three flat numbers:
+  // |p| = pF max(u1, u2, u3), since the largest of three has the density 3 x^2 of |p| / pF.
+  // Given the largest, the other two are independent and uniform below it, so divided by it
+  // they are the two numbers of the direction (as in SampleDirection), in the order drawn.
   static CLHEP::Hep3Vector SampleFermiMomentum(double fermiMomentum,
                                                CLHEP::HepRandomEngine& engine);
 
@@ -86,8 +89,9 @@ private:
     HxNuclearDensity density;
     double bindingEnergy;
     // hbar c (3 pi^2 rho(r))^(1/3) at r = k * fermiStep, for k = 0 ... fermiTable.size() - 1:
-    // the Fermi momentum of all nucleons together at r, interpolated linearly in between.
+    // the Fermi momentum of all nucleons together at r, a cubic in between.
     double fermiStep;
+    double fermiInverseStep;
     std::vector<double> fermiTable;
   };
   const NucleusData& FindNucleusData(int A, int Z);
@@ -97,18 +101,25 @@ private:
   void AssignSpecies(int A, int Z);
   CLHEP::Hep3Vector SamplePositions(const HxNuclearDensity& density,
                                     CLHEP::HepRandomEngine& engine);
-  // Draws until the nucleon keeps its hard core clear of those already placed, at most
+  // Places nucleon i at its first attempt (already in xs, ys, zs), drawing three numbers for
+  // a new one each time it lands on the hard core of one placed before, at most
   // kMaximumAttempts times; the last attempt is kept regardless.
   void PlaceNucleon(std::size_t i, const HxNuclearDensity& density, double scale,
                     CLHEP::HepRandomEngine& engine);
   CLHEP::Hep3Vector SampleMomenta(const NucleusData& data, CLHEP::HepRandomEngine& engine);
-  // Cell grid over the placed nucleons for the hard-core test.
+  // The hard-core test: light nuclei compare with every nucleon placed so far, heavier ones
+  // with those in a cell grid around the new one.
   void PrepareGrid(double halfWidth, std::size_t n);
-  inline std::size_t CellIndex(double v) const;
-  // First cell of the search window along one axis.
-  inline std::size_t WindowStart(double v) const;
-  bool HasNeighbourWithin(double x, double y, double z) const;
-  void AddToGrid(std::size_t i);
+  // Where a position falls in the grid: its own cell, and the first cell of the 2 x 2 x 2
+  // window that holds every point within the hard core of it.
+  struct GridPlace {
+    std::size_t cell;
+    std::size_t window;
+  };
+  GridPlace Locate(double x, double y, double z) const;
+  bool HasNeighbourWithin(std::size_t placed, const GridPlace& place, double x, double y,
+                          double z) const;
+  void AddToGrid(std::size_t i, std::size_t cell);
   void ClearGrid(std::size_t n);
 
   std::vector<HxNucleon> nucleons;
@@ -119,14 +130,22 @@ private:
   std::vector<NucleusData> knownNuclei;
   std::size_t current = 0;
   // Scratch space of Init, kept to avoid allocations.
-  std::vector<double> xs, ys, zs, radii;
+  std::vector<double> numbers; // a block of flat numbers
+  // Positions of the placed nucleons: nucleon i at i + 1, and at 0 a point far away from all,
+  // which the empty grid cells refer to.
+  std::vector<double> xs, ys, zs;
+  std::vector<double> radii; // of each nucleon, then its Fermi momentum (SampleMomenta)
   std::vector<CLHEP::Hep3Vector> momenta;
+  // Each cell holds the position index of the first nucleon placed in it (0 when empty) and,
+  // in its top bit, whether a later one shares it; those few go to the overflow list.
+  bool useGrid = false;
   double inverseCell = 0.0;
   double gridOrigin = 0.0;
   std::size_t gridSize = 0;
-  // First nucleon of each cell and the next one of the same cell, kNoNucleon-terminated.
-  std::vector<std::uint32_t> cellHead, nextInCell, cellOf;
-  bool gridInUse = false; // between PrepareGrid and ClearGrid
+  std::vector<std::uint16_t> grid;
+  std::vector<std::uint32_t> usedCells; // the cell of each placed nucleon
+  std::vector<std::uint32_t> overflow;  // position indices
+  bool gridInUse = false;               // between PrepareGrid and ClearGrid
 };
 
 #endif

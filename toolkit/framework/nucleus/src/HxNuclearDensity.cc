@@ -326,13 +326,63 @@ void HxNuclearDensity::BuildTable() {
     }
     guide[k] = j;
   }
+  BuildQuantiles(total);
 }
 
-double HxNuclearDensity::SampleRadius(double u) const {
-  // u <= 0 (and NaN) is the centre; the cast below needs a non-negative argument.
-  if (shape == Shape::Point || !(u > 0.0)) {
-    return 0.0;
+// The inverse cumulative distribution r(u) on the quantiles u_k = k / 512 with its exact slope
+// dr/du = 1 / p(r) there (p the normalised r^2 rho), joined by cubic Hermite pieces. Their
+// error falls as the fourth power of the cell width but grows towards the singular ends
+// (r ~ u^(1/3) at the centre, r ~ -a ln(1 - u) in the tail), so the outermost cells are left to
+// the fine table: compared with an exact inverse the radius is then off by less than 3e-5 fm
+// for every u (checked for He-4 to Pb-208), as the fine table alone is, far below what any
+// sample of configurations resolves. Slopes are limited where needed (F. N. Fritsch,
+// R. E. Carlson, SIAM J. Numer. Anal. 17 (1980) 238) so that the inverse stays monotonic.
+void HxNuclearDensity::BuildQuantiles(double weightTotal) {
+  auto weight = [this](double r) { return r * r * GetRelativeDensity(r); };
+  std::vector<double> r(kQuantileCells + 1, 0.0), slope(kQuantileCells + 1, 0.0);
+  r[kQuantileCells] = samplingRadius;
+  std::size_t j = 0;
+  for (std::size_t k = 1; k < kQuantileCells; ++k) {
+    const double u = static_cast<double>(k) / static_cast<double>(kQuantileCells);
+    while (j + 1 < kCells && cdf[j + 1] <= u) {
+      ++j;
+    }
+    // Newton's method on the cumulative distribution inside fine cell j, integrated by
+    // Simpson's rule from its lower edge as the fine table was.
+    const double r0 = cellR * static_cast<double>(j);
+    const double w0 = weight(r0);
+    double x = r0 + cellR * (u - cdf[j]) / (cdf[j + 1] - cdf[j]);
+    // The linear start is within a small part of the cell, so the quadratic convergence
+    // reaches the last digits in two or three steps.
+    for (int iteration = 0; iteration < 6; ++iteration) {
+      const double wx = weight(x);
+      const double inside =
+          cdf[j] + (x - r0) / 6.0 * (w0 + 4.0 * weight(0.5 * (r0 + x)) + wx) / weightTotal;
+      const double next = std::clamp(x - (inside - u) * weightTotal / wx, r0, r0 + cellR);
+      const bool converged = std::abs(next - x) <= 1e-15 * x;
+      x = next;
+      if (converged) {
+        break;
+      }
+    }
+    r[k] = x;
+    slope[k] = weightTotal / weight(x) / static_cast<double>(kQuantileCells);
   }
+  quantiles.assign(kQuantileCells, Cubic{{0.0, 0.0, 0.0, 0.0}});
+  for (std::size_t k = 1; k + 1 < kQuantileCells; ++k) {
+    const double rise = r[k + 1] - r[k];
+    double d0 = slope[k];
+    double d1 = slope[k + 1];
+    const double norm = std::hypot(d0 / rise, d1 / rise);
+    if (norm > 3.0) {
+      d0 *= 3.0 / norm;
+      d1 *= 3.0 / norm;
+    }
+    quantiles[k] = Cubic{{r[k], d0, 3.0 * rise - 2.0 * d0 - d1, d0 + d1 - 2.0 * rise}};
+  }
+}
+
+double HxNuclearDensity::InvertFineTable(double u) const {
   const std::size_t n = guide.size();
   std::size_t k = static_cast<std::size_t>(u * static_cast<double>(n));
   k = std::min(k, n - 1);
