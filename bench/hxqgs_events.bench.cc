@@ -60,6 +60,11 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 // The steps of BuildInteractions one by one, each timed.
 template <class Base> class StagedParticipants : public Base {
 public:
+  // As the driver has them: every cut pomeron, a disc as wide as the pomeron's reach.
+  StagedParticipants()
+      : Base(HxQGSParticipants::NoCutPomeronLimit,
+             HxQGSParticipants::ImpactParameterDisc::PomeronReach) {}
+
   struct Times {
     double nucleus = 0.0, selection = 0.0, splitUp = 0.0, strings = 0.0;
   };
