@@ -37,9 +37,9 @@
 // The target is always a nucleon. The constants are written by tools/fit_pomeron.py into
 // HxPomeronFitParameters.inc; its table of model against data is docs/pomeron-fit.md.
 //
-// The (s, b^2) forms cache the per-s quantities for the last s (an integral over b^2 calls
-// with one s); the cache makes those const queries not thread-safe on one object. The
-// Eikonal forms do not touch it.
+// Every query is const and keeps no state, so one object may serve several threads. The
+// (s, b^2) forms work out the per-s constants at every call; a caller with many b^2 at one s
+// takes GetEikonal once and the Eikonal forms.
 #ifndef HxPomeronCrossSection_hh
 #define HxPomeronCrossSection_hh
 
@@ -79,10 +79,10 @@ public:
   // zero probabilities; b^2 = -inf gives an infinite profile, whose probabilities are the
   // black-disc limits (inelastic and non-diffractive 1, diffractive 0) and a NaN cut-pomeron
   // probability. The profile forms below give bit for bit the same as the (s, b^2) forms.
-  // A profile costs two exponentials (the per-s constants are cached); each probability of it
+  // A profile costs two exponentials beyond the per-s constants; each probability of it
   // two to four more.
   Profile GetProfile(double s, double impactParameter2) const;
-  // The per-s constants at s, with the same conventions; touches no cache (thread-safe), and
+  // The per-s constants at s, with the same conventions; and
   // GetProfile(GetEikonal(s), b^2) is bit for bit GetProfile(s, b^2).
   Eikonal GetEikonal(double s) const;
   Profile GetProfile(const Eikonal& eikonal, double impactParameter2) const;
@@ -209,7 +209,6 @@ private:
   };
   enum class Integrand { total, elastic, inelastic, diffractive };
 
-  const Eikonal& EikonalAt(double s) const;
   // The two steps of GetInelasticReach2: the eikonal chi at which the mean amplitude <a> is
   // amplitude (+inf when only an infinite one reaches it), then the b^2 at which the eikonal
   // has fallen to chi.
@@ -222,7 +221,6 @@ private:
   double Integrate(double s, Integrand what) const;
 
   Parameters par{};
-  mutable Eikonal cache;
 };
 
 #endif

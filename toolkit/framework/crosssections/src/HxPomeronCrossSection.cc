@@ -127,13 +127,6 @@ HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* project
   par.strength = {fitWeakStrength, fitStrongStrength};
 }
 
-const HxPomeronCrossSection::Eikonal& HxPomeronCrossSection::EikonalAt(double s) const {
-  if (s != cache.s) {
-    cache = GetEikonal(s);
-  }
-  return cache;
-}
-
 HxPomeronCrossSection::Eikonal HxPomeronCrossSection::GetEikonal(double s) const {
   // Below the lowest hadron-nucleon threshold (or for a meaningless s) the energy dependence is
   // frozen there, where the reggeon's profile still has a width. A NaN s stays NaN.
@@ -161,7 +154,7 @@ double HxPomeronCrossSection::IntegrationRange2(const Eikonal& e) const {
 
 HxPomeronCrossSection::Profile HxPomeronCrossSection::GetProfile(double s,
                                                                  double impactParameter2) const {
-  return GetProfile(EikonalAt(s), impactParameter2);
+  return GetProfile(GetEikonal(s), impactParameter2);
 }
 
 HxPomeronCrossSection::Profile HxPomeronCrossSection::GetProfile(const Eikonal& e,
@@ -253,7 +246,7 @@ double HxPomeronCrossSection::GetInelasticBound2(const Eikonal& e, double probab
 }
 
 double HxPomeronCrossSection::GetInelasticReach2(double s, double probability) const {
-  return GetInelasticReach2(EikonalAt(s), probability);
+  return GetInelasticReach2(GetEikonal(s), probability);
 }
 
 double HxPomeronCrossSection::GetInelasticReach2(const Eikonal& e, double probability) const {
@@ -409,7 +402,7 @@ double HxPomeronCrossSection::CutPomeronSeries::Next() {
 }
 
 double HxPomeronCrossSection::Integrate(double s, Integrand what) const {
-  const Eikonal& eikonal = EikonalAt(s);
+  const Eikonal eikonal = GetEikonal(s);
   // A NaN eikonal (s NaN or +inf) has no range to integrate over; its cross sections are NaN
   // like its probabilities, not zero.
   if (std::isnan(eikonal.pomeronHeight) || std::isnan(eikonal.reggeonHeight)) {
