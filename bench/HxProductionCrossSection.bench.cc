@@ -89,7 +89,7 @@ void Sample(benchmark::State& state, Collision c) {
   for (std::size_t i = 0; i < pool; ++i) {
     radius[i] = Prepare(nuclei[i], c, f, participants);
   }
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   std::vector<HxProductionCrossSection::ImpactParameter> b;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -115,7 +115,7 @@ void Variance(benchmark::State& state, Collision c) {
   const HxScopedEngine installed(engine);
   HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit, reach);
   HxSampledNucleus nucleus;
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   const int configurations = static_cast<int>(state.range(0));
   constexpr int plain = 64;
   std::vector<HxProductionCrossSection::ImpactParameter> one(1), b;

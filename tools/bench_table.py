@@ -169,18 +169,29 @@ def table(args, build_dir):
                     " (taskset -c %d)" % args.cpu if args.cpu is not None else "",
                     args.repetitions, args.min_time, load_before, load_after))
     lines.append("")
-    lines.append("Whole events of the driver (`bench/hxqgs_events.bench.cc`, `Events/*`) and the "
-                 "shares of an event's time by stage (`Stages*/*`):")
+    lines.append("Whole events of the driver (`bench/hxqgs_events.bench.cc`, `Events/*`) and "
+                 "their time by stage: the model's four stages timed one by one (`Stages*/*`, the "
+                 "participants as the driver has them), and the driver's own work (engine "
+                 "seeding, production cross-section sample, balance, statistics) as the rest of "
+                 "the event:")
     lines.append("")
-    lines.append("| Collision | events/s (driver) | " + " | ".join(s[0] for s in STAGES) + " |")
-    lines.append("|---|---|" + "---|" * len(STAGES))
+    lines.append("| Collision | events/s (driver) | us / event | " +
+                 " | ".join(s[0] for s in STAGES) + " | driver's own |")
+    lines.append("|---|---|---|" + "---|" * (len(STAGES) + 1))
     for label, name in COLLISIONS:
         driver = events.get("Events/" + name)
         stages = next((v for k, v in events.items() if k.startswith("Stages")
                        and k.endswith("/" + name)), None)
         rate = "%.0f" % driver["events/s"] if driver else "-"
-        shares = [("%.1f %%" % stages[key]) if stages else "-" for _, key in STAGES]
-        lines.append("| %s | %s | %s |" % (label, rate, " | ".join(shares)))
+        per_event = "%.1f" % (nanoseconds(driver) / 1e3) if driver else "-"
+        if driver and stages:
+            # The stages' shares are of the model's time; scaled to the whole event here.
+            model = min(nanoseconds(stages) / nanoseconds(driver), 1.0)
+            shares = ["%.0f %%" % (stages[key] * model) for _, key in STAGES]
+            shares.append("%.0f %%" % (100.0 * (1.0 - model)))
+        else:
+            shares = ["-"] * (len(STAGES) + 1)
+        lines.append("| %s | %s | %s | %s |" % (label, rate, per_event, " | ".join(shares)))
     lines.append("")
     lines.append("Components (`bench/HxSampledNucleus.bench.cc`, "
                  "`bench/HxQGSMSplitableHadron.bench.cc`):")

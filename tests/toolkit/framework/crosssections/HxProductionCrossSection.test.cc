@@ -65,7 +65,7 @@ TEST(HxProductionCrossSection, DrawTakesThreeNumbers) {
     const HxScopedEngine installed(engine);
     nucleus.Init(12, 6);
   }
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   hxtest::ScriptedEngine script({0.3, 0.7, 0.5});
   const double radius = nucleus.GetOuterRadius() + 2. * fermi;
   const CLHEP::HepLorentzVector p = Beam(31. * GeV);
@@ -84,7 +84,7 @@ TEST(HxProductionCrossSection, DrawTakesThreeNumbers) {
 // The collision-wide reach lies beyond every nucleon's own bound for any s of the range, also
 // when the range reaches below the threshold where the energy dependence freezes.
 TEST(HxProductionCrossSection, EnvelopeBoundsEveryNucleonOfTheRange) {
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   const HxPomeronCrossSection& pomeron = xs.GetPomeronCrossSection();
   const double GeV2 = GeV * GeV;
   struct Range {
@@ -114,7 +114,7 @@ TEST(HxProductionCrossSection, EnvelopeBoundsEveryNucleonOfTheRange) {
 TEST(HxProductionCrossSection, MeanProbabilityIsTheMeanOfProbabilityBitForBit) {
   const CLHEP::HepLorentzVector p = Beam(100. * GeV);
   const CLHEP::Hep3Vector beta = -(p + CLHEP::HepLorentzVector(0., 0., 0., mp)).boostVector();
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   CLHEP::MTwistEngine engine(11);
   const HxScopedEngine installed(engine);
   for (int A : {12, 208}) {
@@ -153,7 +153,7 @@ TEST(HxProductionCrossSection, RouletteKeepsTheMean) {
   const HxScopedEngine installed(engine);
   HxSampledNucleus lead;
   lead.Init(208, 82);
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   const CLHEP::HepLorentzVector p = Beam(100. * GeV);
   std::vector<ImpactParameter> b;
   HxProductionCrossSection::StratifiedImpactParameters(3, lead.GetOuterRadius() + 2. * fermi, 0.5,
@@ -178,7 +178,7 @@ TEST(HxProductionCrossSection, RouletteKeepsTheMean) {
 // 10 GeV/c to 13 TeV; at 7 and 13 TeV that reach lies beyond 1.5 fm, so that a 1.5 fm disc
 // would cut off part of the overlap.
 TEST(HxProductionCrossSection, HydrogenGivesThePomeronInelasticCrossSection) {
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   const HxPomeronCrossSection& pomeron = xs.GetPomeronCrossSection();
   HxSampledNucleus hydrogen;
   hydrogen.Init(1, 1);
@@ -229,7 +229,7 @@ TEST(HxProductionCrossSection, RingsKeepTheMeanOfUniformImpactParameters) {
   const HxScopedEngine installed(engine);
   HxSampledNucleus lead;
   lead.Init(208, 82);
-  const HxProductionCrossSection xs(HxProton::Proton());
+  HxProductionCrossSection xs(HxProton::Proton());
   const CLHEP::HepLorentzVector p = Beam(100. * GeV);
   const double radius = lead.GetOuterRadius() + 2. * fermi;
   auto mean = [](double sum, double sum2, int n, double& error) {

@@ -70,19 +70,18 @@ public:
   // u1, u2, then the seed of the roulette's own splitmix64 stream. The nucleus is only read.
   template <class Uniform>
   Sample Draw(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, double discRadius,
-              Uniform&& uniform) const;
+              Uniform&& uniform);
 
   // Mean of 1 - prod_i (1 - P_inel,i) over the given impact parameters: every nucleon's s once,
   // and its eikonal once, only when a point lies within the reach that bounds every nucleon's
   // (InelasticBound2 over the collision's s range); its probability only at those points. Bit
   // for bit the mean of Probability.
   double MeanProbability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
-                         const std::vector<ImpactParameter>& points) const;
+                         const std::vector<ImpactParameter>& points);
   // The same with the roulette beyond RouletteProbability, on the splitmix64 stream of that
   // seed: an unbiased estimate of it.
   double MeanProbability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
-                         const std::vector<ImpactParameter>& points,
-                         std::uint64_t rouletteSeed) const;
+                         const std::vector<ImpactParameter>& points, std::uint64_t rouletteSeed);
 
   // 1 - prod_i (1 - P_inel,i) at one impact parameter, every nucleon computed: the reference.
   double Probability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
@@ -105,17 +104,19 @@ private:
   }
 
   double Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
-              const std::vector<ImpactParameter>& points, std::uint64_t* roulette) const;
+              const std::vector<ImpactParameter>& points, std::uint64_t* roulette);
 
   HxPomeronCrossSection pomeron;
-  mutable std::vector<ImpactParameter> points; // scratch of Draw
-  mutable std::vector<double> s, survival;     // scratch of MeanProbability
+  // Scratch of Draw and MeanProbability, kept so that an event allocates nothing: the sampling
+  // members are therefore not const, and one object serves one thread.
+  std::vector<ImpactParameter> points;
+  std::vector<double> s, survival;
 };
 
 template <class Uniform>
 HxProductionCrossSection::Sample
 HxProductionCrossSection::Draw(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
-                               double discRadius, Uniform&& uniform) const {
+                               double discRadius, Uniform&& uniform) {
   const int m = ImpactParametersPerConfiguration(static_cast<int>(nucleus.GetNucleons().size()));
   const double u1 = uniform();
   const double u2 = uniform();

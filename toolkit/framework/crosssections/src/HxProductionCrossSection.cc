@@ -74,20 +74,20 @@ double HxProductionCrossSection::InelasticBound2(double sLow, double sHigh,
 
 double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
                                                  const CLHEP::HepLorentzVector& p,
-                                                 const std::vector<ImpactParameter>& b) const {
+                                                 const std::vector<ImpactParameter>& b) {
   return Mean(nucleus, p, b, nullptr);
 }
 
 double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
                                                  const CLHEP::HepLorentzVector& p,
                                                  const std::vector<ImpactParameter>& b,
-                                                 std::uint64_t rouletteSeed) const {
+                                                 std::uint64_t rouletteSeed) {
   return Mean(nucleus, p, b, &rouletteSeed);
 }
 
 double HxProductionCrossSection::Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
                                       const std::vector<ImpactParameter>& b,
-                                      std::uint64_t* roulette) const {
+                                      std::uint64_t* roulette) {
   const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
   if (b.empty()) {
     return std::numeric_limits<double>::quiet_NaN();
