@@ -218,6 +218,13 @@ private:
   // Raises HxHadronicException without nucleus, nucleon, valence flavours or finite momentum;
   // returns the first nucleon, which the threshold test reads.
   HxNucleon& CheckSelectionInputs(const HxReactionProduct& primary);
+  // The margin of the disc beyond the nucleus's outer radius (mm): fixed, or the pomeron's
+  // reach, which is worked out again only for a new projectile species or s.
+  double SelectionMargin(const Selection& selection, const HxReactionProduct& primary,
+                         const HxNucleon& first);
+  // Impact parameters until a nucleon is wounded; returns how many were tried. Raises
+  // HxHadronicException after MaxImpactParameterAttempts.
+  int TryUntilWounded(Selection& selection);
   // One impact parameter: draws the point of the disc and visits the nucleons.
   void TryImpactParameter(Selection& selection);
   // Draws u for one nucleon and wounds it when u is below its inelastic probability.

@@ -414,17 +414,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   DeleteInteractions();
 
   selection.engine = CLHEP::HepRandom::getTheEngine();
-  double margin = impactParameterMargin;
-  if (disc == ImpactParameterDisc::PomeronReach) {
-    // The driver's collisions share one s and species: the reach's Newton solves run once.
-    const double s =
-        DiscS(selection.primaryMomentum, first.GetDefinition()->GetPDGMass(), velocity);
-    if (!(lastReach.projectile == primary.GetDefinition() && lastReach.s == s)) {
-      lastReach = {primary.GetDefinition(), s, DiscMargin(selection.crossSection, s)};
-    }
-    margin = lastReach.margin;
-  }
-  selection.discRadius = selection.outerRadius + margin;
+  selection.discRadius = selection.outerRadius + SelectionMargin(selection, primary, first);
   lastCollision.discRadius = selection.discRadius;
   if (boundedSelection) {
     selection.envelope = PrepareTargets(nucleus, selection.primaryMomentum, selection.motion,
@@ -433,6 +423,30 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     targets.clear();
     targets.reserve(nucleus.GetNucleons().size());
   }
+  const int attempts = TryUntilWounded(selection);
+  lastCollision.impactX = nucleus.GetImpactParameterX();
+  lastCollision.impactY = nucleus.GetImpactParameterY();
+  lastCollision.impactParameterAttempts = attempts;
+  lastCollision.woundedNucleons = HxQGSParticipants_NPart;
+  return projectile.release();
+}
+
+double HxQGSParticipants::SelectionMargin(const Selection& selection,
+                                          const HxReactionProduct& primary,
+                                          const HxNucleon& first) {
+  if (disc != ImpactParameterDisc::PomeronReach) {
+    return impactParameterMargin;
+  }
+  // The driver's collisions share one s and species: the reach's Newton solves run once.
+  const double s = DiscS(selection.primaryMomentum, first.GetDefinition()->GetPDGMass(),
+                         selection.nucleus.GetVelocity());
+  if (!(lastReach.projectile == primary.GetDefinition() && lastReach.s == s)) {
+    lastReach = {primary.GetDefinition(), s, DiscMargin(selection.crossSection, s)};
+  }
+  return lastReach.margin;
+}
+
+int HxQGSParticipants::TryUntilWounded(Selection& selection) {
   int attempts = 0;
   while (theInteractions.empty()) {
     if (attempts == MaxImpactParameterAttempts) {
@@ -444,11 +458,7 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     ++attempts;
     TryImpactParameter(selection);
   }
-  lastCollision.impactX = nucleus.GetImpactParameterX();
-  lastCollision.impactY = nucleus.GetImpactParameterY();
-  lastCollision.impactParameterAttempts = attempts;
-  lastCollision.woundedNucleons = HxQGSParticipants_NPart;
-  return projectile.release();
+  return attempts;
 }
 
 void HxQGSParticipants::TryImpactParameter(Selection& selection) {

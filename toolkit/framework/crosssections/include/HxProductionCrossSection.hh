@@ -105,6 +105,15 @@ private:
 
   double Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
               const std::vector<ImpactParameter>& points, std::uint64_t* roulette);
+  struct Reach {
+    double envelope2 = 0.0; // mm^2; beyond it no nucleon's probability counts
+    double tail2 = 0.0;     // mm^2; beyond it the roulette decides
+  };
+  // Every nucleon's s into the scratch, and the reach of the collision's s range.
+  Reach BoundNucleons(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, bool withRoulette);
+  // One nucleon's factors 1 - P into the survival at every point within its reach.
+  void MultiplySurvivals(const std::vector<ImpactParameter>& points, double sNucleon, double x,
+                         double y, const Reach& reach, std::uint64_t* roulette);
 
   HxPomeronCrossSection pomeron;
   // Scratch of Draw and MeanProbability, kept so that an event allocates nothing: the sampling

@@ -88,10 +88,27 @@ double HxProductionCrossSection::MeanProbability(HxV3DNucleus& nucleus,
 double HxProductionCrossSection::Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
                                       const std::vector<ImpactParameter>& b,
                                       std::uint64_t* roulette) {
-  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
   if (b.empty()) {
     return std::numeric_limits<double>::quiet_NaN();
   }
+  const Reach reach = BoundNucleons(nucleus, p, roulette != nullptr);
+  survival.assign(b.size(), 1.0);
+  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
+  for (std::size_t i = 0; i < nucleons.size(); ++i) {
+    MultiplySurvivals(b, s[i], nucleons[i].GetPosition().x(), nucleons[i].GetPosition().y(), reach,
+                      roulette);
+  }
+  double sum = 0.0;
+  for (const double f : survival) {
+    sum += 1.0 - f;
+  }
+  return sum / static_cast<double>(b.size());
+}
+
+HxProductionCrossSection::Reach
+HxProductionCrossSection::BoundNucleons(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
+                                        bool withRoulette) {
+  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
   const HxNucleon::NucleusMotion motion(nucleus.GetVelocity());
   s.resize(nucleons.size());
   double sLow = std::numeric_limits<double>::infinity();
@@ -103,61 +120,44 @@ double HxProductionCrossSection::Mean(HxV3DNucleus& nucleus, const CLHEP::HepLor
     sLow = std::min(sLow, s[i]);
     sHigh = std::max(sHigh, s[i]);
   }
-  // Beyond this every nucleon's own bound is passed too; a NaN s leaves it NaN, and then every
-  // nucleon is computed, so that the NaN reaches the result.
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double envelope2 = comparable ? InelasticBound2(sLow, sHigh, NegligibleProbability) : nan;
-  // Beyond this the roulette decides; without it (or with a NaN) nothing is left to chance.
-  const double tail2 = roulette != nullptr && comparable
-                           ? InelasticBound2(sLow, sHigh, RouletteProbability)
-                           : std::numeric_limits<double>::infinity();
-  survival.assign(b.size(), 1.0);
-  for (std::size_t i = 0; i < nucleons.size(); ++i) {
-    const double x = nucleons[i].GetPosition().x();
-    const double y = nucleons[i].GetPosition().y();
-    std::size_t first = 0;
-    for (; first < b.size(); ++first) {
-      const double dx = b[first].x - x;
-      const double dy = b[first].y - y;
-      if (!(dx * dx + dy * dy > envelope2)) {
-        break;
-      }
+  Reach reach;
+  // Beyond envelope2 every nucleon's own bound is passed too; a NaN s leaves it NaN, and then
+  // every nucleon is computed, so that the NaN reaches the result. Beyond tail2 the roulette
+  // decides; without it (or with a NaN) nothing is left to chance.
+  reach.envelope2 = comparable ? InelasticBound2(sLow, sHigh, NegligibleProbability)
+                               : std::numeric_limits<double>::quiet_NaN();
+  reach.tail2 = withRoulette && comparable ? InelasticBound2(sLow, sHigh, RouletteProbability)
+                                           : std::numeric_limits<double>::infinity();
+  return reach;
+}
+
+void HxProductionCrossSection::MultiplySurvivals(const std::vector<ImpactParameter>& b,
+                                                 double sNucleon, double x, double y,
+                                                 const Reach& reach, std::uint64_t* roulette) {
+  // The nucleons' s differ by their Fermi motion only, so their own bounds would save few
+  // probabilities and cost one bound each. The eikonal waits for the first point that needs it.
+  HxPomeronCrossSection::Eikonal eikonal;
+  bool computed = false;
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    const double dx = b[k].x - x;
+    const double dy = b[k].y - y;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 > reach.envelope2) {
+      continue; // a factor 1 - P that rounds to 1
     }
-    if (first == b.size()) {
-      continue; // a factor 1 - P that rounds to 1 at every point
+    double weight = 1.0;
+    if (d2 > reach.tail2) {
+      if (UnitInterval(SplitMix64(*roulette)) >= RouletteChance) {
+        continue; // an unbiased factor 1 in place of 1 - P
+      }
+      weight = 1.0 / RouletteChance;
     }
-    // The nucleons' s differ by their Fermi motion only, so their own bounds would save few
-    // probabilities and cost one bound each. The eikonal waits for the first point that needs
-    // it.
-    HxPomeronCrossSection::Eikonal eikonal;
-    bool computed = false;
-    for (std::size_t k = first; k < b.size(); ++k) {
-      const double dx = b[k].x - x;
-      const double dy = b[k].y - y;
-      const double d2 = dx * dx + dy * dy;
-      if (d2 > envelope2) {
-        continue;
-      }
-      double weight = 1.0;
-      if (d2 > tail2) {
-        if (UnitInterval(SplitMix64(*roulette)) >= RouletteChance) {
-          continue; // an unbiased factor 1 in place of 1 - P
-        }
-        weight = 1.0 / RouletteChance;
-      }
-      if (!computed) {
-        eikonal = pomeron.GetEikonal(s[i]);
-        computed = true;
-      }
-      survival[k] *=
-          1.0 - weight * pomeron.GetInelasticProbability(pomeron.GetProfile(eikonal, d2));
+    if (!computed) {
+      eikonal = pomeron.GetEikonal(sNucleon);
+      computed = true;
     }
+    survival[k] *= 1.0 - weight * pomeron.GetInelasticProbability(pomeron.GetProfile(eikonal, d2));
   }
-  double sum = 0.0;
-  for (const double f : survival) {
-    sum += 1.0 - f;
-  }
-  return sum / static_cast<double>(b.size());
 }
 
 double HxProductionCrossSection::Probability(HxV3DNucleus& nucleus,
