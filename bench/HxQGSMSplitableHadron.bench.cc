@@ -97,31 +97,23 @@ void BM_SoftSplitUp(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftSplitUp)->Arg(1)->Arg(3)->Arg(6);
 
+// Collision counts of the centre-of-mass split-ups: the written passes up to 6, the tilted ones
+// above, out to what a lead nucleus at 5.02 TeV gives the projectile.
+void CollisionCounts(benchmark::internal::Benchmark* b) {
+  for (const int n : {1, 3, 6, 12, 20, 31, 50, 100}) {
+    b->Arg(n);
+  }
+}
+
 void BM_SoftSplitUpCms100GeV(benchmark::State& state) {
   SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy100GeV()));
 }
-BENCHMARK(BM_SoftSplitUpCms100GeV)
-    ->Arg(1)
-    ->Arg(3)
-    ->Arg(6)
-    ->Arg(12)
-    ->Arg(20)
-    ->Arg(31)
-    ->Arg(50)
-    ->Arg(100);
+BENCHMARK(BM_SoftSplitUpCms100GeV)->Apply(CollisionCounts);
 
 void BM_SoftSplitUpCms5TeV(benchmark::State& state) {
   SoftSplitUps(state, ProtonOfEnergy(CentreOfMassEnergy5TeV()));
 }
-BENCHMARK(BM_SoftSplitUpCms5TeV)
-    ->Arg(1)
-    ->Arg(3)
-    ->Arg(6)
-    ->Arg(12)
-    ->Arg(20)
-    ->Arg(31)
-    ->Arg(50)
-    ->Arg(100);
+BENCHMARK(BM_SoftSplitUpCms5TeV)->Apply(CollisionCounts);
 
 // The fractions alone, written passes against tilted ones (tilt chosen per split-up, as the
 // split-up does), around the collision count where the split-up switches from one to the
