@@ -1,5 +1,6 @@
 #include "FuzzEngine.hh"
 
+#include "HxSplitMix64.hh"
 #include "Hxcout.hh"
 
 #include <cstdio>
@@ -43,15 +44,6 @@ double FuzzInput::Double(double lo, double hi) {
   return lo + (hi - lo) * (U32() / 4294967296.0);
 }
 
-namespace {
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-} // namespace
-
 FuzzEngine::FuzzEngine(FuzzInput& input, std::size_t scripted)
     : ReplayEngine("FuzzEngine"), input(input), scripted(scripted), state(input.U64()) {}
 
@@ -61,7 +53,7 @@ double FuzzEngine::flat() {
     --scripted;
     bits = input.U32();
   } else {
-    bits = std::uint32_t(SplitMix(state) >> 32);
+    bits = std::uint32_t(HxSplitMix64(state) >> 32);
   }
   return (double(bits) + 0.5) / 4294967296.0;
 }

@@ -50,7 +50,7 @@ void EventSeeder::Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, st
 }
 
 double EventSeeder::Uniform::operator()() {
-  return static_cast<double>(SplitMix64(state) >> 11) * 0x1.0p-53;
+  return HxUnitInterval(HxSplitMix64(state));
 }
 
 } // namespace hxqgs

@@ -4,6 +4,8 @@
 #ifndef hxqgs_EventSeeder_hh
 #define hxqgs_EventSeeder_hh
 
+#include "HxSplitMix64.hh"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,15 +22,8 @@ public:
 
   explicit EventSeeder(std::uint64_t runSeed) : runSeed(runSeed) {}
 
-  // One step of splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference
-  // implementation): advances the state and returns the mixed output.
-  static std::uint64_t SplitMix64(std::uint64_t& state) {
-    state += 0x9e3779b97f4a7c15ULL;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
+  // One step of splitmix64 (HxSplitMix64): advances the state and returns the mixed output.
+  static std::uint64_t SplitMix64(std::uint64_t& state) { return HxSplitMix64(state); }
 
   std::uint64_t Key(std::uint64_t eventIndex, std::uint64_t stream) const;
   // Replaces the whole state of the engine by one derived from the key of (index, stream).

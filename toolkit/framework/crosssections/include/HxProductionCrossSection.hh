@@ -96,13 +96,6 @@ public:
   const HxPomeronCrossSection& GetPomeronCrossSection() const { return pomeron; }
 
 private:
-  // One step of splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference
-  // implementation), and its top 53 bits as a number in [0, 1).
-  static std::uint64_t SplitMix64(std::uint64_t& state);
-  static double UnitInterval(std::uint64_t bits) {
-    return static_cast<double>(bits >> 11) * 0x1p-53;
-  }
-
   double Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
               const std::vector<ImpactParameter>& points, std::uint64_t* roulette);
   struct Reach {

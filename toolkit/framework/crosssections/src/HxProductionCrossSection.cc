@@ -2,6 +2,7 @@
 #include "HxProductionCrossSection.hh"
 
 #include "HxNucleon.hh"
+#include "HxSplitMix64.hh"
 
 #include <CLHEP/Units/PhysicalConstants.h>
 
@@ -19,14 +20,6 @@ constexpr double goldenStep = 0.6180339887498949;
 constexpr double roundingSlack = 1e-12;
 
 } // namespace
-
-std::uint64_t HxProductionCrossSection::SplitMix64(std::uint64_t& state) {
-  state += 0x9e3779b97f4a7c15ULL;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
 
 HxProductionCrossSection::HxProductionCrossSection(const HxParticleDefinition* projectile)
     : pomeron(projectile) {}
@@ -147,7 +140,7 @@ void HxProductionCrossSection::MultiplySurvivals(const std::vector<ImpactParamet
     }
     double weight = 1.0;
     if (d2 > reach.tail2) {
-      if (UnitInterval(SplitMix64(*roulette)) >= RouletteChance) {
+      if (HxUnitInterval(HxSplitMix64(*roulette)) >= RouletteChance) {
         continue; // an unbiased factor 1 in place of 1 - P
       }
       weight = 1.0 / RouletteChance;
