@@ -3,6 +3,7 @@
 // Fermi momentum.
 #include "HxNuclearDensity.hh"
 
+#include "RadialShares.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/Random.h>
@@ -230,18 +231,9 @@ TEST_F(HxNuclearDensitySampling, SampledRadiiFollowRSquaredRho) {
       ASSERT_LE(r, d.GetSamplingRadius());
       counts[std::min(bins, static_cast<int>(r / width))] += 1.0;
     }
-    std::vector<double> expected(bins + 1, 0.0);
-    const int steps = 200000;
-    const double h = d.GetSamplingRadius() / steps;
-    double total = 0.0;
-    for (int i = 0; i < steps; ++i) {
-      const double r = (i + 0.5) * h;
-      const double w = r * r * d.GetRelativeDensity(r);
-      expected[std::min(bins, static_cast<int>(r / width))] += w;
-      total += w;
-    }
+    const std::vector<double> share = RadialShares(d, bins, width, 200000);
     for (int b = 0; b <= bins; ++b) {
-      const double mean = expected[b] / total * samples;
+      const double mean = share[b] * samples;
       EXPECT_NEAR(counts[b], mean, 5.0 * std::sqrt(mean) + 1.0) << "bin " << b;
     }
   }

@@ -7,6 +7,7 @@
 #include "HxNuclearDensity.hh"
 #include "HxProton.hh"
 #include "HxScopedEngine.hh"
+#include "RadialShares.hh"
 #include "ReplayEngine.hh"
 #include "ScriptedEngine.hh"
 
@@ -249,19 +250,10 @@ TEST_F(HxSampledNucleusSeeded, RadialDistributionFollowsTheDensity) {
         counts[std::min(bins, static_cast<int>(n.GetPosition().mag() / width))] += 1.0;
       }
     }
-    std::vector<double> expected(bins + 1, 0.0);
-    const int steps = 100000;
-    const double h = d.GetSamplingRadius() / steps;
-    double total = 0.0;
-    for (int i = 0; i < steps; ++i) {
-      const double r = (i + 0.5) * h;
-      const double w = r * r * d.GetRelativeDensity(r);
-      expected[std::min(bins, static_cast<int>(r / width))] += w;
-      total += w;
-    }
+    const std::vector<double> share = RadialShares(d, bins, width, 100000);
     const double samples = static_cast<double>(c.A) * c.configurations;
     for (int b = 0; b <= bins; ++b) {
-      const double mean = expected[b] / total * samples;
+      const double mean = share[b] * samples;
       EXPECT_NEAR(counts[b], mean, 5.0 * std::sqrt(mean) + 1.0) << "bin " << b;
     }
   }
