@@ -15,27 +15,44 @@ namespace {
 constexpr double kRoundoff = std::numeric_limits<double>::epsilon() / 2;
 // Below this the relative error bounds of the fast density no longer hold (subnormal range).
 constexpr double kSmallestTrusted = 1e-290;
+// The small-x power of the model, and (1/99)^a for it: the same pow the envelope would take,
+// taken once.
+constexpr double kSmallXSquareRoot = -0.5;
+double GridInverseSquareRoot() {
+  static const double value = std::pow(1.0 / 99, kSmallXSquareRoot);
+  return value;
+}
+// Largest nSea for which the factor of the bound of RejectedByBound covers its roundings.
+constexpr int kMostBoundedSea = 100000;
 
 } // namespace
+
+// The power of the first bracket: pow(d, 0) is 1 for every d, so without sea partons the
+// bracket is never needed.
+double HxFractionDensity::RoomPower(double y) const {
+  return nSea == 0 ? 1.0 : std::pow(std::pow(y, a + 1.0) - minA, nSea);
+}
 
 HxFractionDensity::HxFractionDensity(double smallXPower, double anXmin, int nSea, int totalSea,
                                      double largeXPower)
     : a(smallXPower), b(largeXPower), anXmin(anXmin), nSea(nSea), seaRoom(totalSea * anXmin),
-      minA(std::pow(anXmin, smallXPower + 1.0)), minB(std::pow(anXmin, largeXPower + 1.0)) {
+      minA(nSea == 0 ? 0.0 : std::pow(anXmin, smallXPower + 1.0)),
+      minB(std::pow(anXmin, largeXPower + 1.0)) {
   // The envelope is the largest of 0 and the terms x^a * (bracketed factors at x = anXmin) on
   // the grid x = 1/i, i = 1 ... 99. x^a is largest at i = 99 for a < 0 and at i = 1
   // otherwise; rounded products keep the order of their factors, so when the bracketed
   // product is positive that term is the largest, and otherwise no term is positive.
   const double room = 1.0 - anXmin - anXmin * totalSea;
-  const double gridXPower = a < 0.0 ? std::pow(1.0 / 99, a) : 1.0;
-  envelope = std::max(0.0, gridXPower * std::pow(std::pow(room, a + 1.0) - minA, nSea) *
-                               (std::pow(room, b + 1.0) - minB));
+  const double gridXPower = a == kSmallXSquareRoot ? GridInverseSquareRoot()
+                            : a < 0.0              ? std::pow(1.0 / 99, a)
+                                                   : 1.0;
+  envelope = std::max(0.0, gridXPower * RoomPower(room) * (std::pow(room, b + 1.0) - minB));
   upper = 1.0 - (totalSea + 1) * anXmin;
 
   // The fast test needs a = -1/2 (x^a = 1/sqrt(x), y^(a+1) = sqrt(y)), a large-x power with a
   // product form, and a finite positive scale.
-  const bool usable = a == -0.5 && anXmin > 0.0 && std::isfinite(anXmin) && envelope > 0.0 &&
-                      std::isfinite(envelope) && nSea >= 0;
+  const bool usable = a == kSmallXSquareRoot && anXmin > 0.0 && std::isfinite(anXmin) &&
+                      envelope > 0.0 && std::isfinite(envelope) && nSea >= 0;
   if (usable) {
     if (b == 0.0) {
       form = LargeXForm::Linear;
@@ -45,12 +62,22 @@ HxFractionDensity::HxFractionDensity(double smallXPower, double anXmin, int nSea
       form = LargeXForm::ThreeAndHalf;
     }
   }
+  // Where both brackets are surely positive they are at most their first terms, so that
+  // f^2 <= y^(nSea + 2b + 2) / x. The pow expression squared exceeds that bound by at most
+  // 2 (nSea + 3) times two ulps and four roundoffs; the bound's own power and the product
+  // r^2 F^2 x add at most boundPower + 1 roundoffs: about (9 nSea + 40) roundoffs in all, which
+  // 2^-30 (2^23 roundoffs) covers up to nSea = 10^5.
+  boundFactor = std::numeric_limits<double>::infinity();
+  if (form != LargeXForm::None && nSea <= kMostBoundedSea) {
+    boundPower = nSea + static_cast<int>(2.0 * b) + 2;
+    boundLowestY = anXmin * (1.0 + 0x1p-20);
+    boundFactor = 1.0 + 0x1p-30;
+  }
 }
 
 double HxFractionDensity::Density(double x) const {
   const double y = 1.0 - x - seaRoom;
-  return std::pow(x, a) * std::pow(std::pow(y, a + 1.0) - minA, nSea) *
-         (std::pow(y, b + 1.0) - minB);
+  return std::pow(x, a) * RoomPower(y) * (std::pow(y, b + 1.0) - minB);
 }
 
 // y^(b+1) by products, with the number of roundings it carries.
@@ -64,13 +91,15 @@ HxFractionDensity::RoundedValue HxFractionDensity::LargeXPowerOf(double y, doubl
   return {y, 0.0};
 }
 
-// f from square roots and products, with a first-order bound, in roundoffs, on |fast - f| +
-// |pow expression - f| relative to f for the real f at this x and y. pow is taken as good to
-// one ulp (two roundoffs). The differences lose what their terms carry, scaled by term /
-// difference; the power of the first bracket multiplies its relative error by nSea; the
-// constant collects x^a, the final products and subtractions. false where a bracket is not
-// positive.
-bool HxFractionDensity::FastDensity(double x, double y, RoundedValue& density) const {
+// f sqrt(x) from square roots and products, and its margin. The relative bound, in roundoffs,
+// on |fast - f| + |pow expression - f| for the real f at this x and y is first order: pow is
+// taken as good to one ulp (two roundoffs); the differences lose what their terms carry,
+// scaled by term / difference; the power of the first bracket multiplies its relative error
+// by nSea; the constant collects x^a, the final products and subtractions, and the rounding of
+// r F sqrt(x). Multiplied by the product itself, every term / difference ratio becomes a
+// product. Four times the bound covers second-order terms, a pow off by two ulps, and the
+// bound being computed from rounded values. false where a bracket is not positive.
+bool HxFractionDensity::FastDensity(double x, double y, ScaledDensity& density) const {
   const double sx = std::sqrt(x);
   const double sy = std::sqrt(y);
   const RoundedValue yb = LargeXPowerOf(y, sy);
@@ -79,44 +108,59 @@ bool HxFractionDensity::FastDensity(double x, double y, RoundedValue& density) c
     return false;
   }
   double roomPower = 1.0;
-  double bound = (yb.roundings + 2.0) * yb.value / dB + 12.0;
+  double spread = 0.0; // nSea * 3 sy / dA, times the product
   if (nSea > 0) {
     const double dA = sy - minA;
     if (!(dA > 0.0)) {
       return false;
     }
-    roomPower = HxIntegerPower(dA, nSea);
-    bound += nSea * (3.0 * sy / dA + 3.0);
+    const double lowerPower = HxIntegerPower(dA, nSea - 1);
+    roomPower = lowerPower * dA;
+    spread = 3.0 * nSea * sy * lowerPower * dB;
   }
   // The subnormal range of the room's power: the relative bounds no longer hold.
   if (!(roomPower > kSmallestTrusted)) {
     return false;
   }
-  density = {roomPower * dB / sx, bound};
+  const double value = roomPower * dB;
+  const double scaledBound =
+      (yb.roundings + 2.0) * yb.value * roomPower + (14.0 + 3.0 * nSea) * value + spread;
+  density = {value, 4.0 * kRoundoff * scaledBound, sx};
   return true;
 }
 
-// Severe cancellation or the subnormal range: such a value leaves the decision to pow.
-bool HxFractionDensity::Trusted(const RoundedValue& density) {
-  return density.roundings * kRoundoff < 1e-6 && density.value > kSmallestTrusted &&
+// Severe cancellation (a bound above 1e-6) or the subnormal range: such a value leaves the
+// decision to pow.
+bool HxFractionDensity::Trusted(const ScaledDensity& density) {
+  return density.margin < 4e-6 * density.value && density.value > kSmallestTrusted &&
          std::isfinite(density.value);
 }
 
-// r F against f outside the margin around f. Four times the bound covers second-order terms,
-// a pow off by two ulps, and the bound being computed from rounded values.
-bool HxFractionDensity::DecideOutsideMargin(const RoundedValue& density, double r,
+// r F sqrt(x) against f sqrt(x) outside the margin. r F is rounded as the pow expression
+// rounds it.
+bool HxFractionDensity::DecideOutsideMargin(const ScaledDensity& density, double r,
                                             bool& accepted) const {
-  const double margin = 4.0 * density.roundings * kRoundoff * density.value;
-  const double threshold = r * envelope;
-  if (threshold > density.value + margin) {
+  const double threshold = (r * envelope) * density.rootX;
+  if (threshold > density.value + density.margin) {
     accepted = false;
     return true;
   }
-  if (threshold < density.value - margin) {
+  if (threshold < density.value - density.margin) {
     accepted = true;
     return true;
   }
   return false;
+}
+
+// Most candidates lie far above f: r F sqrt(x) beyond the brackets' first terms rejects them
+// without a square root. Above boundLowestY, y^(1/2) and y^(b+1) exceed m^(1/2) and m^(b+1)
+// by far more than the pow errors, so both brackets of the pow expression are non-negative.
+bool HxFractionDensity::RejectedByBound(double x, double y, double threshold) const {
+  if (!(y > boundLowestY && threshold > 0.0)) {
+    return false;
+  }
+  const double yPower = HxIntegerPower(y, boundPower);
+  return yPower > kSmallestTrusted && (threshold * threshold) * x > yPower * boundFactor;
 }
 
 bool HxFractionDensity::FastDecision(double x, double r, bool& accepted) const {
@@ -124,17 +168,25 @@ bool HxFractionDensity::FastDecision(double x, double r, bool& accepted) const {
   if (!(x > 0.0 && y > 0.0)) {
     return false;
   }
-  RoundedValue density;
+  if (RejectedByBound(x, y, r * envelope)) {
+    accepted = false;
+    return true;
+  }
+  ScaledDensity density;
   return FastDensity(x, y, density) && Trusted(density) &&
          DecideOutsideMargin(density, r, accepted);
 }
 
-bool HxFractionDensity::Accepts(double x, double r) const {
+bool HxFractionDensity::Decide(double x, double r) const {
   bool accepted = false;
   if (form != LargeXForm::None && FastDecision(x, r, accepted)) {
     return accepted;
   }
   return !(r * envelope > Density(x));
+}
+
+bool HxFractionDensity::Accepts(double x, double r) const {
+  return Decide(x, r);
 }
 
 double HxFractionDensity::Sample(CLHEP::HepRandomEngine& engine) const {
@@ -143,7 +195,7 @@ double HxFractionDensity::Sample(CLHEP::HepRandomEngine& engine) const {
     const double r = engine.flat();
     // An empty range has the one value anXmin; rounding could make its density negative and
     // reject it forever.
-    if (Accepts(x, r) || !(upper > anXmin)) {
+    if (Decide(x, r) || !(upper > anXmin)) {
       return x;
     }
   }

@@ -54,26 +54,42 @@ private:
     double value = 0.0;
     double roundings = 0.0;
   };
+  // f sqrt(x), the product of the brackets, with an absolute margin that covers its distance
+  // from the pow expression times sqrt(x); and sqrt(x) itself. Comparing r F sqrt(x) with the
+  // product needs no division.
+  struct ScaledDensity {
+    double value = 0.0;
+    double margin = 0.0;
+    double rootX = 0.0;
+  };
 
   // The decision where the fast density settles it (false: it does not, pow decides).
   // (Its steps are inline, defined where they are used, so that the per-candidate test
   // makes no calls.)
   inline bool FastDecision(double x, double r, bool& accepted) const;
+  inline bool RejectedByBound(double x, double y, double threshold) const;
   inline RoundedValue LargeXPowerOf(double y, double sy) const;
-  inline bool FastDensity(double x, double y, RoundedValue& density) const;
-  inline static bool Trusted(const RoundedValue& density);
-  inline bool DecideOutsideMargin(const RoundedValue& density, double r, bool& accepted) const;
+  inline bool FastDensity(double x, double y, ScaledDensity& density) const;
+  inline static bool Trusted(const ScaledDensity& density);
+  inline bool DecideOutsideMargin(const ScaledDensity& density, double r, bool& accepted) const;
+  inline bool Decide(double x, double r) const;
+  double RoomPower(double y) const;
 
   double a;
   double b;
   double anXmin;
   int nSea;
   double seaRoom; // totalSea * anXmin, as in y = 1 - x - totalSea * anXmin
-  double minA;    // anXmin^(a+1)
+  double minA;    // anXmin^(a+1), 0 (unused) without sea partons
   double minB;    // anXmin^(b+1)
   double envelope;
   double upper;
   LargeXForm form = LargeXForm::None;
+  // The bound f^2 <= y^boundPower / x, above boundLowestY, and the factor that covers the
+  // roundings of both sides (infinite: no bound).
+  int boundPower = 0;
+  double boundLowestY = 0.0;
+  double boundFactor = 0.0;
 };
 
 #endif
