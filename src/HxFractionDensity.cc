@@ -35,22 +35,41 @@ double HxFractionDensity::RoomPower(double y) const {
 
 HxFractionDensity::HxFractionDensity(double smallXPower, double anXmin, int nSea, int totalSea,
                                      double largeXPower)
-    : a(smallXPower), b(largeXPower), anXmin(anXmin), nSea(nSea), seaRoom(totalSea * anXmin),
-      minA(nSea == 0 ? 0.0 : std::pow(anXmin, smallXPower + 1.0)),
+    : a(smallXPower), b(largeXPower), anXmin(anXmin), nSea(nSea), totalSea(totalSea),
+      seaRoom(totalSea * anXmin), minA(nSea == 0 ? 0.0 : std::pow(anXmin, smallXPower + 1.0)),
       minB(std::pow(anXmin, largeXPower + 1.0)) {
   // The envelope is the largest of 0 and the terms x^a * (bracketed factors at x = anXmin) on
   // the grid x = 1/i, i = 1 ... 99. x^a is largest at i = 99 for a < 0 and at i = 1
   // otherwise; rounded products keep the order of their factors, so when the bracketed
   // product is positive that term is the largest, and otherwise no term is positive.
   const double room = 1.0 - anXmin - anXmin * totalSea;
-  const double gridXPower = a == kSmallXSquareRoot ? GridInverseSquareRoot()
-                            : a < 0.0              ? std::pow(1.0 / 99, a)
-                                                   : 1.0;
-  envelope = std::max(0.0, gridXPower * RoomPower(room) * (std::pow(room, b + 1.0) - minB));
+  gridXPower = a == kSmallXSquareRoot ? GridInverseSquareRoot()
+               : a < 0.0              ? std::pow(1.0 / 99, a)
+                                      : 1.0;
+  firstBracketAtRoom = nSea == 0 ? 0.0 : std::pow(room, a + 1.0) - minA;
+  lastBracketAtRoom = std::pow(room, b + 1.0) - minB;
   upper = 1.0 - (totalSea + 1) * anXmin;
+  SetUpForSea();
+}
+
+HxFractionDensity HxFractionDensity::WithSeaPartons(int otherSea) const {
+  if (nSea == 0 && otherSea != 0) {
+    return HxFractionDensity(a, anXmin, otherSea, totalSea, b);
+  }
+  HxFractionDensity other = *this;
+  other.nSea = otherSea;
+  other.SetUpForSea();
+  return other;
+}
+
+void HxFractionDensity::SetUpForSea() {
+  // pow(d, 0) is 1 for every d, as RoomPower takes it.
+  const double roomPower = nSea == 0 ? 1.0 : std::pow(firstBracketAtRoom, nSea);
+  envelope = std::max(0.0, gridXPower * roomPower * lastBracketAtRoom);
 
   // The fast test needs a = -1/2 (x^a = 1/sqrt(x), y^(a+1) = sqrt(y)), a large-x power with a
   // product form, and a finite positive scale.
+  form = LargeXForm::None;
   const bool usable = a == kSmallXSquareRoot && anXmin > 0.0 && std::isfinite(anXmin) &&
                       envelope > 0.0 && std::isfinite(envelope) && nSea >= 0;
   if (usable) {
@@ -67,6 +86,8 @@ HxFractionDensity::HxFractionDensity(double smallXPower, double anXmin, int nSea
   // 2 (nSea + 3) times two ulps and four roundoffs; the bound's own power and the product
   // r^2 F^2 x add at most boundPower + 1 roundoffs: about (9 nSea + 40) roundoffs in all, which
   // 2^-30 (2^23 roundoffs) covers up to nSea = 10^5.
+  boundPower = 0;
+  boundLowestY = 0.0;
   boundFactor = std::numeric_limits<double>::infinity();
   if (form != LargeXForm::None && nSea <= kMostBoundedSea) {
     boundPower = nSea + static_cast<int>(2.0 * b) + 2;

@@ -240,8 +240,9 @@ HxSoftFractionSampler::HxSoftFractionSampler(int n, double anXmin, double largeX
 void HxSoftFractionSampler::PrepareWrittenDraws() {
   const int totalSea = 2 * n - 2;
   densities.reserve(2 * n - 1);
-  for (int draw = 0; draw < 2 * n - 1; ++draw) {
-    densities.emplace_back(kSmallXPower, anXmin, totalSea - draw, totalSea, largeXPower);
+  densities.emplace_back(kSmallXPower, anXmin, totalSea, totalSea, largeXPower);
+  for (int draw = 1; draw < 2 * n - 1; ++draw) {
+    densities.push_back(densities.front().WithSeaPartons(totalSea - draw));
   }
 }
 

@@ -30,6 +30,9 @@ inline double HxIntegerPower(double d, int k) {
 class HxFractionDensity {
 public:
   HxFractionDensity(double smallXPower, double anXmin, int nSea, int totalSea, double largeXPower);
+  // The density of the same shape with otherSea in place of nSea: bit for bit what the
+  // constructor gives, without again taking the pows that do not depend on nSea.
+  HxFractionDensity WithSeaPartons(int otherSea) const;
 
   double Lower() const { return anXmin; }
   double Upper() const { return upper; }
@@ -74,15 +77,23 @@ private:
   inline bool DecideOutsideMargin(const ScaledDensity& density, double r, bool& accepted) const;
   inline bool Decide(double x, double r) const;
   double RoomPower(double y) const;
+  // The envelope, the fast test's form and the bound from nSea and the brackets at the room.
+  void SetUpForSea();
 
   double a;
   double b;
   double anXmin;
   int nSea;
+  int totalSea;
   double seaRoom; // totalSea * anXmin, as in y = 1 - x - totalSea * anXmin
   double minA;    // anXmin^(a+1), 0 (unused) without sea partons
   double minB;    // anXmin^(b+1)
-  double envelope;
+  // The envelope's factors: x^a at the grid point, the brackets at x = anXmin (the first 0,
+  // unused, without sea partons).
+  double gridXPower = 0.0;
+  double firstBracketAtRoom = 0.0;
+  double lastBracketAtRoom = 0.0;
+  double envelope = 0.0;
   double upper;
   LargeXForm form = LargeXForm::None;
   // The bound f^2 <= y^boundPower / x, above boundLowestY, and the factor that covers the

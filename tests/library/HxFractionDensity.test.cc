@@ -1,6 +1,7 @@
-// Tests of the fraction density's pow-free acceptance test where its two bounds decide: the
+// Tests of the fraction density: its pow-free acceptance test where its two bounds decide (the
 // square-root-free rejection by the brackets' first terms, and the margin of the fast density,
-// both against the pow expression for r right at either boundary.
+// both against the pow expression for r right at either boundary), and the density of the
+// same shape for another number of sea partons against a fresh one.
 #include "detail/HxFractionDensity.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -100,6 +102,43 @@ TEST(FractionDensityBounds, NonFiniteAndOutOfRangeDrawsDecideAsThePowExpression)
       EXPECT_EQ(WrittenAccepts(density, x, r, s.anXmin, s.nSea, s.totalSea, s.b),
                 density.Accepts(x, r))
           << "x " << x << " r " << r;
+    }
+  }
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(FractionDensityBounds, OtherSeaCountsEqualFreshDensities) {
+  // From the first pass's density (nSea = totalSea) down to none, and from none back up.
+  CLHEP::MTwistEngine engine(78);
+  for (const double b : {0.0, 1.0, 2.5, 1.7}) {
+    for (const double anXmin : {1e-9, 3e-5, 0.0117, 0.05}) {
+      for (const int totalSea : {0, 1, 2, 6, 10}) {
+        if ((totalSea + 2) * anXmin >= 1.0) {
+          continue;
+        }
+        const HxFractionDensity first(kSmallX, anXmin, totalSea, totalSea, b);
+        const HxFractionDensity none(kSmallX, anXmin, 0, totalSea, b);
+        for (int nSea = 0; nSea <= totalSea; ++nSea) {
+          const HxFractionDensity fresh(kSmallX, anXmin, nSea, totalSea, b);
+          for (const HxFractionDensity& from : {first, none}) {
+            const HxFractionDensity other = from.WithSeaPartons(nSea);
+            ASSERT_EQ(nSea, other.SeaPartons());
+            ASSERT_TRUE(SameBits(fresh.Envelope(), other.Envelope()))
+                << "anXmin " << anXmin << " nSea " << nSea << " totalSea " << totalSea << " b " << b
+                << ": " << fresh.Envelope() << " vs " << other.Envelope();
+            ASSERT_TRUE(SameBits(fresh.Upper(), other.Upper()));
+            for (int candidate = 0; candidate < 200; ++candidate) {
+              const double x = anXmin + engine.flat() * (fresh.Upper() - anXmin);
+              const double r = engine.flat();
+              ASSERT_TRUE(SameBits(fresh.Density(x), other.Density(x))) << "x " << x;
+              ASSERT_EQ(fresh.Accepts(x, r), other.Accepts(x, r)) << "x " << x << " r " << r;
+            }
+          }
+        }
+      }
     }
   }
 }
