@@ -1,6 +1,7 @@
 // Cost of the single-diffractive excitation's momentum-fraction sampler: 1/x by rejection on
 // [xMin, 1], whose acceptance xMin ln(1 / xMin) falls to 5e-4 at 5.02 TeV (xMin = 250 MeV /
-// sqrt(s)), and of whole excitations of a nucleon pair at 100 GeV/c and 5.02 TeV.
+// sqrt(s)), against its draws alone; and of whole excitations of a nucleon pair at 100 GeV/c
+// and 5.02 TeV.
 #include "HxSingleDiffractiveExcitation.hh"
 #include "HxNeutron.hh"
 #include "HxProton.hh"
@@ -32,6 +33,21 @@ void BM_ChooseX(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChooseX)->Arg(14)->Arg(100)->Arg(5020)->ArgName("sqrt(s)/GeV");
+
+// The draws alone of one ChooseX call: two per candidate, on average range / (xMin ln(1 /
+// xMin)) candidates. ChooseX takes about as long as these: its draws fix its cost.
+void BM_ChooseXDrawsOnly(benchmark::State& state) {
+  CLHEP::MTwistEngine engine(4711);
+  CLHEP::HepRandomEngine* const shared = &engine;
+  const double xMin = 250. * CLHEP::MeV / (static_cast<double>(state.range(0)) * CLHEP::GeV);
+  const int draws = static_cast<int>(std::lround(2. * (1. - xMin) / (xMin * std::log(1. / xMin))));
+  for (auto _ : state) {
+    for (int i = 0; i < draws; ++i) {
+      benchmark::DoNotOptimize(shared->flat());
+    }
+  }
+}
+BENCHMARK(BM_ChooseXDrawsOnly)->Arg(14)->Arg(100)->Arg(5020)->ArgName("sqrt(s)/GeV");
 
 // A proton on a neutron at rest, excited in their centre-of-mass frame. Argument: sqrt(s) in
 // GeV.
