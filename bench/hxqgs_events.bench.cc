@@ -41,12 +41,16 @@ hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
   return r.configuration;
 }
 
-// The driver's whole event, as the driver runs it.
+// The driver's whole event, as the driver's event loop runs it: one event filled again and
+// again, the generator's engine installed for the loop.
 void Events(benchmark::State& state, std::vector<const char*> args) {
   hxqgs::CollisionGenerator generator(Configure(args));
+  const HxScopedEngine installed = generator.InstallEngine();
+  hxqgs::CollisionEvent event;
   std::uint64_t index = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(generator.Generate(index++));
+    generator.Generate(index++, event);
+    benchmark::DoNotOptimize(event.strings.data());
   }
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -1,11 +1,13 @@
 // Event loop of the driver, in this process or in worker processes.
 #include "generation/EventLoop.hh"
 
+#include "generation/CollisionEvent.hh"
 #include "generation/CollisionGenerator.hh"
 #include "generation/EventRecord.hh"
 #include "output/InterruptFlag.hh"
 #include "output/ProgressMeter.hh"
 
+#include "HxScopedEngine.hh"
 #include "Hxcout.hh"
 
 #include <algorithm>
@@ -77,10 +79,13 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   }
   int status = 0;
   try {
+    const HxScopedEngine installed = generator.InstallEngine();
+    CollisionEvent event;
     std::string buffer;
     for (std::uint64_t i = w; i < events; i += n) {
       buffer.clear();
-      EventRecord::Append(generator.Generate(first + i), buffer);
+      generator.Generate(first + i, event);
+      EventRecord::Append(event, buffer);
       if (!WriteAll(fd, buffer.data(), buffer.size())) {
         status = 1; // the parent stopped reading
         break;
@@ -307,13 +312,17 @@ EventLoop::Outcome EventLoop::Run(const Consumer& consume, ProgressMeter& progre
 EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& progress,
                                       const InterruptFlag& interrupt, const Observer& observer) {
   ProgressTimer timer(progress);
+  const HxScopedEngine installed = generator.InstallEngine();
+  // One event filled again and again keeps the storage of its lists.
+  CollisionEvent event;
   Outcome outcome;
   for (std::uint64_t i = 0; i < events; ++i) {
     if (interrupt.IsRaised()) {
       outcome.interrupted = true;
       break;
     }
-    consume(generator.Generate(firstEvent + i));
+    generator.Generate(firstEvent + i, event);
+    consume(event);
     ++outcome.events;
     timer.Done(outcome.events);
     if (observer) {
