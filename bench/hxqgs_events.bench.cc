@@ -1,8 +1,10 @@
-// Events per second of the hxqgs driver's collisions, and the split of an event's time
-// between nucleus building, selection, split-up (with pairing) and string building.
+// Events per second of the hxqgs driver's collisions, the split of an event's time between
+// nucleus building, selection, split-up (with pairing) and string building, and the cost of
+// the run statistics per event.
 #include "generation/CollisionGenerator.hh"
 #include "generation/EventSeeder.hh"
 #include "options/OptionParser.hh"
+#include "output/RunStatistics.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"
@@ -52,6 +54,26 @@ void Events(benchmark::State& state, std::vector<const char*> args) {
     generator.Generate(index++, event);
     benchmark::DoNotOptimize(event.strings.data());
   }
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The run statistics' share of the driver's event: RunStatistics::Add of events made once.
+void Statistics(benchmark::State& state, std::vector<const char*> args) {
+  const hxqgs::RunConfiguration c = Configure(args);
+  std::vector<hxqgs::CollisionEvent> events;
+  {
+    hxqgs::CollisionGenerator generator(c);
+    for (std::uint64_t i = 0; i < 200; ++i) {
+      events.push_back(generator.Generate(i));
+    }
+  }
+  hxqgs::RunStatistics statistics(c);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    statistics.Add(events[i++ % events.size()]);
+  }
+  benchmark::DoNotOptimize(statistics.GetEvents());
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -171,6 +193,9 @@ BENCHMARK_CAPTURE(Events, piminus_Pb_100GeV, {"--projectile", "pi-"})
 BENCHMARK_CAPTURE(Events, gamma_Pb_100GeV, {"--projectile", "gamma"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Events, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(Statistics, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Statistics, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(StagesHadron, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StagesHadron, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMillisecond);
