@@ -64,9 +64,11 @@ void CollisionGenerator::Generate(std::uint64_t index, CollisionEvent& ev) {
   seeder.Seed(engine, index, EventSeeder::ModelStream, engineState);
   // Pairs left over from an earlier event would otherwise be taken for this one's.
   DrainPartonPairs();
-  PrepareNucleus(ev);
+  PrepareNucleus();
   SampleProductionCrossSection(ev, index);
-  if (!SelectAndSplit(ev)) {
+  const bool built = SelectAndSplit(ev);
+  RecordNucleus(ev);
+  if (!built) {
     DrainPartonPairs();
     return;
   }
@@ -74,11 +76,8 @@ void CollisionGenerator::Generate(std::uint64_t index, CollisionEvent& ev) {
   BuildStrings(ev);
 }
 
-void CollisionGenerator::PrepareNucleus(CollisionEvent& ev) {
+void CollisionGenerator::PrepareNucleus() {
   participants->Init(configuration.targetA, configuration.targetZ);
-  for (const HxNucleon& n : participants->GetWoundedNucleus()->GetNucleons()) {
-    ev.nucleusMass += n.GetDefinition()->GetPDGMass() - n.GetBindingEnergy();
-  }
   participants->DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -boostToLab));
 }
 
@@ -119,14 +118,20 @@ void CollisionGenerator::RecordCollision(CollisionEvent& ev) const {
   ev.cutPomerons = record.cutPomerons;
   ev.excitations = record.excitations;
   ev.kineticEnergyLimitReached = record.kineticEnergyLimitReached;
+}
+
+// One pass over the nucleons: the nucleus's mass (the selection changes no nucleon's type or
+// binding energy, so summing after it gives the same) and, unless the model failed, the
+// wounded nucleons.
+void CollisionGenerator::RecordNucleus(CollisionEvent& ev) const {
   for (const HxNucleon& n : participants->GetWoundedNucleus()->GetNucleons()) {
-    if (n.AreYouHit()) {
-      CollisionEvent::Nucleon w;
+    ev.nucleusMass += n.GetDefinition()->GetPDGMass() - n.GetBindingEnergy();
+    if (n.AreYouHit() && !ev.failed) {
+      CollisionEvent::Nucleon& w = ev.wounded.emplace_back();
       w.pdg = n.GetDefinition()->GetPDGEncoding();
       w.momentum = n.Get4Momentum();
       w.position = n.GetPosition();
       w.bindingEnergy = n.GetBindingEnergy();
-      ev.wounded.push_back(w);
     }
   }
 }

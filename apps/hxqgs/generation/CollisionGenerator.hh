@@ -72,10 +72,11 @@ public:
 private:
   void DrainPartonPairs();
   // The steps of one event.
-  void PrepareNucleus(CollisionEvent& ev);
+  void PrepareNucleus();
   void SampleProductionCrossSection(CollisionEvent& ev, std::uint64_t index);
   // False, with the event marked failed, when the model raised an exception.
   bool SelectAndSplit(CollisionEvent& ev);
+  void RecordNucleus(CollisionEvent& ev) const;
   void RecordCollision(CollisionEvent& ev) const;
   void BuildStrings(CollisionEvent& ev);
 
