@@ -341,6 +341,7 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
   WorkerSet workers;
   workers.Start(generator, firstEvent, events, n);
   const int timeoutMs = static_cast<int>(PollInterval * 1000.0);
+  CollisionEvent event; // decoded into again and again
   Outcome outcome;
   for (std::uint64_t i = 0; i < events; ++i) {
     WorkerSet::Worker& w = workers[i % n];
@@ -361,7 +362,8 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
     }
     const std::string record = std::move(w.records.front());
     w.records.pop_front();
-    consume(EventRecord::Decode(record.data(), record.size()));
+    EventRecord::Decode(record.data(), record.size(), event);
+    consume(event);
     ++outcome.events;
     progress.Update(outcome.events);
     if (observer) {
