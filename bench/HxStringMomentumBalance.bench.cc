@@ -97,21 +97,35 @@ double Plab(int which) {
   return std::sqrt(e * e - m * m);
 }
 
-void BM_Balance(benchmark::State& state) {
+// With a workspace of its own per call, and with one kept across the collisions as the driver
+// keeps it.
+template <bool kept> void Balance(benchmark::State& state) {
   const std::vector<Collision> collisions = MakeCollisions(Plab(state.range(0)), 200);
   const HxStringMomentumBalance balance{};
+  HxStringMomentumBalance::Workspace workspace;
   std::size_t i = 0;
   double strings = 0.0;
   for (auto _ : state) {
     const Collision& c = collisions[i];
     c.Restore();
-    benchmark::DoNotOptimize(balance.Balance(c.entries, c.total));
+    if (kept) {
+      benchmark::DoNotOptimize(balance.Balance(c.entries, c.total, workspace));
+    } else {
+      benchmark::DoNotOptimize(balance.Balance(c.entries, c.total));
+    }
     strings += static_cast<double>(c.strings.size());
     i = (i + 1) % collisions.size();
   }
   state.counters["strings"] = benchmark::Counter(strings, benchmark::Counter::kAvgIterations);
 }
+void BM_Balance(benchmark::State& state) {
+  Balance<false>(state);
+}
+void BM_BalanceKeptWorkspace(benchmark::State& state) {
+  Balance<true>(state);
+}
 BENCHMARK(BM_Balance)->Arg(0)->Arg(1)->ArgName("pPb_100GeV_or_5TeV");
+BENCHMARK(BM_BalanceKeptWorkspace)->Arg(0)->Arg(1)->ArgName("pPb_100GeV_or_5TeV");
 
 void BM_RestoreOnly(benchmark::State& state) {
   const std::vector<Collision> collisions = MakeCollisions(Plab(state.range(0)), 200);

@@ -1,8 +1,10 @@
-// Events per second of the hxqgs driver's collisions, and the split of an event's time
-// between nucleus building, selection, split-up (with pairing) and string building.
+// Events per second of the hxqgs driver's collisions, the split of an event's time between
+// nucleus building, selection, split-up (with pairing) and string building, and the cost of
+// the run statistics per event.
 #include "generation/CollisionGenerator.hh"
 #include "generation/EventSeeder.hh"
 #include "options/OptionParser.hh"
+#include "output/RunStatistics.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"
@@ -41,13 +43,37 @@ hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
   return r.configuration;
 }
 
-// The driver's whole event, as the driver runs it.
+// The driver's whole event, as the driver's event loop runs it: one event filled again and
+// again, the generator's engine installed for the loop.
 void Events(benchmark::State& state, std::vector<const char*> args) {
   hxqgs::CollisionGenerator generator(Configure(args));
+  const HxScopedEngine installed = generator.InstallEngine();
+  hxqgs::CollisionEvent event;
   std::uint64_t index = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(generator.Generate(index++));
+    generator.Generate(index++, event);
+    benchmark::DoNotOptimize(event.strings.data());
   }
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The run statistics' share of the driver's event: RunStatistics::Add of events made once.
+void Statistics(benchmark::State& state, std::vector<const char*> args) {
+  const hxqgs::RunConfiguration c = Configure(args);
+  std::vector<hxqgs::CollisionEvent> events;
+  {
+    hxqgs::CollisionGenerator generator(c);
+    for (std::uint64_t i = 0; i < 200; ++i) {
+      events.push_back(generator.Generate(i));
+    }
+  }
+  hxqgs::RunStatistics statistics(c);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    statistics.Add(events[i++ % events.size()]);
+  }
+  benchmark::DoNotOptimize(statistics.GetEvents());
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -167,6 +193,9 @@ BENCHMARK_CAPTURE(Events, piminus_Pb_100GeV, {"--projectile", "pi-"})
 BENCHMARK_CAPTURE(Events, gamma_Pb_100GeV, {"--projectile", "gamma"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Events, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(Statistics, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Statistics, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(StagesHadron, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StagesHadron, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMillisecond);

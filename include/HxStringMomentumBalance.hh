@@ -116,9 +116,20 @@ public:
   // catalogue lacks), MeV.
   static double MinimalMass(const HxExcitedString& string);
 
+  // The balance's copy of the partons' four-momenta and sides. A caller that balances one
+  // collision after another keeps one and hands it to every call, so that the balance
+  // allocates nothing once the copy has room for the largest collision.
+  class Workspace {
+    friend class HxStringMomentumBalance;
+    std::vector<CLHEP::HepLorentzVector> momenta;
+    std::vector<Side> sides;
+  };
+
   // Moves the partons of the strings so that their four-momenta add up to total, as described
   // above; on failure nothing is changed. Draws no random number.
   Result Balance(const std::vector<Entry>& strings, const CLHEP::HepLorentzVector& total) const;
+  Result Balance(const std::vector<Entry>& strings, const CLHEP::HepLorentzVector& total,
+                 Workspace& workspace) const;
 };
 
 #endif

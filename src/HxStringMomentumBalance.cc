@@ -6,6 +6,7 @@
 #include "HxParticleDefinition.hh"
 #include "HxParton.hh"
 #include "HxPartonPair.hh"
+#include "detail/HxStringMomentumBalanceBoost.hh"
 
 #include <algorithm>
 #include <cmath>
@@ -89,16 +90,19 @@ double HxStringMomentumBalance::MinimalMass(const HxExcitedString& string) {
 
 namespace {
 
-// The partons in order, two per string, with their sides, and their sum.
+// The partons in order, two per string, with their sides (in the caller's workspace), and
+// their sum.
 struct Partons {
-  std::vector<HepLorentzVector> p;
-  std::vector<Side> side;
+  std::vector<HepLorentzVector>& p;
+  std::vector<Side>& side;
   HepLorentzVector sum;
 };
 
 // Fails when a parton is missing or a four-momentum is not finite (the total's included).
 std::optional<Status> GatherPartons(const std::vector<HxStringMomentumBalance::Entry>& strings,
                                     const HepLorentzVector& total, Partons& partons) {
+  partons.p.clear();
+  partons.side.clear();
   partons.p.reserve(2 * strings.size());
   partons.side.reserve(2 * strings.size());
   bool finite = Finite(total);
@@ -157,8 +161,9 @@ std::optional<Status> TransverseBoost(const HepLorentzVector& total, Partons& pa
     return Status::NoSolution;
   }
   boost = Hep3Vector(v * nx, v * ny, 0.0);
+  const HxStringMomentumBalanceBoost transverse(boost);
   for (HepLorentzVector& q : partons.p) {
-    q.boost(boost);
+    transverse.Apply(q);
   }
   return std::nullopt;
 }
@@ -247,9 +252,10 @@ std::optional<Status> Solve(const HepLorentzVector& total, Partons& partons,
 // The longitudinal boosts of step 2 applied to every parton; the partons' new sum.
 HepLorentzVector ScaleSides(Partons& partons, double alpha, double beta) {
   HepLorentzVector balanced;
+  const double targetPlusFactor = 1.0 / beta;
   for (std::size_t i = 0; i < partons.p.size(); ++i) {
-    partons.p[i] =
-        ScaleLightCone(partons.p[i], partons.side[i] == Side::Projectile ? alpha : 1.0 / beta);
+    partons.p[i] = ScaleLightCone(partons.p[i],
+                                  partons.side[i] == Side::Projectile ? alpha : targetPlusFactor);
     balanced += partons.p[i];
   }
   return balanced;
@@ -275,7 +281,14 @@ HxStringMomentumBalance::Result Failed(Status status) {
 HxStringMomentumBalance::Result
 HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
                                  const HepLorentzVector& total) const {
-  Partons partons;
+  Workspace workspace;
+  return Balance(strings, total, workspace);
+}
+
+HxStringMomentumBalance::Result HxStringMomentumBalance::Balance(const std::vector<Entry>& strings,
+                                                                 const HepLorentzVector& total,
+                                                                 Workspace& workspace) const {
+  Partons partons{workspace.momenta, workspace.sides, HepLorentzVector()};
   if (const std::optional<Status> failure = GatherPartons(strings, total, partons)) {
     return Failed(*failure);
   }

@@ -14,6 +14,7 @@
 #include "HxSoftStringBuilder.hh"
 #include "HxV3DNucleus.hh"
 #include "ScriptedEngine.hh"
+#include "detail/HxStringMomentumBalanceBoost.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,80 @@ TEST_F(HandMadeStrings, NonFiniteOrMissingPartonsFail) {
     EXPECT_EQ(strings[i]->GetFirstParton()->Get4Momentum(), before[i]);
   }
   EXPECT_EQ(Draws(), 0u);
+}
+
+// A workspace kept across collisions, as a driver keeps one, holds the partons of the last
+// balance: a smaller collision after a larger one, or after a failure, must balance bit for bit
+// as with a fresh workspace.
+TEST_F(HandMadeStrings, AWorkspaceKeptAcrossCollisionsGivesTheSameBalance) {
+  const double m = HxProton::Proton()->GetPDGMass();
+  HepLorentzVector nucleon = Hadron(m, false);
+  nucleon.setPx(200.0 * MeV);
+  nucleon.setE(std::sqrt(nucleon.vect().mag2() + m * m));
+  const HepLorentzVector total = Hadron(m, true) + nucleon;
+  Balance::Workspace kept;
+  // A larger collision first, balanced, then one that fails half-way.
+  SoftCollision(150.0 * MeV);
+  const HepLorentzVector q = Massless(300.0 * MeV, 100.0 * MeV, 4.0 * GeV, false);
+  Add(1, q, 2203, HepLorentzVector(0.0, 0.0, -9.0 * GeV, 9.5 * GeV) - q, HxPartonPair::DIFFRACTIVE,
+      HxPartonPair::TARGET);
+  ASSERT_EQ(
+      balance.Balance(entries, total + HepLorentzVector(0.0, 0.0, -9.0 * GeV, 9.5 * GeV), kept)
+          .status,
+      Status::Balanced);
+  EXPECT_EQ(balance.Balance(entries, HepLorentzVector(0.0, 0.0, 0.0, 2.0 * GeV), kept).status,
+            Status::NoSolution);
+
+  strings.clear();
+  entries.clear();
+  SoftCollision(150.0 * MeV);
+  const std::vector<HepLorentzVector> start = Partons();
+  const Balance::Result fresh = balance.Balance(entries, total);
+  ASSERT_EQ(fresh.status, Status::Balanced);
+  const std::vector<HepLorentzVector> expected = Partons();
+  for (std::size_t k = 0; k < strings.size(); ++k) {
+    strings[k]->GetFirstParton()->Set4Momentum(start[2 * k]);
+    strings[k]->GetSecondParton()->Set4Momentum(start[2 * k + 1]);
+  }
+  const Balance::Result again = balance.Balance(entries, total, kept);
+  EXPECT_EQ(again.status, Status::Balanced);
+  EXPECT_EQ(again.projectileScale, fresh.projectileScale);
+  EXPECT_EQ(again.targetScale, fresh.targetScale);
+  EXPECT_EQ(again.transverseBoost, fresh.transverseBoost);
+  EXPECT_EQ(Partons(), expected); // bit for bit
+}
+
+// The transverse step boosts every parton with factors computed once; the partons must come
+// out as CLHEP's own boost leaves them, bit for bit, for boosts of any direction and speed and
+// for light, heavy, forward and backward vectors.
+TEST(HxStringMomentumBalanceBoost, GivesCLHEPsBoostToTheLastBit) {
+  std::mt19937_64 bits(20260101);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const double speeds[] = {0.0, 1e-300, 1e-12, 3e-4, 0.1, 0.5, 0.9, 0.999999, 1.0 - 1e-15};
+  for (double speed : speeds) {
+    for (int d = 0; d < 20; ++d) {
+      Hep3Vector n(unit(bits), unit(bits), d % 2 == 0 ? 0.0 : unit(bits));
+      if (d == 0) {
+        n = Hep3Vector(1.0, 0.0, 0.0);
+      }
+      const Hep3Vector b = speed * n.unit();
+      const HxStringMomentumBalanceBoost boost(b);
+      for (int k = 0; k < 20; ++k) {
+        const double scale = std::pow(10.0, 6.0 * unit(bits)) * GeV;
+        const Hep3Vector p(scale * unit(bits), scale * unit(bits), 1e3 * scale * unit(bits));
+        // Massless, then heavier than the momentum.
+        const double e = k % 2 == 0 ? p.mag() : std::hypot(p.mag(), 50.0 * scale);
+        HepLorentzVector ours(p, e);
+        HepLorentzVector clhep(p, e);
+        boost.Apply(ours);
+        clhep.boost(b);
+        ASSERT_EQ(ours.px(), clhep.px()) << speed << " " << d << " " << k;
+        ASSERT_EQ(ours.py(), clhep.py()) << speed << " " << d << " " << k;
+        ASSERT_EQ(ours.pz(), clhep.pz()) << speed << " " << d << " " << k;
+        ASSERT_EQ(ours.e(), clhep.e()) << speed << " " << d << " " << k;
+      }
+    }
+  }
 }
 
 TEST(HxStringMomentumBalanceStatus, EveryStatusHasItsOwnName) {

@@ -2,6 +2,7 @@
 #include "generation/CollisionEvent.hh"
 
 #include <cmath>
+#include <utility>
 
 namespace hxqgs {
 
@@ -30,6 +31,21 @@ bool CollisionEvent::String::operator==(const String& o) const {
 bool CollisionEvent::Nucleon::operator==(const Nucleon& o) const {
   return pdg == o.pdg && Same(momentum, o.momentum) && Same(position, o.position) &&
          bindingEnergy == o.bindingEnergy;
+}
+
+void CollisionEvent::Reset() {
+  // Every field from a default-built event, so that none added later is forgotten; the lists
+  // are moved out and back in, emptied.
+  std::vector<Nucleon> keptWounded = std::move(wounded);
+  std::vector<String> keptStrings = std::move(strings);
+  std::string keptFailure = std::move(failure);
+  *this = CollisionEvent();
+  keptWounded.clear();
+  keptStrings.clear();
+  keptFailure.clear();
+  wounded = std::move(keptWounded);
+  strings = std::move(keptStrings);
+  failure = std::move(keptFailure);
 }
 
 double CollisionEvent::GetImpactParameter() const {

@@ -84,6 +84,10 @@ public:
   bool failed = false; // the model raised an exception; the event holds no strings
   std::string failure;
 
+  // Back to a default-built event that keeps the storage of its lists, so that a generator
+  // filling one event after another allocates nothing once the lists are large enough.
+  void Reset();
+
   double GetImpactParameter() const;
   Kind GetKind() const;
   int GetInteractions() const { return softInteractions + diffractiveInteractions; }

@@ -11,7 +11,6 @@
 #include "HxParticleDefinition.hh"
 #include "HxParton.hh"
 #include "HxPomeronCrossSection.hh"
-#include "HxScopedEngine.hh"
 #include "HxV3DNucleus.hh"
 
 #include <cmath>
@@ -48,8 +47,14 @@ void CollisionGenerator::DrainPartonPairs() {
 }
 
 CollisionEvent CollisionGenerator::Generate(std::uint64_t index) {
-  const HxScopedEngine installed(engine);
   CollisionEvent ev;
+  Generate(index, ev);
+  return ev;
+}
+
+void CollisionGenerator::Generate(std::uint64_t index, CollisionEvent& ev) {
+  const HxScopedEngine installed(engine);
+  ev.Reset();
   ev.index = index;
   ev.boostToLab = boostToLab;
   ev.projectileMomentum = CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy());
@@ -59,22 +64,20 @@ CollisionEvent CollisionGenerator::Generate(std::uint64_t index) {
   seeder.Seed(engine, index, EventSeeder::ModelStream, engineState);
   // Pairs left over from an earlier event would otherwise be taken for this one's.
   DrainPartonPairs();
-  PrepareNucleus(ev);
+  PrepareNucleus();
   SampleProductionCrossSection(ev, index);
-  if (!SelectAndSplit(ev)) {
+  const bool built = SelectAndSplit(ev);
+  RecordNucleus(ev);
+  if (!built) {
     DrainPartonPairs();
-    return ev;
+    return;
   }
   RecordCollision(ev);
   BuildStrings(ev);
-  return ev;
 }
 
-void CollisionGenerator::PrepareNucleus(CollisionEvent& ev) {
+void CollisionGenerator::PrepareNucleus() {
   participants->Init(configuration.targetA, configuration.targetZ);
-  for (const HxNucleon& n : participants->GetWoundedNucleus()->GetNucleons()) {
-    ev.nucleusMass += n.GetDefinition()->GetPDGMass() - n.GetBindingEnergy();
-  }
   participants->DoLorentzBoost(CLHEP::Hep3Vector(0.0, 0.0, -boostToLab));
 }
 
@@ -115,69 +118,66 @@ void CollisionGenerator::RecordCollision(CollisionEvent& ev) const {
   ev.cutPomerons = record.cutPomerons;
   ev.excitations = record.excitations;
   ev.kineticEnergyLimitReached = record.kineticEnergyLimitReached;
+}
+
+// One pass over the nucleons: the nucleus's mass (the selection changes no nucleon's type or
+// binding energy, so summing after it gives the same) and, unless the model failed, the
+// wounded nucleons.
+void CollisionGenerator::RecordNucleus(CollisionEvent& ev) const {
   for (const HxNucleon& n : participants->GetWoundedNucleus()->GetNucleons()) {
-    if (n.AreYouHit()) {
-      CollisionEvent::Nucleon w;
+    ev.nucleusMass += n.GetDefinition()->GetPDGMass() - n.GetBindingEnergy();
+    if (n.AreYouHit() && !ev.failed) {
+      CollisionEvent::Nucleon& w = ev.wounded.emplace_back();
       w.pdg = n.GetDefinition()->GetPDGEncoding();
       w.momentum = n.Get4Momentum();
       w.position = n.GetPosition();
       w.bindingEnergy = n.GetBindingEnergy();
-      ev.wounded.push_back(w);
     }
   }
 }
 
-namespace {
-
-struct BuiltString {
-  std::unique_ptr<HxExcitedString> string;
-  int collisionType;
-  int direction;
-};
-
-CollisionEvent::String Describe(const BuiltString& built) {
-  const HxExcitedString& string = *built.string;
-  CollisionEvent::String s;
-  s.collisionType = built.collisionType;
-  s.direction = built.direction;
-  const HxParton* first = string.GetFirstParton();
-  const HxParton* second = string.GetSecondParton();
-  s.first = {first->GetPDGcode(), first->GetColour(), first->Get4Momentum()};
-  s.second = {second->GetPDGcode(), second->GetColour(), second->Get4Momentum()};
-  s.momentum = string.Get4Momentum();
-  s.mass = string.GetMass();
-  return s;
-}
-
-} // namespace
-
 void CollisionGenerator::BuildStrings(CollisionEvent& ev) {
   // All strings first: the balance moves their partons together.
-  std::vector<BuiltString> built;
-  std::vector<HxStringMomentumBalance::Entry> entries;
+  built.clear();
+  entries.clear();
   while (HxOwnedPartonPair pair = participants->TakeNextPartonPair()) {
     if (pair->GetParton1() == nullptr || pair->GetParton2() == nullptr) {
       ++ev.brokenPairs; // the partner that is there goes with the pair
       continue;
     }
     const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
-    built.push_back({soft ? softBuilder.BuildString(pair) : diffractiveBuilder.BuildString(pair),
-                     pair->GetCollisionType(), pair->GetDirection()});
-    entries.push_back(HxStringMomentumBalance::MakeEntry(built.back().string.get(), *pair));
-    ev.rawStringMomentum += built.back().string->Get4Momentum();
+    std::unique_ptr<HxExcitedString> string =
+        soft ? softBuilder.BuildString(pair) : diffractiveBuilder.BuildString(pair);
+    const CLHEP::HepLorentzVector momentum = string->Get4Momentum();
+    ev.rawStringMomentum += momentum;
+    entries.push_back(HxStringMomentumBalance::MakeEntry(string.get(), *pair));
+    built.push_back({std::move(string), pair->GetCollisionType(), pair->GetDirection(), momentum});
   }
+  // Only a successful balance moves partons; otherwise the strings are as built.
+  bool moved = false;
   if (configuration.balance) {
     ev.balanceApplied = true;
-    ev.balanceStatus = balance.Balance(entries, ev.GetInitialMomentum()).status;
+    ev.balanceStatus = balance.Balance(entries, ev.GetInitialMomentum(), balanceWorkspace).status;
+    moved = ev.balanceStatus == HxStringMomentumBalance::Status::Balanced;
   }
+  const double excitedMass = configuration.nucleonMass + ExcitedMassMargin;
   for (const BuiltString& b : built) {
-    ev.strings.push_back(Describe(b));
-    const CollisionEvent::String& s = ev.strings.back();
-    if (!s.IsSoft() && s.direction == HxPartonPair::TARGET &&
-        s.mass > configuration.nucleonMass + ExcitedMassMargin) {
+    CollisionEvent::String& s = ev.strings.emplace_back();
+    s.collisionType = b.collisionType;
+    s.direction = b.direction;
+    const HxParton* first = b.string->GetFirstParton();
+    const HxParton* second = b.string->GetSecondParton();
+    s.first = {first->GetPDGcode(), first->GetColour(), first->Get4Momentum()};
+    s.second = {second->GetPDGcode(), second->GetColour(), second->Get4Momentum()};
+    s.momentum = moved ? b.string->Get4Momentum() : b.momentum;
+    s.mass = s.momentum.m(); // HxExcitedString::GetMass of that sum
+    if (!s.IsSoft() && s.direction == HxPartonPair::TARGET && s.mass > excitedMass) {
       ++ev.targetExcited;
     }
   }
+  // The strings, and with them their partons, go now; the lists keep their storage.
+  entries.clear();
+  built.clear();
 }
 
 } // namespace hxqgs

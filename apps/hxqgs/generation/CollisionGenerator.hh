@@ -16,15 +16,19 @@
 #include "options/RunConfiguration.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
+#include "HxExcitedString.hh"
 #include "HxProductionCrossSection.hh"
 #include "HxReactionProduct.hh"
+#include "HxScopedEngine.hh"
 #include "HxSoftStringBuilder.hh"
 #include "HxStringMomentumBalance.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
+#include <CLHEP/Vector/LorentzVector.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class HxQGSParticipants;
 
@@ -41,6 +45,13 @@ public:
   // engine for the duration of the call only. A model exception is caught: the event comes back
   // marked failed, and the model's lists are emptied so that the next event starts clean.
   CollisionEvent Generate(std::uint64_t index);
+  // The same into ev, which is reset first and keeps the storage of its lists: an event loop
+  // passing the same event every time allocates nothing for it once its lists are large enough.
+  void Generate(std::uint64_t index, CollisionEvent& ev);
+  // Keeps this generator's engine as CLHEP's static engine while the guard lives, so that a
+  // loop over events does not install and restore it around every event (setting CLHEP's
+  // engine allocates). Generate needs none: it installs the engine itself when it is not.
+  HxScopedEngine InstallEngine() { return HxScopedEngine(engine); }
 
   // Projectile-nucleon inelastic cross section of the pomeron model at the beam energy
   // (mm^2), for a free nucleon of the target's mean mass at rest.
@@ -61,12 +72,22 @@ public:
 private:
   void DrainPartonPairs();
   // The steps of one event.
-  void PrepareNucleus(CollisionEvent& ev);
+  void PrepareNucleus();
   void SampleProductionCrossSection(CollisionEvent& ev, std::uint64_t index);
   // False, with the event marked failed, when the model raised an exception.
   bool SelectAndSplit(CollisionEvent& ev);
+  void RecordNucleus(CollisionEvent& ev) const;
   void RecordCollision(CollisionEvent& ev) const;
   void BuildStrings(CollisionEvent& ev);
+
+  // One event's strings while the balance may still move their partons, with what the event
+  // keeps of their pairs and their momentum as built.
+  struct BuiltString {
+    std::unique_ptr<HxExcitedString> string;
+    int collisionType;
+    int direction;
+    CLHEP::HepLorentzVector momentum;
+  };
 
   RunConfiguration configuration;
   EventSeeder seeder;
@@ -80,6 +101,10 @@ private:
   HxSoftStringBuilder softBuilder;
   HxDiffractiveStringBuilder diffractiveBuilder;
   HxStringMomentumBalance balance;
+  // Scratch of BuildStrings, emptied after every event but kept with its storage.
+  std::vector<BuiltString> built;
+  std::vector<HxStringMomentumBalance::Entry> entries;
+  HxStringMomentumBalance::Workspace balanceWorkspace;
 };
 
 } // namespace hxqgs

@@ -1,11 +1,13 @@
 // Event loop of the driver, in this process or in worker processes.
 #include "generation/EventLoop.hh"
 
+#include "generation/CollisionEvent.hh"
 #include "generation/CollisionGenerator.hh"
 #include "generation/EventRecord.hh"
 #include "output/InterruptFlag.hh"
 #include "output/ProgressMeter.hh"
 
+#include "HxScopedEngine.hh"
 #include "Hxcout.hh"
 
 #include <algorithm>
@@ -77,10 +79,13 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   }
   int status = 0;
   try {
+    const HxScopedEngine installed = generator.InstallEngine();
+    CollisionEvent event;
     std::string buffer;
     for (std::uint64_t i = w; i < events; i += n) {
       buffer.clear();
-      EventRecord::Append(generator.Generate(first + i), buffer);
+      generator.Generate(first + i, event);
+      EventRecord::Append(event, buffer);
       if (!WriteAll(fd, buffer.data(), buffer.size())) {
         status = 1; // the parent stopped reading
         break;
@@ -307,13 +312,17 @@ EventLoop::Outcome EventLoop::Run(const Consumer& consume, ProgressMeter& progre
 EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& progress,
                                       const InterruptFlag& interrupt, const Observer& observer) {
   ProgressTimer timer(progress);
+  const HxScopedEngine installed = generator.InstallEngine();
+  // One event filled again and again keeps the storage of its lists.
+  CollisionEvent event;
   Outcome outcome;
   for (std::uint64_t i = 0; i < events; ++i) {
     if (interrupt.IsRaised()) {
       outcome.interrupted = true;
       break;
     }
-    consume(generator.Generate(firstEvent + i));
+    generator.Generate(firstEvent + i, event);
+    consume(event);
     ++outcome.events;
     timer.Done(outcome.events);
     if (observer) {
@@ -332,6 +341,7 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
   WorkerSet workers;
   workers.Start(generator, firstEvent, events, n);
   const int timeoutMs = static_cast<int>(PollInterval * 1000.0);
+  CollisionEvent event; // decoded into again and again
   Outcome outcome;
   for (std::uint64_t i = 0; i < events; ++i) {
     WorkerSet::Worker& w = workers[i % n];
@@ -352,7 +362,8 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
     }
     const std::string record = std::move(w.records.front());
     w.records.pop_front();
-    consume(EventRecord::Decode(record.data(), record.size()));
+    EventRecord::Decode(record.data(), record.size(), event);
+    consume(event);
     ++outcome.events;
     progress.Update(outcome.events);
     if (observer) {

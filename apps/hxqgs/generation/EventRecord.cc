@@ -212,12 +212,17 @@ std::size_t EventRecord::FramedSize(const char* data) {
 
 CollisionEvent EventRecord::Decode(const char* data, std::size_t size) {
   CollisionEvent event;
+  Decode(data, size, event);
+  return event;
+}
+
+void EventRecord::Decode(const char* data, std::size_t size, CollisionEvent& event) {
+  event.Reset();
   Reader r(data, size);
   Fields(r, event);
   if (r.Left() != 0) {
     throw std::runtime_error("event record: trailing bytes");
   }
-  return event;
 }
 
 } // namespace hxqgs

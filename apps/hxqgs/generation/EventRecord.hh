@@ -25,6 +25,9 @@ public:
   // The event of one record without its frame; throws std::runtime_error when the bytes are
   // not exactly one record.
   static CollisionEvent Decode(const char* data, std::size_t size);
+  // The same into event, reset first (CollisionEvent::Reset), so that a merge decoding one
+  // record after another into one event reuses the storage of its lists.
+  static void Decode(const char* data, std::size_t size, CollisionEvent& event);
 };
 
 } // namespace hxqgs

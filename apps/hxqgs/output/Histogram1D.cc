@@ -48,7 +48,10 @@ Histogram1D Histogram1D::Uniform(std::string path, std::string title, int nBins,
   for (int i = 0; i <= nBins; ++i) {
     e[static_cast<std::size_t>(i)] = low + (high - low) * i / nBins;
   }
-  return Histogram1D(std::move(path), std::move(title), std::move(e));
+  Histogram1D h(std::move(path), std::move(title), std::move(e));
+  h.spacing = Spacing::Linear;
+  h.scale = nBins / (high - low);
+  return h;
 }
 
 Histogram1D Histogram1D::Logarithmic(std::string path, std::string title, int nBins, double low,
@@ -64,7 +67,10 @@ Histogram1D Histogram1D::Logarithmic(std::string path, std::string title, int nB
   }
   e.front() = low;
   e.back() = high;
-  return Histogram1D(std::move(path), std::move(title), std::move(e));
+  Histogram1D h(std::move(path), std::move(title), std::move(e));
+  h.spacing = Spacing::Logarithmic;
+  h.scale = nBins / (b - a);
+  return h;
 }
 
 Histogram1D Histogram1D::Integers(std::string path, std::string title, int maxValue) {
@@ -99,9 +105,29 @@ void Histogram1D::Fill(double x, double weight) {
     overflow.Fill(x, weight);
     return;
   }
-  // The bin whose [low, high) holds x.
-  const auto it = std::upper_bound(edges.begin(), edges.end(), x);
-  bins[static_cast<std::size_t>(it - edges.begin()) - 1].Fill(x, weight);
+  bins[FindBin(x)].Fill(x, weight);
+}
+
+// The bin whose [low, high) holds x, for edges.front() <= x < edges.back().
+std::size_t Histogram1D::FindBin(double x) const {
+  if (spacing == Spacing::Arbitrary) {
+    const auto it = std::upper_bound(edges.begin(), edges.end(), x);
+    return static_cast<std::size_t>(it - edges.begin()) - 1;
+  }
+  // The guess may be a bin off where rounding puts x and an edge on different sides; the
+  // steps below settle it on the edges, as the search would. Both loops end: edges.front() <= x
+  // and x < edges.back().
+  const double guess = spacing == Spacing::Linear ? (x - edges.front()) * scale
+                                                  : std::log(x / edges.front()) * scale;
+  std::size_t i = guess > 0.0 ? static_cast<std::size_t>(guess) : 0;
+  i = std::min(i, bins.size() - 1);
+  while (x < edges[i]) {
+    --i;
+  }
+  while (!(x < edges[i + 1])) {
+    ++i;
+  }
+  return i;
 }
 
 Histogram1D& Histogram1D::operator+=(const Histogram1D& other) {

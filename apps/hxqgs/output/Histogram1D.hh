@@ -4,6 +4,7 @@
 #ifndef hxqgs_Histogram1D_hh
 #define hxqgs_Histogram1D_hh
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,16 @@ private:
   std::string title;
   std::string xLabel;
   std::string yLabel;
+  // Equal bins in x or in log x, as Uniform and Logarithmic make them: a fill then guesses its
+  // bin from (x - low) * scale or log(x / low) * scale and only checks it against the edges,
+  // which alone decide.
+  enum class Spacing { Arbitrary, Linear, Logarithmic };
+  std::size_t FindBin(double x) const;
+
   std::vector<double> edges;
   std::vector<Bin> bins;
+  Spacing spacing = Spacing::Arbitrary;
+  double scale = 0.0; // bins per unit of x or of log x
   Bin underflow;
   Bin overflow;
   long long nanFills = 0;

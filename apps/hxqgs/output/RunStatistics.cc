@@ -226,8 +226,9 @@ void RunStatistics::AddBalance(const CollisionEvent& ev) {
   balanceFailures[kind] += ev.BalanceFailed() ? 1 : 0;
   // In the frame of the model, relative to the total energy there.
   const CLHEP::HepLorentzVector in = ev.GetInitialMomentum();
+  const CLHEP::HepLorentzVector atEnd = ev.GetStringMomentum();
   const CLHEP::HepLorentzVector out[NumberOfStages] = {
-      ev.balanceApplied ? ev.rawStringMomentum : ev.GetStringMomentum(), ev.GetStringMomentum()};
+      ev.balanceApplied ? ev.rawStringMomentum : atEnd, atEnd};
   for (int stage = 0; stage < NumberOfStages; ++stage) {
     const double dE = std::abs(out[stage].e() - in.e());
     const double relE = dE / in.e();

@@ -43,6 +43,16 @@ TEST(CollisionGenerator, AnEventRegeneratedAloneEqualsTheSameEventOfAFullRun) {
     EXPECT_EQ(alone.Generate(i), run[i]) << "event " << i;
   }
   EXPECT_NE(run[0], run[1]);
+  // As an event loop runs them: one event filled again and again, larger and smaller ones in
+  // turn, with the engine installed for the whole loop and the other generator still taking
+  // turns inside it.
+  const HxScopedEngine installed = alone.InstallEngine();
+  CollisionEvent reused;
+  for (std::uint64_t i : {9, 3, 9, 0, 11, 1, 4}) {
+    other.Generate(i, reused);
+    alone.Generate(i, reused);
+    EXPECT_EQ(reused, run[i]) << "event " << i;
+  }
 }
 
 TEST(CollisionGenerator, DifferentSeedsGiveDifferentEvents) {

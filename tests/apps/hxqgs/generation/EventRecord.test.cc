@@ -145,6 +145,12 @@ TEST(EventRecord, RecordsFollowEachOtherInOneBuffer) {
   EXPECT_EQ(EventRecord::Decode(buffer.data() + EventRecord::HeaderSize, first), a);
   EXPECT_EQ(EventRecord::Decode(second + EventRecord::HeaderSize, EventRecord::FramedSize(second)),
             b);
+  // Into one event, as the merge decodes them: nothing of the full event stays in the other.
+  CollisionEvent reused;
+  EventRecord::Decode(buffer.data() + EventRecord::HeaderSize, first, reused);
+  EXPECT_EQ(reused, a);
+  EventRecord::Decode(second + EventRecord::HeaderSize, EventRecord::FramedSize(second), reused);
+  EXPECT_EQ(reused, b);
 }
 
 TEST(EventRecord, DamagedRecordsAreRefused) {

@@ -31,6 +31,25 @@ TEST(EventSeeder, SplitMix64MatchesTheReferenceSequence) {
   }
 }
 
+// The twister's 624 words are the low and high halves of the first 312 outputs of splitmix64
+// started from the key, in order, whichever version of the fill this processor runs.
+TEST(EventSeeder, TheStateHoldsSplitMix64FromTheKey) {
+  const EventSeeder seeder(42);
+  CLHEP::MTwistEngine e;
+  for (std::uint64_t index : {0ULL, 17ULL, ~0ULL}) {
+    seeder.Seed(e, index, EventSeeder::CrossSectionStream);
+    const std::vector<unsigned long> state = e.put();
+    ASSERT_EQ(state.size(), 626u);
+    std::uint64_t s = seeder.Key(index, EventSeeder::CrossSectionStream);
+    for (std::size_t i = 0; i < 624; i += 2) {
+      const std::uint64_t word = EventSeeder::SplitMix64(s);
+      ASSERT_EQ(state[1 + i], word & 0xffffffffULL) << index << " word " << i;
+      ASSERT_EQ(state[2 + i], word >> 32) << index << " word " << i + 1;
+    }
+    EXPECT_EQ(state[625], 624u); // the first draw regenerates the block
+  }
+}
+
 TEST(EventSeeder, SameTripleSameSequenceWhateverCameBefore) {
   const EventSeeder seeder(42);
   CLHEP::MTwistEngine a;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace hxqgs {
 
@@ -28,6 +29,47 @@ TEST(Histogram1D, ValuesGoToTheBinWhoseLowEdgeTheyReach) {
     EXPECT_EQ(got.sumW2, 4.0) << c.x;
     EXPECT_EQ(got.entries, 1.0) << c.x;
     EXPECT_EQ(one.GetTotal().entries, 1.0) << c.x;
+  }
+}
+
+// Equal bins find their bin from the spacing; the edges must still decide, as for any edges:
+// every edge, the doubles next to it and points in between land where a search of the edges
+// puts them, in the binnings of the driver's histograms.
+TEST(Histogram1D, EqualBinsGiveTheBinsOfTheirEdges) {
+  const Histogram1D equal[] = {
+      Histogram1D::Uniform("/u", "t", 80, -18.0, 2.0),
+      Histogram1D::Uniform("/y", "t", 134, -13.4, 13.4),
+      Histogram1D::Uniform("/b", "t", 63, 0.0, 12.6),
+      Histogram1D::Integers("/n", "t", 208),
+      Histogram1D::Logarithmic("/m", "t", 53, 0.01, 200.0),
+      Histogram1D::Logarithmic("/w", "t", 7, 1e-3, 3.3),
+  };
+  for (const Histogram1D& fast : equal) {
+    const std::vector<double>& e = fast.GetEdges();
+    std::vector<double> xs;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      xs.push_back(e[i]);
+      xs.push_back(std::nextafter(e[i], -1e300));
+      xs.push_back(std::nextafter(e[i], 1e300));
+      if (i + 1 < e.size()) {
+        for (double f : {0.1, 0.5, 0.999999}) {
+          xs.push_back(e[i] + f * (e[i + 1] - e[i]));
+        }
+      }
+    }
+    Histogram1D got = fast;
+    Histogram1D searched("/s", "t", e);
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      got.Fill(xs[k], 1.0 + static_cast<double>(k));
+      searched.Fill(xs[k], 1.0 + static_cast<double>(k));
+    }
+    for (std::size_t i = 0; i < got.GetNumberOfBins(); ++i) {
+      ASSERT_EQ(got.GetBin(i).sumW, searched.GetBin(i).sumW) << fast.GetPath() << " bin " << i;
+      ASSERT_EQ(got.GetBin(i).entries, searched.GetBin(i).entries)
+          << fast.GetPath() << " bin " << i;
+    }
+    EXPECT_EQ(got.GetUnderflow().sumW, searched.GetUnderflow().sumW) << fast.GetPath();
+    EXPECT_EQ(got.GetOverflow().sumW, searched.GetOverflow().sumW) << fast.GetPath();
   }
 }
 

@@ -2,10 +2,10 @@
 #ifndef HxExcitedString_hh
 #define HxExcitedString_hh
 
+#include "HxParton.hh"
+
 #include <CLHEP/Vector/LorentzVector.h>
 #include <CLHEP/Vector/ThreeVector.h>
-
-class HxParton;
 
 class HxExcitedString {
 public:
@@ -26,8 +26,18 @@ public:
 
   // Sum of the two partons' four-momenta, and its invariant mass (MeV). Non-finite parton
   // components add by IEEE arithmetic (inf - inf is NaN); the mass of a sum with a NaN or
-  // infinite component is not finite.
-  CLHEP::HepLorentzVector Get4Momentum() const;
+  // infinite component is not finite. Inline: a driver's statistics and balance read it
+  // several times per string.
+  CLHEP::HepLorentzVector Get4Momentum() const {
+    CLHEP::HepLorentzVector sum;
+    if (first != nullptr) {
+      sum += first->Get4Momentum();
+    }
+    if (second != nullptr) {
+      sum += second->Get4Momentum();
+    }
+    return sum;
+  }
   double GetMass() const;
 
 private:

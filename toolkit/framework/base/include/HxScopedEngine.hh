@@ -8,12 +8,21 @@
 
 class HxScopedEngine {
 public:
-  // The engine must outlive the guard; guards nest (the innermost restores first).
+  // The engine must outlive the guard; guards nest (the innermost restores first). Setting
+  // CLHEP's engine allocates, so an engine that is in place already is left alone, and so is
+  // the one found when it is back in place: a guard per event inside a guard for a whole run
+  // costs two pointer reads.
   explicit HxScopedEngine(CLHEP::HepRandomEngine& engine)
       : previous(CLHEP::HepRandom::getTheEngine()) {
-    CLHEP::HepRandom::setTheEngine(&engine);
+    if (previous != &engine) {
+      CLHEP::HepRandom::setTheEngine(&engine);
+    }
   }
-  ~HxScopedEngine() { CLHEP::HepRandom::setTheEngine(previous); }
+  ~HxScopedEngine() {
+    if (CLHEP::HepRandom::getTheEngine() != previous) {
+      CLHEP::HepRandom::setTheEngine(previous);
+    }
+  }
   HxScopedEngine(const HxScopedEngine&) = delete;
   HxScopedEngine& operator=(const HxScopedEngine&) = delete;
 

@@ -5,14 +5,21 @@
 
 #include <cstdint>
 
-// One step of splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference
-// implementation): advances the state and returns the mixed output.
-inline std::uint64_t HxSplitMix64(std::uint64_t& state) {
-  state += 0x9e3779b97f4a7c15ULL;
-  std::uint64_t z = state;
+// splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference implementation):
+// the state advances by a fixed odd increment, and each output is a mix of the state alone, so
+// that output n of a state s is HxSplitMix64Output(s + n * HxSplitMix64Gamma).
+constexpr std::uint64_t HxSplitMix64Gamma = 0x9e3779b97f4a7c15ULL;
+
+inline std::uint64_t HxSplitMix64Output(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
+}
+
+// One step: advances the state and returns the mixed output.
+inline std::uint64_t HxSplitMix64(std::uint64_t& state) {
+  state += HxSplitMix64Gamma;
+  return HxSplitMix64Output(state);
 }
 
 // The top 53 bits of a 64-bit word as a number in [0, 1).

@@ -11,17 +11,6 @@ HxExcitedString::~HxExcitedString() {
   delete second;
 }
 
-CLHEP::HepLorentzVector HxExcitedString::Get4Momentum() const {
-  CLHEP::HepLorentzVector sum;
-  if (first != nullptr) {
-    sum += first->Get4Momentum();
-  }
-  if (second != nullptr) {
-    sum += second->Get4Momentum();
-  }
-  return sum;
-}
-
 // CLHEP's mass is negative for a space-like sum, which shows a broken string.
 double HxExcitedString::GetMass() const {
   return Get4Momentum().m();
