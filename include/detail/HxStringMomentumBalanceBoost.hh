@@ -15,7 +15,7 @@ public:
   // each vector bp = b.p, p += g2 bp b + gamma b t, t = gamma (t + bp), each product and sum
   // in CLHEP's order, so that the results are CLHEP's to the last bit (a build that fuses
   // multiplies and adds would break that; the balance's tests compare the two). A speed of 1 or
-  // more, for which CLHEP reports an error, is left to CLHEP itself.
+  // more is left to CLHEP itself, which reports an error above 1.
   explicit HxStringMomentumBalanceBoost(const CLHEP::Hep3Vector& b)
       : boost(b), bx(b.x()), by(b.y()), bz(b.z()), b2(bx * bx + by * by + bz * bz) {
     subluminal = b2 < 1.0; // false for NaN too

@@ -7,7 +7,7 @@
 
 // splitmix64 (Steele, Lea, Flood, OOPSLA 2014; constants of Vigna's reference implementation):
 // the state advances by a fixed odd increment, and each output is a mix of the state alone, so
-// that output n of a state s is HxSplitMix64Output(s + n * HxSplitMix64Gamma).
+// that the n-th output (n = 1, 2, ...) from a state s is HxSplitMix64Output(s + n * gamma).
 constexpr std::uint64_t HxSplitMix64Gamma = 0x9e3779b97f4a7c15ULL;
 
 inline std::uint64_t HxSplitMix64Output(std::uint64_t z) {
