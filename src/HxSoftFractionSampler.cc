@@ -245,66 +245,164 @@ void HxSoftFractionSampler::PrepareWrittenDraws() {
   }
 }
 
-namespace {
-
-// An upper bound on the end of the envelope's cap for a density falling like e^(-slope u):
-// the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and concave, below
-// top = 1/99 - m where g >= 0. Newton's method from top lands below the root and then climbs
-// to it; a point just above that is confirmed by the sign of g, else top itself serves.
-double CapEndAbove(double m, double slope) {
-  const double top = 1.0 / 99 - m;
-  if (!(top > 0.0)) {
-    return 0.0;
-  }
-  const auto g = [m, slope](double u) { return 0.5 * std::log(99.0 * (m + u)) + slope * u; };
-  double u = top;
-  for (int i = 0; i < 30; ++i) {
-    const double step = g(u) / (0.5 / (m + u) + slope);
-    u = std::max(u - step, 0.0);
-    if (std::fabs(step) <= 1e-6 * u) {
-      break;
-    }
-  }
-  const double above = u * (1.0 + 1e-6) + 1e-300;
-  return above < top && g(above) > 1e-12 ? above : top;
-}
-
-} // namespace
-
 void HxSoftFractionSampler::PrepareTiltedDraws() {
-  // Each draw's brackets fall at least as fast as their tangent at u = 0 (ln B_j is concave):
-  // B_j(u) / B_j(0) <= e^(-lambda_j u), so the tilted density relative to e^(-tilt u) is at
-  // most min(1, (99 x)^(-1/2) e^(-lambda_j u)), capped up to c_j where the two meet. A proposal
-  // of rate tilt + s, 0 <= s <= lambda_j, then bounds it up to e^(s c_j) (the largest of
-  // min(e^(s u), (99 x)^(-1/2) e^((s - lambda_j) u))), and it keeps a share proportional to
-  // (tilt + s) e^(-s c_j) of its candidates: s = 1 / c_j - tilt at best, at most lambda_j.
-  // The cap ends fall with the slope; those of a few slopes bound the ones in between from
-  // above. A hair below the tangent keeps rounding on the safe side.
+  // The shared grid: 0, then points geometric in x = m + u from where the steepest draw's cap
+  // ends, so that phi = (99 x)^(-1/2) falls by at most sqrt(rho) over a piece; at most
+  // kGridPoints of them, the last piece running to L.
+  constexpr int kGridPoints = 24;
   const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
   const int draws = 2 * n - 1;
-  const auto tangent = [&](int nSea) {
-    return (1.0 - 1e-9) * (model.slopeB + nSea * model.slopeA);
-  };
-  constexpr int kGrid = 8;
-  double gridSlope[kGrid];
-  double gridCapEnd[kGrid];
-  const int gridSize = std::min(kGrid, draws);
-  for (int g = 0; g < gridSize; ++g) {
-    gridSlope[g] = tangent(g * (draws - 1) / std::max(1, gridSize - 1));
-    gridCapEnd[g] = CapEndAbove(anXmin, gridSlope[g]);
+  // A hair below the tangent keeps rounding on the safe side of B_j(u) / B_j(0) <= e^(-lambda u).
+  const double slopeA = (1.0 - 1e-9) * model.slopeA;
+  const double slopeB = (1.0 - 1e-9) * model.slopeB;
+  const double steepest = slopeB + (draws - 1) * slopeA;
+  double lower = anXmin + model.CapEnd(steepest);
+  if (!(lower > anXmin)) {
+    lower = 1.5 * anXmin;
   }
-  proposals.reserve(draws);
-  for (int draw = 0; draw < draws; ++draw) {
-    const double lambda = tangent(draws - 1 - draw);
-    int g = gridSize - 1;
-    while (g > 0 && gridSlope[g] > lambda) {
-      --g;
+  const double ratio = std::max(1.5, std::pow((anXmin + room) / lower, 1.0 / (kGridPoints - 2)));
+  double grid[kGridPoints + 1];
+  double logPhi[kGridPoints + 1];
+  grid[0] = 0.0;
+  logPhi[0] = -0.5 * std::log(99.0 * anXmin);
+  int points = 1;
+  for (double x = lower; x - anXmin < room && points < kGridPoints; x *= ratio) {
+    grid[points] = x - anXmin;
+    logPhi[points] = -0.5 * std::log(99.0 * x);
+    ++points;
+  }
+  grid[points] = room;
+  double phi[kGridPoints + 1];
+  for (int i = 0; i < points; ++i) {
+    phi[i] = std::exp(logPhi[i]);
+  }
+  // e^(-(tilt + slopeB) b) and e^(-slopeB b) at the grid points, and the factor e^(-slopeA b)
+  // one more sea parton adds.
+  double tiltedBase[kGridPoints + 1];
+  double closingBase[kGridPoints + 1];
+  double perSea[kGridPoints + 1];
+  for (int i = 0; i <= points; ++i) {
+    tiltedBase[i] = std::exp(-(tilt + slopeB) * grid[i]);
+    closingBase[i] = std::exp(-slopeB * grid[i]);
+    perSea[i] = std::exp(-slopeA * grid[i]);
+  }
+
+  envelopes.resize(draws + 1);
+  pieces.reserve((draws + 1) * (points + 1));
+  // One envelope from its slope, tilt and the decays e^(-rate b) at the grid points.
+  const auto build = [&](double slope, double envelopeTilt, const double* decays) {
+    Envelope e;
+    e.tilt = envelopeTilt;
+    e.inverseTilt = envelopeTilt > 0.0 ? 1.0 / envelopeTilt : 0.0;
+    e.slope = slope;
+    e.rate = envelopeTilt + slope;
+    e.inverseRate = 1.0 / e.rate;
+    // The kink: where phi_i e^(-slope u) reaches 1, in the first piece where it does.
+    int i = 0;
+    if (logPhi[0] > 0.0) {
+      while (i < points && !(logPhi[i] < slope * grid[i + 1])) {
+        ++i;
+      }
     }
-    const double capEnd = gridCapEnd[g];
-    const double slope = capEnd > 0.0 ? std::clamp(1.0 / capEnd - tilt, 0.0, lambda) : lambda;
-    const double rate = tilt + slope;
-    proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capEnd});
+    e.kink = i == points ? room : std::max(grid[i], std::max(logPhi[i], 0.0) / slope);
+    e.flatWeight =
+        envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
+    e.firstPiece = static_cast<int>(pieces.size());
+    double cumulative = e.flatWeight;
+    if (e.kink < room) {
+      double start = e.kink;
+      double decay = std::exp(-e.rate * e.kink);
+      const double negligible = 1e-13 * decay;
+      for (; i < points; ++i) {
+        // Beyond a negligible decay, one last piece with this coefficient runs to L.
+        const int next = decays[i + 1] < negligible ? points : i + 1;
+        const double coefficient = phi[i];
+        pieces.push_back({start, decay, cumulative, coefficient, e.rate / coefficient});
+        cumulative += coefficient * (decay - decays[next]) * e.inverseRate;
+        start = grid[next];
+        decay = decays[next];
+        i = next - 1;
+      }
+    }
+    // End marker.
+    pieces.push_back({room, decays[points], cumulative, 0.0, 0.0});
+    e.total = cumulative;
+    e.pieceCount = static_cast<int>(pieces.size()) - e.firstPiece - 1;
+    return e;
+  };
+  double decays[kGridPoints + 1];
+  for (int i = 0; i <= points; ++i) {
+    decays[i] = closingBase[i];
   }
+  envelopes[draws] = build(slopeB, 0.0, decays);
+  std::copy(tiltedBase, tiltedBase + points + 1, decays);
+  for (int nSea = 0; nSea < draws; ++nSea) {
+    envelopes[draws - 1 - nSea] = build(slopeB + nSea * slopeA, tilt, decays);
+    for (int i = 0; i <= points; ++i) {
+      decays[i] *= perSea[i];
+    }
+  }
+  PrepareClosingBound();
+}
+
+void HxSoftFractionSampler::PrepareClosingBound() {
+  // e^(-theta R) G(R) is log-concave (G is concave, its density g falls), so it is largest
+  // where g = theta G, found piece by piece: in the flat piece at 1 / theta, in a tail piece
+  // where phi e^(-slope R) (1 + theta / slope) = theta (C + phi D / slope), or at the start of
+  // the piece where g jumps below theta G. A margin covers the rounding of the value.
+  const Envelope& e = envelopes.back();
+  double best = room;
+  if (tilt > 0.0) {
+    if (1.0 / tilt < e.kink) {
+      best = 1.0 / tilt;
+    } else {
+      for (int p = 0; p < e.pieceCount; ++p) {
+        const TailPiece& a = pieces[e.firstPiece + p];
+        const TailPiece& b = pieces[e.firstPiece + p + 1];
+        if (!(a.coefficient * a.decay > tilt * a.cumulative)) {
+          best = a.start;
+          break;
+        }
+        if (!(a.coefficient * b.decay > tilt * b.cumulative)) {
+          const double level = tilt * (a.cumulative * e.slope + a.coefficient * a.decay) /
+                               (a.coefficient * (e.slope + tilt));
+          best = std::clamp(-std::log(level) / e.slope, a.start, b.start);
+          break;
+        }
+      }
+    }
+  }
+  closingMaximum = (1.0 + 1e-9) * std::exp(-tilt * best) * ClosingWeight(best);
+}
+
+double HxSoftFractionSampler::ClosingWeight(double rest) const {
+  const Envelope& e = envelopes.back();
+  if (!(rest > e.kink) || e.pieceCount == 0) {
+    return std::min(rest, e.flatWeight);
+  }
+  const TailPiece* p = &pieces[e.firstPiece];
+  const TailPiece* const last = p + (e.pieceCount - 1);
+  while (p < last && !(rest < p[1].start)) {
+    ++p;
+  }
+  return p->cumulative + p->coefficient * (p->decay - std::exp(-e.slope * rest)) * e.inverseRate;
+}
+
+double HxSoftFractionSampler::EnvelopeValue(int envelope, double u) const {
+  const Envelope& e = envelopes[envelope];
+  if (u < e.kink || e.pieceCount == 0) {
+    return std::exp(-e.tilt * u);
+  }
+  const TailPiece* p = &pieces[e.firstPiece];
+  const TailPiece* const last = p + (e.pieceCount - 1);
+  while (p < last && !(u < p[1].start)) {
+    ++p;
+  }
+  return p->coefficient * std::exp(-e.rate * u);
+}
+
+double HxSoftFractionSampler::ClosingAcceptance(double rest) const {
+  return std::exp(-tilt * rest) * ClosingWeight(rest) / closingMaximum;
 }
 
 HxSoftFractionSampler HxSoftFractionSampler::ForCollisions(int n, double anXmin,
@@ -418,8 +516,9 @@ bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
 
 bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
                                           std::vector<double>& fractions) const {
+  const int closing = 2 * n - 2;
   double excess = 0.0;
-  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+  for (int draw = 0; draw < closing; ++draw) {
     const double u = DrawTiltedExcess(engine, draw);
     fractions[draw] = anXmin + u;
     excess += u;
@@ -427,37 +526,62 @@ bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
       return false;
     }
   }
-  // The pass weight undoes the tilt: e^(theta (sum u - L)) <= 1 inside the room.
-  if (tilt > 0.0 && !(engine.flat() < std::exp(tilt * (excess - room)))) {
+  // The prefix weight e^(-theta R) G(R) / its maximum, R the room the closing draw may take.
+  const double rest = room - excess;
+  const double weight = ClosingWeight(rest);
+  if (!(engine.flat() * closingMaximum < std::exp(-tilt * rest) * weight)) {
     return false;
   }
+  // One candidate of the closing envelope on [0, R); rejected, the whole pass is.
+  const double t = engine.flat() * weight;
+  double u = 0.0;
+  if (!EnvelopeCandidate(envelopes.back(), 0, t, engine.flat(), u) || !(u < rest)) {
+    return false;
+  }
+  fractions[closing] = anXmin + u;
   // The rest from the room left, so that it is never below anXmin.
-  fractions[2 * n - 1] = anXmin + (room - excess);
+  fractions[2 * n - 1] = anXmin + (rest - u);
   return true;
+}
+
+inline bool HxSoftFractionSampler::EnvelopeCandidate(const Envelope& e, int nSea, double t,
+                                                     double r, double& u) const {
+  // level: r times the envelope relative to e^(-tilt u), against min(1, phi(u) B(u) / B(0)).
+  double level = r;
+  if (t < e.flatWeight || e.pieceCount == 0) {
+    u = e.tilt > 0.0 ? -std::log1p(-t * e.tilt) * e.inverseTilt : t;
+  } else {
+    const TailPiece* p = &pieces[e.firstPiece];
+    const TailPiece* const last = p + (e.pieceCount - 1);
+    while (p < last && !(t < p[1].cumulative)) {
+      ++p;
+    }
+    // The weight up to u inverted: e^(-rate u) = D - (t - C) rate / phi_i.
+    const double decay = p->decay - (t - p->cumulative) * p->scale;
+    u = -std::log(decay) * e.inverseRate;
+    level = r * p->coefficient * (e.tilt > 0.0 ? std::exp(-e.slope * u) : decay);
+  }
+  if (!(u < room) || !(level <= 1.0)) {
+    return false; // rounding at the upper end of the range, or rejected under the cap
+  }
+  // level <= phi(u) B(u) / B(0) as level sqrt(99 x) <= the brackets relative to their values
+  // at u = 0, in terms of d = L - u = y - m, which is known here without cancellation.
+  const double d = room - u;
+  const double sy = std::sqrt(anXmin + d);
+  const double inverseSum = 1.0 / (sy + sqrtMin);
+  const double aBracket = d * inverseSum * aBracketScale;
+  const double brackets =
+      HxIntegerPower(aBracket, nSea) * LargeXBracket(d, sy, inverseSum) * inverseLargeXBracketTop;
+  return level * std::sqrt(99.0 * (anXmin + u)) <= brackets;
 }
 
 double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const {
   const int nSea = 2 * n - 2 - draw;
-  const Proposal& proposal = proposals[draw];
+  const Envelope& e = envelopes[draw];
   for (;;) {
-    // The truncated exponential by inversion: t = 1 + s expm1(-rate L) lies in (e^(-rate L), 1]
-    // and u = -ln(t) / rate.
-    const double logT = std::log(1.0 + engine.flat() * proposal.scale);
-    const double u = -logT * proposal.inverseRate;
-    // r times the proposal's excess over the tilted density's shape, e^(s (c - u)).
-    const double r = engine.flat() * std::exp(proposal.logBound + logT * proposal.slopeShare);
-    if (!(u < room) || r > 1.0) {
-      continue; // rounding at the upper end of the range, or rejected under the cap
-    }
-    // r F <= f(x) as r sqrt(99 x) <= the brackets relative to their values at u = 0, in
-    // terms of d = L - u = y - m, which is known here without cancellation.
-    const double d = room - u;
-    const double sy = std::sqrt(anXmin + d);
-    const double inverseSum = 1.0 / (sy + sqrtMin);
-    const double aBracket = d * inverseSum * aBracketScale;
-    const double brackets =
-        HxIntegerPower(aBracket, nSea) * LargeXBracket(d, sy, inverseSum) * inverseLargeXBracketTop;
-    if (r * std::sqrt(99.0 * (anXmin + u)) <= brackets) {
+    const double t = engine.flat() * e.total;
+    double u = 0.0;
+    if (EnvelopeCandidate(e, nSea, t, engine.flat(), u)) {
       return u;
     }
   }
