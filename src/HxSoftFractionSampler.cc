@@ -11,8 +11,8 @@
 
 namespace {
 
-// int_0^span t^p e^(-rate t) dt for p = 0 ... 3.
-void TruncatedMoments(double rate, double span, double moments[4]) {
+// int_0^span t^p e^(-rate t) dt for p = 0 ... 3; decay = e^(-rate span).
+void TruncatedMoments(double rate, double span, double decay, double moments[4]) {
   const double x = rate * span;
   if (x < 0.5) {
     // Series in x: the closed form below cancels for small x.
@@ -29,15 +29,17 @@ void TruncatedMoments(double rate, double span, double moments[4]) {
     }
     return;
   }
-  const double e = std::exp(-x);
+  const double inverseRate = 1.0 / rate;
   double partial = 0.0; // sum_{i <= p} x^i / i!
   double power = 1.0;
   double factorial = 1.0;
+  double ratePower = inverseRate; // rate^-(p+1)
   for (int p = 0; p < 4; ++p) {
     partial += power / factorial;
-    moments[p] = factorial / std::pow(rate, p + 1) * (1.0 - e * partial);
+    moments[p] = factorial * ratePower * (1.0 - decay * partial);
     power *= x;
     factorial *= p + 1;
+    ratePower *= inverseRate;
   }
 }
 
@@ -51,13 +53,30 @@ struct TiltModel {
   double slopeB;
   int draws;
   // The sum over the draws as weighted terms: the first ones exactly, the rest by quadrature.
+  // Each keeps the factors of its mean that do not depend on the tilt.
   struct Term {
     double slope;
     double weight;
     double capEnd;
+    double v1; // m + capEnd, where the uncapped part starts
+    double sqrtV1;
+    double slopeFlat; // e^(-slope capEnd) / sqrt(99)
+    double slopeMin;  // e^(slope m), held below e^60 (only used where rate m <= 50)
+    double slopeSpan; // e^(-slope (L - capEnd))
   };
   Term terms[16];
   int termCount = 0;
+  double sqrtTop = 0.0; // sqrt(m + L)
+
+  // The factors of a tilt that all terms share.
+  struct Tilt {
+    double tilt;
+    double tiltMin;  // e^(tilt m), held below e^60 like slopeMin
+    double tiltRoom; // e^(-tilt L)
+  };
+  Tilt Factors(double tilt) const {
+    return {tilt, std::exp(std::min(tilt * m, 60.0)), std::exp(-tilt * room)};
+  }
 
   // Where the cap ends: the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and
   // concave, below u = 1/99 - m where g >= 0. Newton's method from there lands below the root
@@ -78,57 +97,70 @@ struct TiltModel {
     return std::min(u, room);
   }
 
-  // Mean of u under the model density, whose cap ends at flat.
-  double Mean(double tilt, double slope, double flat) const {
-    double z0 = 0.0; // integral of the density
-    double z1 = 0.0; // and of u times it
-    if (flat > 0.0) {
-      AddCapped(tilt, flat, z0, z1);
+  // Mean of u under the model density of one term.
+  double Mean(const Tilt& f, const Term& term) const {
+    double z0 = 0.0;       // integral of the density
+    double z1 = 0.0;       // and of u times it
+    double tiltFlat = 1.0; // e^(-tilt capEnd)
+    if (term.capEnd > 0.0) {
+      tiltFlat = AddCapped(f.tilt, term.capEnd, z0, z1);
     }
-    if (flat < room) {
-      AddUncapped(tilt + slope, flat, z0, z1);
+    if (term.capEnd < room) {
+      AddUncapped(f, term, tiltFlat, z0, z1);
     }
     return z1 / z0;
   }
 
-  // [0, flat), under the cap: only the tilt falls.
-  static void AddCapped(double tilt, double flat, double& z0, double& z1) {
+  // [0, flat), under the cap: only the tilt falls. Returns e^(-tilt flat).
+  static double AddCapped(double tilt, double flat, double& z0, double& z1) {
     const double t = tilt * flat;
     if (t < 1e-3) {
       z0 += flat * (1.0 - t / 2 + t * t / 6);
       z1 += flat * flat * (0.5 - t / 3 + t * t / 8);
-    } else {
-      z0 += -std::expm1(-t) / tilt;
-      z1 += (-std::expm1(-t) - t * std::exp(-t)) / (tilt * tilt);
+      return 1.0 - t * (1.0 - t / 2 * (1.0 - t / 3));
     }
+    const double e = std::expm1(-t);
+    z0 += -e / tilt;
+    z1 += (-e - t * (1.0 + e)) / (tilt * tilt);
+    return 1.0 + e;
   }
 
   // [flat, L): (99 v)^(-1/2) e^(-rate (v - m)) with v = m + u, from v1 = m + flat on, through
   // j_p = int_0^span (v1 + t)^(-1/2) e^(-rate t) t^p dt for p = 0, 1.
-  void AddUncapped(double rate, double flat, double& z0, double& z1) const {
-    const double v1 = m + flat;
+  void AddUncapped(const Tilt& f, const Term& term, double tiltFlat, double& z0, double& z1) const {
+    const double rate = f.tilt + term.slope;
+    const double flat = term.capEnd;
+    const double v1 = term.v1;
     const double span = room - flat;
-    double j0 = 0.0;
-    double j1 = 0.0;
+    const double weight = tiltFlat * term.slopeFlat; // e^(-rate flat) / sqrt(99)
+    // e^(-rate span), from e^(-tilt span) = e^(-tilt L) / e^(-tilt flat) unless that underflows.
+    const double spanDecay =
+        tiltFlat > 1e-200 ? f.tiltRoom / tiltFlat * term.slopeSpan : std::exp(-rate * span);
     if (std::min(span, 1.0 / rate) < 0.02 * v1) {
       // (1 + t / v1)^(-1/2) to second order: t / v1 < 0.02 where the weight is.
       double i[4];
-      TruncatedMoments(rate, span, i);
-      const double c = 1.0 / std::sqrt(v1);
+      TruncatedMoments(rate, span, spanDecay, i);
+      const double c = 1.0 / term.sqrtV1;
       const double w = 1.0 / v1;
-      j0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
-      j1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
-    } else {
-      // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite.
-      const double s1 = std::sqrt(rate * v1);
-      const double s2 = std::sqrt(rate * (v1 + span));
-      j0 = std::sqrt(CLHEP::pi / rate) * std::exp(s1 * s1) * (std::erfc(s1) - std::erfc(s2));
-      j1 = (std::sqrt(v1) - std::sqrt(v1 + span) * std::exp(-rate * span)) / rate +
-           j0 * (0.5 / rate - v1);
+      const double j0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
+      const double j1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
+      z0 += weight * j0;
+      z1 += weight * (flat * j0 + j1);
+      return;
     }
-    const double weight = std::exp(-rate * flat) / std::sqrt(99.0);
-    z0 += weight * j0;
-    z1 += weight * (flat * j0 + j1);
+    // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite, and
+    // e^(s1^2) e^(-rate flat) = e^(rate m). Beyond rate span = 40, erfc(s2) is below
+    // erfc(s1) e^-40.
+    const double rootRate = std::sqrt(rate);
+    const double s1 = rootRate * term.sqrtV1;
+    const double difference =
+        std::erfc(s1) - (rate * span < 40.0 ? std::erfc(rootRate * sqrtTop) : 0.0);
+    const double weightJ0 = std::sqrt(CLHEP::pi) / (rootRate * std::sqrt(99.0)) * f.tiltMin *
+                            term.slopeMin * difference;
+    const double weightJ1 =
+        weight * (term.sqrtV1 - sqrtTop * spanDecay) / rate + weightJ0 * (0.5 / rate - v1);
+    z0 += weightJ0;
+    z1 += flat * weightJ0 + weightJ1;
   }
 
   // The terms of the sum of the means over the draws, slope slopeB + k slopeA for nSea = k.
@@ -137,6 +169,7 @@ struct TiltModel {
   // the mean hardly varies (the midpoint rule's error, g'' / 24 per term, stays below 1e-3
   // of the sum there). The nodes do not depend on the tilt, nor do their cap ends.
   void PrepareTerms() {
+    sqrtTop = std::sqrt(m + room);
     constexpr int kExactTerms = 8;
     const int exact = draws <= 2 * kExactTerms ? draws : kExactTerms;
     for (int k = 0; k < exact; ++k) {
@@ -161,13 +194,23 @@ struct TiltModel {
   }
 
   void AddTerm(double slope, double weight) {
-    terms[termCount++] = Term{slope, weight, CapEnd(slope)};
+    const double capEnd = CapEnd(slope);
+    const double v1 = m + capEnd;
+    terms[termCount++] = Term{slope,
+                              weight,
+                              capEnd,
+                              v1,
+                              std::sqrt(v1),
+                              std::exp(-slope * capEnd) / std::sqrt(99.0),
+                              std::exp(std::min(slope * m, 60.0)),
+                              std::exp(-slope * (room - capEnd))};
   }
 
   double MeanSum(double tilt) const {
+    const Tilt f = Factors(tilt);
     double sum = 0.0;
     for (int t = 0; t < termCount; ++t) {
-      sum += terms[t].weight * Mean(tilt, terms[t].slope, terms[t].capEnd);
+      sum += terms[t].weight * Mean(f, terms[t]);
     }
     return sum;
   }
