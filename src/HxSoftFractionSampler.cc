@@ -289,10 +289,10 @@ void HxSoftFractionSampler::PrepareWrittenDraws() {
 }
 
 void HxSoftFractionSampler::PrepareTiltedDraws() {
-  // The shared grid: 0, then points geometric in x = m + u from where the steepest draw's cap
-  // ends, so that phi = (99 x)^(-1/2) falls by at most sqrt(rho) over a piece; at most
-  // kGridPoints of them, the last piece running to L.
-  constexpr int kGridPoints = 24;
+  // The shared grid: 0, then points x = m + u doubling from where the steepest draw's cap
+  // ends, so that phi = (99 x)^(-1/2) falls by a factor sqrt(2) over a piece (the last one
+  // running to L). Doubling x turns e^(-c u) at the next point into a square times e^(-c m).
+  constexpr int kGridPoints = 40;
   const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
   const int draws = 2 * n - 1;
   // A hair below the tangent keeps rounding on the safe side of B_j(u) / B_j(0) <= e^(-lambda u).
@@ -303,40 +303,55 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
   if (!(lower > anXmin)) {
     lower = 1.5 * anXmin;
   }
-  const double ratio = std::max(1.5, std::pow((anXmin + room) / lower, 1.0 / (kGridPoints - 2)));
   double grid[kGridPoints + 1];
+  double phi[kGridPoints + 1];
+  double inversePhi[kGridPoints + 1];
   double logPhi[kGridPoints + 1];
-  grid[0] = 0.0;
-  logPhi[0] = -0.5 * std::log(99.0 * anXmin);
+  const double logHalf = -0.5 * std::log(2.0);
+  // phi a hair above (99 x)^(-1/2), so that rounding keeps phi(b_i) >= phi(u) on the piece.
+  const auto setPoint = [&](int i, double x, double logValue) {
+    grid[i] = x - anXmin;
+    inversePhi[i] = (1.0 - 1e-12) * std::sqrt(99.0 * x);
+    phi[i] = 1.0 / inversePhi[i];
+    logPhi[i] = logValue;
+  };
+  setPoint(0, anXmin, -0.5 * std::log(99.0 * anXmin));
   int points = 1;
-  for (double x = lower; x - anXmin < room && points < kGridPoints; x *= ratio) {
-    grid[points] = x - anXmin;
-    logPhi[points] = -0.5 * std::log(99.0 * x);
-    ++points;
+  double logValue = -0.5 * std::log(99.0 * lower);
+  for (double x = lower; x - anXmin < room && points < kGridPoints; x *= 2.0) {
+    setPoint(points++, x, logValue);
+    logValue += logHalf;
   }
   grid[points] = room;
-  double phi[kGridPoints + 1];
-  for (int i = 0; i < points; ++i) {
-    phi[i] = std::exp(logPhi[i]);
-  }
-  // e^(-(tilt + slopeB) b) and e^(-slopeB b) at the grid points, and the factor e^(-slopeA b)
-  // one more sea parton adds.
+  // e^(-c b_i) for c = tilt + slopeB (tilted draws without sea), slopeB (the closing draw)
+  // and slopeA (the factor one more sea parton adds); the point L apart.
   double tiltedBase[kGridPoints + 1];
   double closingBase[kGridPoints + 1];
   double perSea[kGridPoints + 1];
-  for (int i = 0; i <= points; ++i) {
-    tiltedBase[i] = std::exp(-(tilt + slopeB) * grid[i]);
-    closingBase[i] = std::exp(-slopeB * grid[i]);
-    perSea[i] = std::exp(-slopeA * grid[i]);
-  }
+  const auto chain = [&](double c, double* values) {
+    values[0] = 1.0;
+    if (points > 1) {
+      const double step = std::exp(-c * anXmin);
+      values[1] = std::exp(-c * grid[1]);
+      for (int i = 2; i < points; ++i) {
+        values[i] = values[i - 1] * values[i - 1] * step;
+      }
+    }
+    values[points] = std::exp(-c * room);
+  };
+  chain(tilt + slopeB, tiltedBase);
+  chain(slopeB, closingBase);
+  chain(slopeA, perSea);
 
   envelopes.resize(draws + 1);
-  pieces.reserve((draws + 1) * (points + 1));
+  pieces.resize((draws + 1) * (points + 1));
+  int used = 0;
+  const double inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
   // One envelope from its slope, tilt and the decays e^(-rate b) at the grid points.
   const auto build = [&](double slope, double envelopeTilt, const double* decays) {
     Envelope e;
     e.tilt = envelopeTilt;
-    e.inverseTilt = envelopeTilt > 0.0 ? 1.0 / envelopeTilt : 0.0;
+    e.inverseTilt = envelopeTilt > 0.0 ? inverseTilt : 0.0;
     e.slope = slope;
     e.rate = envelopeTilt + slope;
     e.inverseRate = 1.0 / e.rate;
@@ -350,34 +365,30 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
     e.kink = i == points ? room : std::max(grid[i], std::max(logPhi[i], 0.0) / slope);
     e.flatWeight =
         envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
-    e.firstPiece = static_cast<int>(pieces.size());
+    e.firstPiece = used;
     double cumulative = e.flatWeight;
     if (e.kink < room) {
       double start = e.kink;
       double decay = std::exp(-e.rate * e.kink);
       const double negligible = 1e-13 * decay;
-      for (; i < points; ++i) {
+      while (i < points) {
         // Beyond a negligible decay, one last piece with this coefficient runs to L.
         const int next = decays[i + 1] < negligible ? points : i + 1;
-        const double coefficient = phi[i];
-        pieces.push_back({start, decay, cumulative, coefficient, e.rate / coefficient});
-        cumulative += coefficient * (decay - decays[next]) * e.inverseRate;
+        pieces[used++] = {start, decay, cumulative, phi[i], e.rate * inversePhi[i]};
+        cumulative += phi[i] * (decay - decays[next]) * e.inverseRate;
         start = grid[next];
         decay = decays[next];
-        i = next - 1;
+        i = next;
       }
     }
     // End marker.
-    pieces.push_back({room, decays[points], cumulative, 0.0, 0.0});
+    pieces[used++] = {room, decays[points], cumulative, 0.0, 0.0};
     e.total = cumulative;
-    e.pieceCount = static_cast<int>(pieces.size()) - e.firstPiece - 1;
+    e.pieceCount = used - e.firstPiece - 1;
     return e;
   };
+  envelopes[draws] = build(slopeB, 0.0, closingBase);
   double decays[kGridPoints + 1];
-  for (int i = 0; i <= points; ++i) {
-    decays[i] = closingBase[i];
-  }
-  envelopes[draws] = build(slopeB, 0.0, decays);
   std::copy(tiltedBase, tiltedBase + points + 1, decays);
   for (int nSea = 0; nSea < draws; ++nSea) {
     envelopes[draws - 1 - nSea] = build(slopeB + nSea * slopeA, tilt, decays);
