@@ -7,17 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 
-// int_0^span t^p e^(-rate t) dt for p = 0 ... 3; decay = e^(-rate span).
-void TruncatedMoments(double rate, double span, double decay, double moments[4]) {
+// int_0^span t^p e^(-rate t) dt for p = 0 ... 4; decay = e^(-rate span).
+void TruncatedMoments(double rate, double span, double decay, double moments[5]) {
   const double x = rate * span;
   if (x < 0.5) {
     // Series in x: the closed form below cancels for small x.
     double spanPower = span;
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < 5; ++p) {
       double term = 1.0;
       double sum = 0.0;
       for (int i = 0; i < 16; ++i) {
@@ -34,7 +35,7 @@ void TruncatedMoments(double rate, double span, double decay, double moments[4])
   double power = 1.0;
   double factorial = 1.0;
   double ratePower = inverseRate; // rate^-(p+1)
-  for (int p = 0; p < 4; ++p) {
+  for (int p = 0; p < 5; ++p) {
     partial += power / factorial;
     moments[p] = factorial * ratePower * (1.0 - decay * partial);
     power *= x;
@@ -97,37 +98,59 @@ struct TiltModel {
     return std::min(u, room);
   }
 
-  // Mean of u under the model density of one term.
-  double Mean(const Tilt& f, const Term& term) const {
-    double z0 = 0.0;       // integral of the density
-    double z1 = 0.0;       // and of u times it
+  // Integrals of the density of one term times 1, u and u^2.
+  struct Integrals {
+    double z0 = 0.0;
+    double z1 = 0.0;
+    double z2 = 0.0;
+  };
+
+  Integrals Moments(const Tilt& f, const Term& term) const {
+    Integrals z;
     double tiltFlat = 1.0; // e^(-tilt capEnd)
     if (term.capEnd > 0.0) {
-      tiltFlat = AddCapped(f.tilt, term.capEnd, z0, z1);
+      tiltFlat = AddCapped(f.tilt, term.capEnd, z);
     }
     if (term.capEnd < room) {
-      AddUncapped(f, term, tiltFlat, z0, z1);
+      AddUncapped(f, term, tiltFlat, z);
     }
-    return z1 / z0;
+    return z;
   }
 
   // [0, flat), under the cap: only the tilt falls. Returns e^(-tilt flat).
-  static double AddCapped(double tilt, double flat, double& z0, double& z1) {
+  static double AddCapped(double tilt, double flat, Integrals& z) {
     const double t = tilt * flat;
-    if (t < 1e-3) {
-      z0 += flat * (1.0 - t / 2 + t * t / 6);
-      z1 += flat * flat * (0.5 - t / 3 + t * t / 8);
-      return 1.0 - t * (1.0 - t / 2 * (1.0 - t / 3));
+    if (t < 0.1) {
+      // int_0^1 s^p e^(-t s) ds = sum_k (-t)^k / (k! (k + p + 1)), to t^10 / 10!.
+      static constexpr double kInverse[13] = {0.0,      1.0,      1.0 / 2, 1.0 / 3, 1.0 / 4,
+                                              1.0 / 5,  1.0 / 6,  1.0 / 7, 1.0 / 8, 1.0 / 9,
+                                              1.0 / 10, 1.0 / 11, 1.0 / 12};
+      double term = 1.0;
+      double s0 = 0.0;
+      double s1 = 0.0;
+      double s2 = 0.0;
+      for (int k = 0; k < 10; ++k) {
+        s0 += term * kInverse[k + 1];
+        s1 += term * kInverse[k + 2];
+        s2 += term * kInverse[k + 3];
+        term *= -t * kInverse[k + 1];
+      }
+      z.z0 += flat * s0;
+      z.z1 += flat * flat * s1;
+      z.z2 += flat * flat * flat * s2;
+      return 1.0 - t * s0; // e^(-t) = 1 - t int_0^1 e^(-t s) ds
     }
     const double e = std::expm1(-t);
-    z0 += -e / tilt;
-    z1 += (-e - t * (1.0 + e)) / (tilt * tilt);
+    const double inverse = 1.0 / tilt;
+    z.z0 += -e * inverse;
+    z.z1 += (-e - t * (1.0 + e)) * inverse * inverse;
+    z.z2 += (-2.0 * e - (1.0 + e) * t * (t + 2.0)) * inverse * inverse * inverse;
     return 1.0 + e;
   }
 
   // [flat, L): (99 v)^(-1/2) e^(-rate (v - m)) with v = m + u, from v1 = m + flat on, through
-  // j_p = int_0^span (v1 + t)^(-1/2) e^(-rate t) t^p dt for p = 0, 1.
-  void AddUncapped(const Tilt& f, const Term& term, double tiltFlat, double& z0, double& z1) const {
+  // j_p = int_0^span (v1 + t)^(-1/2) e^(-rate t) t^p dt for p = 0, 1, 2 (u = flat + t).
+  void AddUncapped(const Tilt& f, const Term& term, double tiltFlat, Integrals& z) const {
     const double rate = f.tilt + term.slope;
     const double flat = term.capEnd;
     const double v1 = term.v1;
@@ -136,31 +159,37 @@ struct TiltModel {
     // e^(-rate span), from e^(-tilt span) = e^(-tilt L) / e^(-tilt flat) unless that underflows.
     const double spanDecay =
         tiltFlat > 1e-200 ? f.tiltRoom / tiltFlat * term.slopeSpan : std::exp(-rate * span);
+    double w0 = 0.0; // weight times j_p
+    double w1 = 0.0;
+    double w2 = 0.0;
     if (std::min(span, 1.0 / rate) < 0.02 * v1) {
       // (1 + t / v1)^(-1/2) to second order: t / v1 < 0.02 where the weight is.
-      double i[4];
+      double i[5];
       TruncatedMoments(rate, span, spanDecay, i);
-      const double c = 1.0 / term.sqrtV1;
+      const double c = weight / term.sqrtV1;
       const double w = 1.0 / v1;
-      const double j0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
-      const double j1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
-      z0 += weight * j0;
-      z1 += weight * (flat * j0 + j1);
-      return;
+      w0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
+      w1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
+      w2 = c * (i[2] - 0.5 * w * i[3] + 0.375 * w * w * i[4]);
+    } else {
+      // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite,
+      // and e^(s1^2) e^(-rate flat) = e^(rate m). Beyond rate span = 40, erfc(s2) is below
+      // erfc(s1) e^-40. j1 and j2 by parts: (1/2 + p - rate v1) j_p + p v1 j_(p-1) -
+      // rate j_(p+1) = [sqrt(v1 + t) t^p e^(-rate t)] from 0 to span.
+      const double rootRate = std::sqrt(rate);
+      const double s1 = rootRate * term.sqrtV1;
+      const double difference =
+          std::erfc(s1) - (rate * span < 40.0 ? std::erfc(rootRate * sqrtTop) : 0.0);
+      const double inverseRate = 1.0 / rate;
+      w0 = std::sqrt(CLHEP::pi) / (rootRate * std::sqrt(99.0)) * f.tiltMin * term.slopeMin *
+           difference;
+      const double end = weight * sqrtTop * spanDecay; // weight sqrt(v1 + span) e^(-rate span)
+      w1 = ((0.5 - rate * v1) * w0 + weight * term.sqrtV1 - end) * inverseRate;
+      w2 = ((1.5 - rate * v1) * w1 + v1 * w0 - end * span) * inverseRate;
     }
-    // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite, and
-    // e^(s1^2) e^(-rate flat) = e^(rate m). Beyond rate span = 40, erfc(s2) is below
-    // erfc(s1) e^-40.
-    const double rootRate = std::sqrt(rate);
-    const double s1 = rootRate * term.sqrtV1;
-    const double difference =
-        std::erfc(s1) - (rate * span < 40.0 ? std::erfc(rootRate * sqrtTop) : 0.0);
-    const double weightJ0 = std::sqrt(CLHEP::pi) / (rootRate * std::sqrt(99.0)) * f.tiltMin *
-                            term.slopeMin * difference;
-    const double weightJ1 =
-        weight * (term.sqrtV1 - sqrtTop * spanDecay) / rate + weightJ0 * (0.5 / rate - v1);
-    z0 += weightJ0;
-    z1 += flat * weightJ0 + weightJ1;
+    z.z0 += w0;
+    z.z1 += flat * w0 + w1;
+    z.z2 += flat * flat * w0 + 2.0 * flat * w1 + w2;
   }
 
   // The terms of the sum of the means over the draws, slope slopeB + k slopeA for nSea = k.
@@ -206,13 +235,24 @@ struct TiltModel {
                               std::exp(-slope * (room - capEnd))};
   }
 
-  double MeanSum(double tilt) const {
+  // The model's tilted mean of sum u and its variance.
+  void MeanSum(double tilt, double& mean, double& variance) const {
     const Tilt f = Factors(tilt);
-    double sum = 0.0;
+    mean = 0.0;
+    variance = 0.0;
     for (int t = 0; t < termCount; ++t) {
-      sum += terms[t].weight * Mean(f, terms[t]);
+      const Integrals z = Moments(f, terms[t]);
+      const double termMean = z.z1 / z.z0;
+      mean += terms[t].weight * termMean;
+      variance += terms[t].weight * std::max(z.z2 / z.z0 - termMean * termMean, 0.0);
     }
-    return sum;
+  }
+
+  double MeanSum(double tilt) const {
+    double mean = 0.0;
+    double variance = 0.0;
+    MeanSum(tilt, mean, variance);
+    return mean;
   }
 };
 
@@ -477,65 +517,52 @@ HxSoftFractionSampler HxSoftFractionSampler::Tilted(int n, double anXmin, double
   return HxSoftFractionSampler(n, anXmin, largeXPower, true, tilt);
 }
 
-namespace {
-
-// Regula falsi in log(tilt) on a bracket [low, high] of the root of excess (Illinois variant:
-// a kept end's excess is halved when it stays twice), to 1 % in the tilt: the pass acceptance
-// is flat near its optimum, and a relative excess of 5e-3 is about that much tilt.
-template <typename Excess>
-double RefineTilt(const Excess& excess, double low, double excessLow, double high,
-                  double excessHigh) {
-  double logLow = std::log(low);
-  double logHigh = std::log(high);
-  int side = 0;
-  double logTilt = logHigh;
-  for (int iteration = 0; iteration < 40 && logHigh - logLow > 0.01; ++iteration) {
-    logTilt = (logLow * excessHigh - logHigh * excessLow) / (excessHigh - excessLow);
-    const double e = excess(std::exp(logTilt));
-    if (std::fabs(e) < 5e-3) {
-      break;
-    }
-    if (e > 0.0) {
-      logLow = logTilt;
-      excessLow = e;
-      excessHigh *= side == -1 ? 0.5 : 1.0;
-      side = -1;
-    } else {
-      logHigh = logTilt;
-      excessHigh = e;
-      excessLow *= side == 1 ? 0.5 : 1.0;
-      side = 1;
-    }
-  }
-  return std::exp(logTilt);
-}
-
-} // namespace
-
 double HxSoftFractionSampler::ChooseTilt(int n, double anXmin, double largeXPower) {
   const double room = (1.0 - (2 * n - 1) * anXmin) - anXmin;
   const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
-  const auto excess = [&](double tilt) { return model.MeanSum(tilt) / room - 1.0; };
-  // Each mean is below that of the tilt alone, at most 1 / tilt, so at (2n - 1) / L the sum
-  // is below L. From half that, halve the tilt until the model mean exceeds L; when even a
-  // tilt of no effect leaves it below L, none is needed.
-  double high = model.draws / room;
-  double excessHigh = 1.0; // not yet known
-  double low = 0.5 * high;
-  double excessLow = excess(low);
-  while (excessLow < 0.0) {
-    high = low;
-    excessHigh = excessLow;
-    low *= 0.5;
-    if (low * room < 1e-3 && excess(0.0) <= 0.0) {
-      return 0.0;
+  // Newton's method on g = ln(mean / L) in ln(tilt), with dg / d ln(tilt) = -tilt variance /
+  // mean (the derivative of a tilted mean is minus the variance), kept inside the bracket of
+  // the root found so far and bisecting where a step would leave it; to 1 % in the tilt or
+  // 5e-3 in the mean: the pass acceptance is flat near its optimum. Each mean is below that
+  // of the tilt alone, at most 1 / tilt, so at (2n - 1) / L the sum is below L: the upper
+  // end of the bracket. The chosen tilts lie between 0.1 and 0.8 of it (n = 7 ... 100,
+  // 100 GeV/c to 5.02 TeV): the start is 0.3 of it. Where even a tilt of no effect leaves
+  // the model mean below L, none is needed.
+  double logLow = -std::numeric_limits<double>::infinity();
+  double logHigh = std::log(model.draws / room);
+  double logTilt = logHigh + std::log(0.3);
+  bool untiltedChecked = false;
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    const double tilt = std::exp(logTilt);
+    double mean = 0.0;
+    double variance = 0.0;
+    model.MeanSum(tilt, mean, variance);
+    const double excess = mean / room - 1.0;
+    if (std::fabs(excess) < 5e-3) {
+      return tilt;
     }
-    excessLow = excess(low);
+    if (excess > 0.0) {
+      logLow = logTilt;
+    } else {
+      logHigh = logTilt;
+      if (tilt * room < 1e-3 && !untiltedChecked) {
+        untiltedChecked = true;
+        if (model.MeanSum(0.0) <= room) {
+          return 0.0;
+        }
+      }
+    }
+    const double slope = -tilt * variance / mean;
+    double next = logTilt - std::log1p(excess) / slope;
+    if (!(next > logLow && next < logHigh)) {
+      next = std::isfinite(logLow) ? 0.5 * (logLow + logHigh) : logHigh - 2.0;
+    }
+    if (std::fabs(next - logTilt) < 0.01) {
+      return std::exp(next);
+    }
+    logTilt = next;
   }
-  if (excessHigh > 0.0) {
-    excessHigh = excess(high);
-  }
-  return RefineTilt(excess, low, excessLow, high, excessHigh);
+  return std::exp(logTilt);
 }
 
 double HxSoftFractionSampler::ModelMeanExcess(double tilt) const {
