@@ -350,6 +350,27 @@ TEST(SoftSplitUpFractions, TiltedPassesAgreeWhateverTheTilt) {
   }
 }
 
+TEST(SoftSplitUpFractions, TiltedPassesWithoutTiltFollowTheWrittenDistribution) {
+  // A tilt of zero (a tiny room with one collision takes it): flat pieces without decay, the
+  // tail's acceptance from its own inversion, the closing weight G(R) / G(L).
+  for (const AgreementCase& c : {AgreementCase{"100 GeV/c, n = 3", 3, kMin100GeV, 2.5},
+                                 AgreementCase{"pion at 5 GeV, n = 2", 2, 0.06, 1.}}) {
+    SCOPED_TRACE(c.what);
+    const double anXmin = ShrunkMinimum(c.anXmin, c.n);
+    const Sampler written = Sampler::Written(c.n, anXmin, c.b);
+    const Sampler untilted = Sampler::Tilted(c.n, anXmin, c.b, 0.);
+    CLHEP::MTwistEngine e1(3);
+    CLHEP::MTwistEngine e2(1003);
+    const Samples a = Collect(c.n, kSampleSize, [&](std::vector<double>& x) {
+      return written.TrySampleFractions(e1, x);
+    });
+    const Samples b = Collect(c.n, kSampleSize, [&](std::vector<double>& x) {
+      return untilted.TrySampleFractions(e2, x);
+    });
+    EXPECT_GT(CorrectedP(a, b), kSignificance);
+  }
+}
+
 TEST(SoftSplitUpFractions, TiltWithoutThePassWeightIsCaughtByTheSameComparison) {
   // The tilted proposals kept whenever they fit, without e^(theta (sum u - L)): too small.
   const AgreementCase& c = kAgreementCases[1];
@@ -590,7 +611,7 @@ TEST(SoftSplitUpFractions, NoRoomLeftStillSumsToOneAboveTheMinimum) {
   // 2n anXmin just below 1: the room L is 1e-12 or smaller, far below what 1 - x - ... can
   // resolve; every pass must still end, its fractions at least anXmin and adding up to 1.
   CLHEP::MTwistEngine engine(3);
-  for (int n : {3, 10, 100}) {
+  for (int n : {1, 3, 10, 100}) { // n = 1 needs no tilt
     for (double gap : {1e-12, 1e-15}) {
       SCOPED_TRACE(std::to_string(n) + " " + std::to_string(gap));
       double anXmin = (1. - gap) / (2 * n);
