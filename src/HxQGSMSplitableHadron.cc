@@ -55,6 +55,20 @@ std::string Describe(const HxParticleDefinition* type) {
   return text.str();
 }
 
+// (length cos(phi), length sin(phi)) for phi = 2 pi r in [0, 2 pi). Soft split-ups give
+// their partons no transverse momentum (length 0): then the components are zeros signed like
+// length times the cosine and the sine, and the signs follow from where phi lies against the
+// doubles next to pi / 2, pi and 3 pi / 2 (the cosine is positive up to halfpi, negative up to
+// 1.5 pi in double, the sine negative above pi), without evaluating either.
+CLHEP::Hep2Vector Rotated(double length, double phi) {
+  if (length == 0.0) {
+    const double cosineSign = phi > CLHEP::halfpi && phi <= 1.5 * CLHEP::pi ? -1.0 : 1.0;
+    const double sineSign = phi > CLHEP::pi ? -1.0 : 1.0;
+    return CLHEP::Hep2Vector(length * cosineSign, length * sineSign);
+  }
+  return CLHEP::Hep2Vector(length * std::cos(phi), length * std::sin(phi));
+}
+
 [[noreturn]] void RaiseNoFlavours(const HxParticleDefinition* type) {
   throw HxHadronicException(kSourceFile, kNoFlavoursLine,
                             "HxQGSMSplitableHadron - Fatal: no valence flavours for " +
@@ -161,8 +175,8 @@ CLHEP::Hep3Vector HxQGSMSplitableHadron::GaussianPt(double meanPt2, double maxPt
     pt2 = meanPt2 == 0.0 ? 0.0 : -meanPt2 * std::log(r);
   } while (pt2 > maxPt2);
   const double pt = std::sqrt(pt2);
-  const double phi = CLHEP::twopi * engine->flat();
-  return CLHEP::Hep3Vector(pt * std::cos(phi), pt * std::sin(phi), 0.0);
+  const CLHEP::Hep2Vector t = Rotated(pt, CLHEP::twopi * engine->flat());
+  return CLHEP::Hep3Vector(t.x(), t.y(), 0.0);
 }
 
 bool HxQGSMSplitableHadron::HasValenceFlavours(const HxParticleDefinition* type) const {
@@ -314,9 +328,9 @@ void HxQGSMSplitableHadron::AddValencePair(const HxParticleDefinition* type,
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
   const double r1 = engine->flat();
   const double q = softPtWidth == 0.0 ? 0.0 : softPtWidth * std::sqrt(-std::log(r1));
-  const double phi = CLHEP::twopi * engine->flat();
-  const double vx = q * std::cos(phi);
-  const double vy = q * std::sin(phi);
+  const CLHEP::Hep2Vector v = Rotated(q, CLHEP::twopi * engine->flat());
+  const double vx = v.x();
+  const double vy = v.y();
   const double wx = -(seaPt.x() + vx);
   const double wy = -(seaPt.y() + vy);
   // The quark of a baryon, meson or photon carries the sampled pt, the antiquark of an

@@ -7,17 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 
-// int_0^span t^p e^(-rate t) dt for p = 0 ... 3.
-void TruncatedMoments(double rate, double span, double moments[4]) {
+// int_0^span t^p e^(-rate t) dt for p = 0 ... 4; decay = e^(-rate span).
+void TruncatedMoments(double rate, double span, double decay, double moments[5]) {
   const double x = rate * span;
   if (x < 0.5) {
     // Series in x: the closed form below cancels for small x.
     double spanPower = span;
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < 5; ++p) {
       double term = 1.0;
       double sum = 0.0;
       for (int i = 0; i < 16; ++i) {
@@ -29,15 +30,17 @@ void TruncatedMoments(double rate, double span, double moments[4]) {
     }
     return;
   }
-  const double e = std::exp(-x);
+  const double inverseRate = 1.0 / rate;
   double partial = 0.0; // sum_{i <= p} x^i / i!
   double power = 1.0;
   double factorial = 1.0;
-  for (int p = 0; p < 4; ++p) {
+  double ratePower = inverseRate; // rate^-(p+1)
+  for (int p = 0; p < 5; ++p) {
     partial += power / factorial;
-    moments[p] = factorial / std::pow(rate, p + 1) * (1.0 - e * partial);
+    moments[p] = factorial * ratePower * (1.0 - decay * partial);
     power *= x;
     factorial *= p + 1;
+    ratePower *= inverseRate;
   }
 }
 
@@ -51,13 +54,30 @@ struct TiltModel {
   double slopeB;
   int draws;
   // The sum over the draws as weighted terms: the first ones exactly, the rest by quadrature.
+  // Each keeps the factors of its mean that do not depend on the tilt.
   struct Term {
     double slope;
     double weight;
     double capEnd;
+    double v1; // m + capEnd, where the uncapped part starts
+    double sqrtV1;
+    double slopeFlat; // e^(-slope capEnd) / sqrt(99)
+    double slopeMin;  // e^(slope m), held below e^60 (only used where rate m <= 50)
+    double slopeSpan; // e^(-slope (L - capEnd))
   };
   Term terms[16];
   int termCount = 0;
+  double sqrtTop = 0.0; // sqrt(m + L)
+
+  // The factors of a tilt that all terms share.
+  struct Tilt {
+    double tilt;
+    double tiltMin;  // e^(tilt m), held below e^60 like slopeMin
+    double tiltRoom; // e^(-tilt L)
+  };
+  Tilt Factors(double tilt) const {
+    return {tilt, std::exp(std::min(tilt * m, 60.0)), std::exp(-tilt * room)};
+  }
 
   // Where the cap ends: the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and
   // concave, below u = 1/99 - m where g >= 0. Newton's method from there lands below the root
@@ -78,57 +98,98 @@ struct TiltModel {
     return std::min(u, room);
   }
 
-  // Mean of u under the model density, whose cap ends at flat.
-  double Mean(double tilt, double slope, double flat) const {
-    double z0 = 0.0; // integral of the density
-    double z1 = 0.0; // and of u times it
-    if (flat > 0.0) {
-      AddCapped(tilt, flat, z0, z1);
+  // Integrals of the density of one term times 1, u and u^2.
+  struct Integrals {
+    double z0 = 0.0;
+    double z1 = 0.0;
+    double z2 = 0.0;
+  };
+
+  Integrals Moments(const Tilt& f, const Term& term) const {
+    Integrals z;
+    double tiltFlat = 1.0; // e^(-tilt capEnd)
+    if (term.capEnd > 0.0) {
+      tiltFlat = AddCapped(f.tilt, term.capEnd, z);
     }
-    if (flat < room) {
-      AddUncapped(tilt + slope, flat, z0, z1);
+    if (term.capEnd < room) {
+      AddUncapped(f, term, tiltFlat, z);
     }
-    return z1 / z0;
+    return z;
   }
 
-  // [0, flat), under the cap: only the tilt falls.
-  static void AddCapped(double tilt, double flat, double& z0, double& z1) {
+  // [0, flat), under the cap: only the tilt falls. Returns e^(-tilt flat).
+  static double AddCapped(double tilt, double flat, Integrals& z) {
     const double t = tilt * flat;
-    if (t < 1e-3) {
-      z0 += flat * (1.0 - t / 2 + t * t / 6);
-      z1 += flat * flat * (0.5 - t / 3 + t * t / 8);
-    } else {
-      z0 += -std::expm1(-t) / tilt;
-      z1 += (-std::expm1(-t) - t * std::exp(-t)) / (tilt * tilt);
+    if (t < 0.1) {
+      // int_0^1 s^p e^(-t s) ds = sum_k (-t)^k / (k! (k + p + 1)), to t^10 / 10!.
+      static constexpr double kInverse[13] = {0.0,      1.0,      1.0 / 2, 1.0 / 3, 1.0 / 4,
+                                              1.0 / 5,  1.0 / 6,  1.0 / 7, 1.0 / 8, 1.0 / 9,
+                                              1.0 / 10, 1.0 / 11, 1.0 / 12};
+      double term = 1.0;
+      double s0 = 0.0;
+      double s1 = 0.0;
+      double s2 = 0.0;
+      for (int k = 0; k < 10; ++k) {
+        s0 += term * kInverse[k + 1];
+        s1 += term * kInverse[k + 2];
+        s2 += term * kInverse[k + 3];
+        term *= -t * kInverse[k + 1];
+      }
+      z.z0 += flat * s0;
+      z.z1 += flat * flat * s1;
+      z.z2 += flat * flat * flat * s2;
+      return 1.0 - t * s0; // e^(-t) = 1 - t int_0^1 e^(-t s) ds
     }
+    const double e = std::expm1(-t);
+    const double inverse = 1.0 / tilt;
+    z.z0 += -e * inverse;
+    z.z1 += (-e - t * (1.0 + e)) * inverse * inverse;
+    z.z2 += (-2.0 * e - (1.0 + e) * t * (t + 2.0)) * inverse * inverse * inverse;
+    return 1.0 + e;
   }
 
   // [flat, L): (99 v)^(-1/2) e^(-rate (v - m)) with v = m + u, from v1 = m + flat on, through
-  // j_p = int_0^span (v1 + t)^(-1/2) e^(-rate t) t^p dt for p = 0, 1.
-  void AddUncapped(double rate, double flat, double& z0, double& z1) const {
-    const double v1 = m + flat;
+  // j_p = int_0^span (v1 + t)^(-1/2) e^(-rate t) t^p dt for p = 0, 1, 2 (u = flat + t).
+  void AddUncapped(const Tilt& f, const Term& term, double tiltFlat, Integrals& z) const {
+    const double rate = f.tilt + term.slope;
+    const double flat = term.capEnd;
+    const double v1 = term.v1;
     const double span = room - flat;
-    double j0 = 0.0;
-    double j1 = 0.0;
+    const double weight = tiltFlat * term.slopeFlat; // e^(-rate flat) / sqrt(99)
+    // e^(-rate span), from e^(-tilt span) = e^(-tilt L) / e^(-tilt flat) unless that underflows.
+    const double spanDecay =
+        tiltFlat > 1e-200 ? f.tiltRoom / tiltFlat * term.slopeSpan : std::exp(-rate * span);
+    double w0 = 0.0; // weight times j_p
+    double w1 = 0.0;
+    double w2 = 0.0;
     if (std::min(span, 1.0 / rate) < 0.02 * v1) {
       // (1 + t / v1)^(-1/2) to second order: t / v1 < 0.02 where the weight is.
-      double i[4];
-      TruncatedMoments(rate, span, i);
-      const double c = 1.0 / std::sqrt(v1);
+      double i[5];
+      TruncatedMoments(rate, span, spanDecay, i);
+      const double c = weight / term.sqrtV1;
       const double w = 1.0 / v1;
-      j0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
-      j1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
+      w0 = c * (i[0] - 0.5 * w * i[1] + 0.375 * w * w * i[2]);
+      w1 = c * (i[1] - 0.5 * w * i[2] + 0.375 * w * w * i[3]);
+      w2 = c * (i[2] - 0.5 * w * i[3] + 0.375 * w * w * i[4]);
     } else {
-      // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite.
-      const double s1 = std::sqrt(rate * v1);
-      const double s2 = std::sqrt(rate * (v1 + span));
-      j0 = std::sqrt(CLHEP::pi / rate) * std::exp(s1 * s1) * (std::erfc(s1) - std::erfc(s2));
-      j1 = (std::sqrt(v1) - std::sqrt(v1 + span) * std::exp(-rate * span)) / rate +
-           j0 * (0.5 / rate - v1);
+      // Error functions of s = sqrt(rate v); here rate v1 <= 50, so e^(s1^2) stays finite,
+      // and e^(s1^2) e^(-rate flat) = e^(rate m). Beyond rate span = 40, erfc(s2) is below
+      // erfc(s1) e^-40. j1 and j2 by parts: (1/2 + p - rate v1) j_p + p v1 j_(p-1) -
+      // rate j_(p+1) = [sqrt(v1 + t) t^p e^(-rate t)] from 0 to span.
+      const double rootRate = std::sqrt(rate);
+      const double s1 = rootRate * term.sqrtV1;
+      const double difference =
+          std::erfc(s1) - (rate * span < 40.0 ? std::erfc(rootRate * sqrtTop) : 0.0);
+      const double inverseRate = 1.0 / rate;
+      w0 = std::sqrt(CLHEP::pi) / (rootRate * std::sqrt(99.0)) * f.tiltMin * term.slopeMin *
+           difference;
+      const double end = weight * sqrtTop * spanDecay; // weight sqrt(v1 + span) e^(-rate span)
+      w1 = ((0.5 - rate * v1) * w0 + weight * term.sqrtV1 - end) * inverseRate;
+      w2 = ((1.5 - rate * v1) * w1 + v1 * w0 - end * span) * inverseRate;
     }
-    const double weight = std::exp(-rate * flat) / std::sqrt(99.0);
-    z0 += weight * j0;
-    z1 += weight * (flat * j0 + j1);
+    z.z0 += w0;
+    z.z1 += flat * w0 + w1;
+    z.z2 += flat * flat * w0 + 2.0 * flat * w1 + w2;
   }
 
   // The terms of the sum of the means over the draws, slope slopeB + k slopeA for nSea = k.
@@ -137,6 +198,7 @@ struct TiltModel {
   // the mean hardly varies (the midpoint rule's error, g'' / 24 per term, stays below 1e-3
   // of the sum there). The nodes do not depend on the tilt, nor do their cap ends.
   void PrepareTerms() {
+    sqrtTop = std::sqrt(m + room);
     constexpr int kExactTerms = 8;
     const int exact = draws <= 2 * kExactTerms ? draws : kExactTerms;
     for (int k = 0; k < exact; ++k) {
@@ -161,15 +223,36 @@ struct TiltModel {
   }
 
   void AddTerm(double slope, double weight) {
-    terms[termCount++] = Term{slope, weight, CapEnd(slope)};
+    const double capEnd = CapEnd(slope);
+    const double v1 = m + capEnd;
+    terms[termCount++] = Term{slope,
+                              weight,
+                              capEnd,
+                              v1,
+                              std::sqrt(v1),
+                              std::exp(-slope * capEnd) / std::sqrt(99.0),
+                              std::exp(std::min(slope * m, 60.0)),
+                              std::exp(-slope * (room - capEnd))};
+  }
+
+  // The model's tilted mean of sum u and its variance.
+  void MeanSum(double tilt, double& mean, double& variance) const {
+    const Tilt f = Factors(tilt);
+    mean = 0.0;
+    variance = 0.0;
+    for (int t = 0; t < termCount; ++t) {
+      const Integrals z = Moments(f, terms[t]);
+      const double termMean = z.z1 / z.z0;
+      mean += terms[t].weight * termMean;
+      variance += terms[t].weight * std::max(z.z2 / z.z0 - termMean * termMean, 0.0);
+    }
   }
 
   double MeanSum(double tilt) const {
-    double sum = 0.0;
-    for (int t = 0; t < termCount; ++t) {
-      sum += terms[t].weight * Mean(tilt, terms[t].slope, terms[t].capEnd);
-    }
-    return sum;
+    double mean = 0.0;
+    double variance = 0.0;
+    MeanSum(tilt, mean, variance);
+    return mean;
   }
 };
 
@@ -246,66 +329,175 @@ void HxSoftFractionSampler::PrepareWrittenDraws() {
   }
 }
 
-namespace {
-
-// An upper bound on the end of the envelope's cap for a density falling like e^(-slope u):
-// the root of g(u) = ln(99 (m + u)) / 2 + slope u, increasing and concave, below
-// top = 1/99 - m where g >= 0. Newton's method from top lands below the root and then climbs
-// to it; a point just above that is confirmed by the sign of g, else top itself serves.
-double CapEndAbove(double m, double slope) {
-  const double top = 1.0 / 99 - m;
-  if (!(top > 0.0)) {
-    return 0.0;
-  }
-  const auto g = [m, slope](double u) { return 0.5 * std::log(99.0 * (m + u)) + slope * u; };
-  double u = top;
-  for (int i = 0; i < 30; ++i) {
-    const double step = g(u) / (0.5 / (m + u) + slope);
-    u = std::max(u - step, 0.0);
-    if (std::fabs(step) <= 1e-6 * u) {
-      break;
-    }
-  }
-  const double above = u * (1.0 + 1e-6) + 1e-300;
-  return above < top && g(above) > 1e-12 ? above : top;
-}
-
-} // namespace
-
 void HxSoftFractionSampler::PrepareTiltedDraws() {
-  // Each draw's brackets fall at least as fast as their tangent at u = 0 (ln B_j is concave):
-  // B_j(u) / B_j(0) <= e^(-lambda_j u), so the tilted density relative to e^(-tilt u) is at
-  // most min(1, (99 x)^(-1/2) e^(-lambda_j u)), capped up to c_j where the two meet. A proposal
-  // of rate tilt + s, 0 <= s <= lambda_j, then bounds it up to e^(s c_j) (the largest of
-  // min(e^(s u), (99 x)^(-1/2) e^((s - lambda_j) u))), and it keeps a share proportional to
-  // (tilt + s) e^(-s c_j) of its candidates: s = 1 / c_j - tilt at best, at most lambda_j.
-  // The cap ends fall with the slope; those of a few slopes bound the ones in between from
-  // above. A hair below the tangent keeps rounding on the safe side.
+  // The shared grid: 0, then points x = m + u doubling from where the steepest draw's cap
+  // ends, so that phi = (99 x)^(-1/2) falls by a factor sqrt(2) over a piece (the last one
+  // running to L). Doubling x turns e^(-c u) at the next point into a square times e^(-c m).
+  constexpr int kGridPoints = 40;
   const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
   const int draws = 2 * n - 1;
-  const auto tangent = [&](int nSea) {
-    return (1.0 - 1e-9) * (model.slopeB + nSea * model.slopeA);
+  // A hair below the tangent keeps rounding on the safe side of B_j(u) / B_j(0) <= e^(-lambda u).
+  const double slopeA = (1.0 - 1e-9) * model.slopeA;
+  const double slopeB = (1.0 - 1e-9) * model.slopeB;
+  const double steepest = slopeB + (draws - 1) * slopeA;
+  double lower = anXmin + model.CapEnd(steepest);
+  if (!(lower > anXmin)) {
+    lower = 1.5 * anXmin;
+  }
+  double grid[kGridPoints + 1];
+  double phi[kGridPoints + 1];
+  double inversePhi[kGridPoints + 1];
+  double logPhi[kGridPoints + 1];
+  const double logHalf = -0.5 * std::log(2.0);
+  // phi a hair above (99 x)^(-1/2), so that rounding keeps phi(b_i) >= phi(u) on the piece.
+  const auto setPoint = [&](int i, double x, double logValue) {
+    grid[i] = x - anXmin;
+    inversePhi[i] = (1.0 - 1e-12) * std::sqrt(99.0 * x);
+    phi[i] = 1.0 / inversePhi[i];
+    logPhi[i] = logValue;
   };
-  constexpr int kGrid = 8;
-  double gridSlope[kGrid];
-  double gridCapEnd[kGrid];
-  const int gridSize = std::min(kGrid, draws);
-  for (int g = 0; g < gridSize; ++g) {
-    gridSlope[g] = tangent(g * (draws - 1) / std::max(1, gridSize - 1));
-    gridCapEnd[g] = CapEndAbove(anXmin, gridSlope[g]);
+  setPoint(0, anXmin, -0.5 * std::log(99.0 * anXmin));
+  int points = 1;
+  double logValue = -0.5 * std::log(99.0 * lower);
+  for (double x = lower; x - anXmin < room && points < kGridPoints; x *= 2.0) {
+    setPoint(points++, x, logValue);
+    logValue += logHalf;
   }
-  proposals.reserve(draws);
-  for (int draw = 0; draw < draws; ++draw) {
-    const double lambda = tangent(draws - 1 - draw);
-    int g = gridSize - 1;
-    while (g > 0 && gridSlope[g] > lambda) {
-      --g;
+  grid[points] = room;
+  // e^(-c b_i) for c = tilt + slopeB (tilted draws without sea), slopeB (the closing draw)
+  // and slopeA (the factor one more sea parton adds); the point L apart.
+  double tiltedBase[kGridPoints + 1];
+  double closingBase[kGridPoints + 1];
+  double perSea[kGridPoints + 1];
+  const auto chain = [&](double c, double* values) {
+    values[0] = 1.0;
+    if (points > 1) {
+      const double step = std::exp(-c * anXmin);
+      values[1] = std::exp(-c * grid[1]);
+      for (int i = 2; i < points; ++i) {
+        values[i] = values[i - 1] * values[i - 1] * step;
+      }
     }
-    const double capEnd = gridCapEnd[g];
-    const double slope = capEnd > 0.0 ? std::clamp(1.0 / capEnd - tilt, 0.0, lambda) : lambda;
-    const double rate = tilt + slope;
-    proposals.push_back({std::expm1(-rate * room), 1.0 / rate, slope / rate, slope * capEnd});
+    values[points] = std::exp(-c * room);
+  };
+  chain(tilt + slopeB, tiltedBase);
+  chain(slopeB, closingBase);
+  chain(slopeA, perSea);
+
+  envelopes.resize(draws + 1);
+  pieces.resize((draws + 1) * (points + 1));
+  int used = 0;
+  const double inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
+  // One envelope from its slope, tilt and the decays e^(-rate b) at the grid points.
+  const auto build = [&](double slope, double envelopeTilt, const double* decays) {
+    Envelope e;
+    e.tilt = envelopeTilt;
+    e.inverseTilt = envelopeTilt > 0.0 ? inverseTilt : 0.0;
+    e.slope = slope;
+    e.rate = envelopeTilt + slope;
+    e.inverseRate = 1.0 / e.rate;
+    // The kink: where phi_i e^(-slope u) reaches 1, in the first piece where it does.
+    int i = 0;
+    if (logPhi[0] > 0.0) {
+      while (i < points && !(logPhi[i] < slope * grid[i + 1])) {
+        ++i;
+      }
+    }
+    e.kink = i == points ? room : std::max(grid[i], std::max(logPhi[i], 0.0) / slope);
+    e.flatWeight =
+        envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
+    e.firstPiece = used;
+    double cumulative = e.flatWeight;
+    if (e.kink < room) {
+      double start = e.kink;
+      double decay = std::exp(-e.rate * e.kink);
+      const double negligible = 1e-13 * decay;
+      while (i < points) {
+        // Beyond a negligible decay, one last piece with this coefficient runs to L.
+        const int next = decays[i + 1] < negligible ? points : i + 1;
+        pieces[used++] = {start, decay, cumulative, phi[i], e.rate * inversePhi[i]};
+        cumulative += phi[i] * (decay - decays[next]) * e.inverseRate;
+        start = grid[next];
+        decay = decays[next];
+        i = next;
+      }
+    }
+    // End marker.
+    pieces[used++] = {room, decays[points], cumulative, 0.0, 0.0};
+    e.total = cumulative;
+    e.pieceCount = used - e.firstPiece - 1;
+    return e;
+  };
+  envelopes[draws] = build(slopeB, 0.0, closingBase);
+  double decays[kGridPoints + 1];
+  std::copy(tiltedBase, tiltedBase + points + 1, decays);
+  for (int nSea = 0; nSea < draws; ++nSea) {
+    envelopes[draws - 1 - nSea] = build(slopeB + nSea * slopeA, tilt, decays);
+    for (int i = 0; i <= points; ++i) {
+      decays[i] *= perSea[i];
+    }
   }
+  PrepareClosingBound();
+}
+
+void HxSoftFractionSampler::PrepareClosingBound() {
+  // e^(-theta R) G(R) is log-concave (G is concave, its density g falls), so it is largest
+  // where g = theta G, found piece by piece: in the flat piece at 1 / theta, in a tail piece
+  // where phi e^(-slope R) (1 + theta / slope) = theta (C + phi D / slope), or at the start of
+  // the piece where g jumps below theta G. A margin covers the rounding of the value.
+  const Envelope& e = envelopes.back();
+  double best = room;
+  if (tilt > 0.0) {
+    if (1.0 / tilt < e.kink) {
+      best = 1.0 / tilt;
+    } else {
+      for (int p = 0; p < e.pieceCount; ++p) {
+        const TailPiece& a = pieces[e.firstPiece + p];
+        const TailPiece& b = pieces[e.firstPiece + p + 1];
+        if (!(a.coefficient * a.decay > tilt * a.cumulative)) {
+          best = a.start;
+          break;
+        }
+        if (!(a.coefficient * b.decay > tilt * b.cumulative)) {
+          const double level = tilt * (a.cumulative * e.slope + a.coefficient * a.decay) /
+                               (a.coefficient * (e.slope + tilt));
+          best = std::clamp(-std::log(level) / e.slope, a.start, b.start);
+          break;
+        }
+      }
+    }
+  }
+  closingMaximum = (1.0 + 1e-9) * std::exp(-tilt * best) * ClosingWeight(best);
+}
+
+double HxSoftFractionSampler::ClosingWeight(double rest) const {
+  const Envelope& e = envelopes.back();
+  if (!(rest > e.kink) || e.pieceCount == 0) {
+    return std::min(rest, e.flatWeight);
+  }
+  const TailPiece* p = &pieces[e.firstPiece];
+  const TailPiece* const last = p + (e.pieceCount - 1);
+  while (p < last && !(rest < p[1].start)) {
+    ++p;
+  }
+  return p->cumulative + p->coefficient * (p->decay - std::exp(-e.slope * rest)) * e.inverseRate;
+}
+
+double HxSoftFractionSampler::EnvelopeValue(int envelope, double u) const {
+  const Envelope& e = envelopes[envelope];
+  if (u < e.kink || e.pieceCount == 0) {
+    return std::exp(-e.tilt * u);
+  }
+  const TailPiece* p = &pieces[e.firstPiece];
+  const TailPiece* const last = p + (e.pieceCount - 1);
+  while (p < last && !(u < p[1].start)) {
+    ++p;
+  }
+  return p->coefficient * std::exp(-e.rate * u);
+}
+
+double HxSoftFractionSampler::ClosingAcceptance(double rest) const {
+  return std::exp(-tilt * rest) * ClosingWeight(rest) / closingMaximum;
 }
 
 HxSoftFractionSampler HxSoftFractionSampler::ForCollisions(int n, double anXmin,
@@ -326,65 +518,52 @@ HxSoftFractionSampler HxSoftFractionSampler::Tilted(int n, double anXmin, double
   return HxSoftFractionSampler(n, anXmin, largeXPower, true, tilt);
 }
 
-namespace {
-
-// Regula falsi in log(tilt) on a bracket [low, high] of the root of excess (Illinois variant:
-// a kept end's excess is halved when it stays twice), to 1 % in the tilt: the pass acceptance
-// is flat near its optimum, and a relative excess of 5e-3 is about that much tilt.
-template <typename Excess>
-double RefineTilt(const Excess& excess, double low, double excessLow, double high,
-                  double excessHigh) {
-  double logLow = std::log(low);
-  double logHigh = std::log(high);
-  int side = 0;
-  double logTilt = logHigh;
-  for (int iteration = 0; iteration < 40 && logHigh - logLow > 0.01; ++iteration) {
-    logTilt = (logLow * excessHigh - logHigh * excessLow) / (excessHigh - excessLow);
-    const double e = excess(std::exp(logTilt));
-    if (std::fabs(e) < 5e-3) {
-      break;
-    }
-    if (e > 0.0) {
-      logLow = logTilt;
-      excessLow = e;
-      excessHigh *= side == -1 ? 0.5 : 1.0;
-      side = -1;
-    } else {
-      logHigh = logTilt;
-      excessHigh = e;
-      excessLow *= side == 1 ? 0.5 : 1.0;
-      side = 1;
-    }
-  }
-  return std::exp(logTilt);
-}
-
-} // namespace
-
 double HxSoftFractionSampler::ChooseTilt(int n, double anXmin, double largeXPower) {
   const double room = (1.0 - (2 * n - 1) * anXmin) - anXmin;
   const TiltModel model = MakeModel(n, anXmin, room, largeXPower);
-  const auto excess = [&](double tilt) { return model.MeanSum(tilt) / room - 1.0; };
-  // Each mean is below that of the tilt alone, at most 1 / tilt, so at (2n - 1) / L the sum
-  // is below L. From half that, halve the tilt until the model mean exceeds L; when even a
-  // tilt of no effect leaves it below L, none is needed.
-  double high = model.draws / room;
-  double excessHigh = 1.0; // not yet known
-  double low = 0.5 * high;
-  double excessLow = excess(low);
-  while (excessLow < 0.0) {
-    high = low;
-    excessHigh = excessLow;
-    low *= 0.5;
-    if (low * room < 1e-3 && excess(0.0) <= 0.0) {
-      return 0.0;
+  // Newton's method on g = ln(mean / L) in ln(tilt), with dg / d ln(tilt) = -tilt variance /
+  // mean (the derivative of a tilted mean is minus the variance), kept inside the bracket of
+  // the root found so far and bisecting where a step would leave it; to 1 % in the tilt or
+  // 5e-3 in the mean: the pass acceptance is flat near its optimum. Each mean is below that
+  // of the tilt alone, at most 1 / tilt, so at (2n - 1) / L the sum is below L: the upper
+  // end of the bracket. The chosen tilts lie between 0.1 and 0.8 of it (n = 7 ... 100,
+  // 100 GeV/c to 5.02 TeV): the start is 0.3 of it. Where even a tilt of no effect leaves
+  // the model mean below L, none is needed.
+  double logLow = -std::numeric_limits<double>::infinity();
+  double logHigh = std::log(model.draws / room);
+  double logTilt = logHigh + std::log(0.3);
+  bool untiltedChecked = false;
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    const double tilt = std::exp(logTilt);
+    double mean = 0.0;
+    double variance = 0.0;
+    model.MeanSum(tilt, mean, variance);
+    const double excess = mean / room - 1.0;
+    if (std::fabs(excess) < 5e-3) {
+      return tilt;
     }
-    excessLow = excess(low);
+    if (excess > 0.0) {
+      logLow = logTilt;
+    } else {
+      logHigh = logTilt;
+      if (tilt * room < 1e-3 && !untiltedChecked) {
+        untiltedChecked = true;
+        if (model.MeanSum(0.0) <= room) {
+          return 0.0;
+        }
+      }
+    }
+    const double slope = -tilt * variance / mean;
+    double next = logTilt - std::log1p(excess) / slope;
+    if (!(next > logLow && next < logHigh)) {
+      next = std::isfinite(logLow) ? 0.5 * (logLow + logHigh) : logHigh - 2.0;
+    }
+    if (std::fabs(next - logTilt) < 0.01) {
+      return std::exp(next);
+    }
+    logTilt = next;
   }
-  if (excessHigh > 0.0) {
-    excessHigh = excess(high);
-  }
-  return RefineTilt(excess, low, excessLow, high, excessHigh);
+  return std::exp(logTilt);
 }
 
 double HxSoftFractionSampler::ModelMeanExcess(double tilt) const {
@@ -419,8 +598,9 @@ bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
 
 bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
                                           std::vector<double>& fractions) const {
+  const int closing = 2 * n - 2;
   double excess = 0.0;
-  for (int draw = 0; draw < 2 * n - 1; ++draw) {
+  for (int draw = 0; draw < closing; ++draw) {
     const double u = DrawTiltedExcess(engine, draw);
     fractions[draw] = anXmin + u;
     excess += u;
@@ -428,37 +608,62 @@ bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
       return false;
     }
   }
-  // The pass weight undoes the tilt: e^(theta (sum u - L)) <= 1 inside the room.
-  if (tilt > 0.0 && !(engine.flat() < std::exp(tilt * (excess - room)))) {
+  // The prefix weight e^(-theta R) G(R) / its maximum, R the room the closing draw may take.
+  const double rest = room - excess;
+  const double weight = ClosingWeight(rest);
+  if (!(engine.flat() * closingMaximum < std::exp(-tilt * rest) * weight)) {
     return false;
   }
+  // One candidate of the closing envelope on [0, R); rejected, the whole pass is.
+  const double t = engine.flat() * weight;
+  double u = 0.0;
+  if (!EnvelopeCandidate(envelopes.back(), 0, t, engine.flat(), u) || !(u < rest)) {
+    return false;
+  }
+  fractions[closing] = anXmin + u;
   // The rest from the room left, so that it is never below anXmin.
-  fractions[2 * n - 1] = anXmin + (room - excess);
+  fractions[2 * n - 1] = anXmin + (rest - u);
   return true;
+}
+
+inline bool HxSoftFractionSampler::EnvelopeCandidate(const Envelope& e, int nSea, double t,
+                                                     double r, double& u) const {
+  // level: r times the envelope relative to e^(-tilt u), against min(1, phi(u) B(u) / B(0)).
+  double level = r;
+  if (t < e.flatWeight || e.pieceCount == 0) {
+    u = e.tilt > 0.0 ? -std::log1p(-t * e.tilt) * e.inverseTilt : t;
+  } else {
+    const TailPiece* p = &pieces[e.firstPiece];
+    const TailPiece* const last = p + (e.pieceCount - 1);
+    while (p < last && !(t < p[1].cumulative)) {
+      ++p;
+    }
+    // The weight up to u inverted: e^(-rate u) = D - (t - C) rate / phi_i.
+    const double decay = p->decay - (t - p->cumulative) * p->scale;
+    u = -std::log(decay) * e.inverseRate;
+    level = r * p->coefficient * (e.tilt > 0.0 ? std::exp(-e.slope * u) : decay);
+  }
+  if (!(u < room) || !(level <= 1.0)) {
+    return false; // rounding at the upper end of the range, or rejected under the cap
+  }
+  // level <= phi(u) B(u) / B(0) as level sqrt(99 x) <= the brackets relative to their values
+  // at u = 0, in terms of d = L - u = y - m, which is known here without cancellation.
+  const double d = room - u;
+  const double sy = std::sqrt(anXmin + d);
+  const double inverseSum = 1.0 / (sy + sqrtMin);
+  const double aBracket = d * inverseSum * aBracketScale;
+  const double brackets =
+      HxIntegerPower(aBracket, nSea) * LargeXBracket(d, sy, inverseSum) * inverseLargeXBracketTop;
+  return level * std::sqrt(99.0 * (anXmin + u)) <= brackets;
 }
 
 double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const {
   const int nSea = 2 * n - 2 - draw;
-  const Proposal& proposal = proposals[draw];
+  const Envelope& e = envelopes[draw];
   for (;;) {
-    // The truncated exponential by inversion: t = 1 + s expm1(-rate L) lies in (e^(-rate L), 1]
-    // and u = -ln(t) / rate.
-    const double logT = std::log(1.0 + engine.flat() * proposal.scale);
-    const double u = -logT * proposal.inverseRate;
-    // r times the proposal's excess over the tilted density's shape, e^(s (c - u)).
-    const double r = engine.flat() * std::exp(proposal.logBound + logT * proposal.slopeShare);
-    if (!(u < room) || r > 1.0) {
-      continue; // rounding at the upper end of the range, or rejected under the cap
-    }
-    // r F <= f(x) as r sqrt(99 x) <= the brackets relative to their values at u = 0, in
-    // terms of d = L - u = y - m, which is known here without cancellation.
-    const double d = room - u;
-    const double sy = std::sqrt(anXmin + d);
-    const double inverseSum = 1.0 / (sy + sqrtMin);
-    const double aBracket = d * inverseSum * aBracketScale;
-    const double brackets =
-        HxIntegerPower(aBracket, nSea) * LargeXBracket(d, sy, inverseSum) * inverseLargeXBracketTop;
-    if (r * std::sqrt(99.0 * (anXmin + u)) <= brackets) {
+    const double t = engine.flat() * e.total;
+    double u = 0.0;
+    if (EnvelopeCandidate(e, nSea, t, engine.flat(), u)) {
       return u;
     }
   }

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -122,6 +124,44 @@ TEST_F(SplitableHadronTest, GaussianPtDrawsMagnitudeThenAngle) {
     const Hep3Vector zero = hadron.GaussianPt(0., std::numeric_limits<double>::max());
     EXPECT_EQ(2u, Draws());
     EXPECT_EQ(0., zero.mag()) << "r = " << r;
+  }
+}
+
+TEST_F(SplitableHadronTest, ZeroPtKeepsTheSignsOfTheTrigonometry) {
+  // Without width the components are zeros; their signs must be those of pt cos(phi) and
+  // pt sin(phi) (pt = -0 for r = 1 with a width), also for the angles next to the zeros of
+  // the cosine and the sine.
+  std::vector<double> angles;
+  for (double quarter : {0.25, 0.5, 0.75, 1.0}) {
+    double r = quarter;
+    for (int k = 0; k < 8; ++k) {
+      r = std::nextafter(r, 0.);
+    }
+    for (int k = 0; k < 16; ++k, r = std::nextafter(r, 2.)) {
+      if (r < 1.) {
+        angles.push_back(r);
+      }
+    }
+  }
+  for (int k = 0; k < 2000; ++k) {
+    angles.push_back((k + 0.5) / 2000.);
+  }
+  angles.push_back(0.);
+  const auto bits = [](double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const Hadron hadron;
+  for (double r : angles) {
+    const double phi = CLHEP::twopi * r;
+    for (const double mean : {0., 1. * MeV * MeV}) {
+      Script({mean == 0. ? 0.3 : 1., r});
+      const Hep3Vector v = hadron.GaussianPt(mean, std::numeric_limits<double>::max());
+      const double pt = mean == 0. ? 0. : std::sqrt(-mean * std::log(1.));
+      ASSERT_EQ(bits(pt * std::cos(phi)), bits(v.x())) << r << " " << mean;
+      ASSERT_EQ(bits(pt * std::sin(phi)), bits(v.y())) << r << " " << mean;
+    }
   }
 }
 

@@ -350,6 +350,27 @@ TEST(SoftSplitUpFractions, TiltedPassesAgreeWhateverTheTilt) {
   }
 }
 
+TEST(SoftSplitUpFractions, TiltedPassesWithoutTiltFollowTheWrittenDistribution) {
+  // A tilt of zero (a tiny room with one collision takes it): flat pieces without decay, the
+  // tail's acceptance from its own inversion, the closing weight G(R) / G(L).
+  for (const AgreementCase& c : {AgreementCase{"100 GeV/c, n = 3", 3, kMin100GeV, 2.5},
+                                 AgreementCase{"pion at 5 GeV, n = 2", 2, 0.06, 1.}}) {
+    SCOPED_TRACE(c.what);
+    const double anXmin = ShrunkMinimum(c.anXmin, c.n);
+    const Sampler written = Sampler::Written(c.n, anXmin, c.b);
+    const Sampler untilted = Sampler::Tilted(c.n, anXmin, c.b, 0.);
+    CLHEP::MTwistEngine e1(3);
+    CLHEP::MTwistEngine e2(1003);
+    const Samples a = Collect(c.n, kSampleSize, [&](std::vector<double>& x) {
+      return written.TrySampleFractions(e1, x);
+    });
+    const Samples b = Collect(c.n, kSampleSize, [&](std::vector<double>& x) {
+      return untilted.TrySampleFractions(e2, x);
+    });
+    EXPECT_GT(CorrectedP(a, b), kSignificance);
+  }
+}
+
 TEST(SoftSplitUpFractions, TiltWithoutThePassWeightIsCaughtByTheSameComparison) {
   // The tilted proposals kept whenever they fit, without e^(theta (sum u - L)): too small.
   const AgreementCase& c = kAgreementCases[1];
@@ -459,6 +480,65 @@ TEST(SoftSplitUpFractions, EachTiltedDrawFollowsItsTiltedDensity) {
   EXPECT_GT(smallest * comparisons, kSignificance) << worst;
 }
 
+TEST(SoftSplitUpFractions, TiltedEnvelopesBoundTheirDensities) {
+  // Each draw's envelope must lie above its tilted density everywhere (a coefficient taken at
+  // a piece's end instead of its start, or a kink placed too late, breaks this just after a
+  // piece starts, where the grid below is dense), and the closing draw's weight G(R) must be
+  // the envelope's integral, with e^(-theta R) G(R) at most its maximum and reaching it.
+  const std::vector<TiltCase> cases = {{"5.02 TeV, n = 31", 31, kMin5TeV, 2.5},
+                                       {"5.02 TeV, n = 7", 7, kMin5TeV, 2.5},
+                                       {"100 GeV/c, n = 12", 12, kMin100GeV, 2.5},
+                                       {"pion, 5.02 TeV, n = 20", 20, kMin5TeV, 1.},
+                                       {"kaon, n = 40", 40, 0.004, 0.},
+                                       {"at 3 GeV, n = 9", 9, ProtonMinimum(3. * GeV), 2.5}};
+  for (const TiltCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double anXmin = ShrunkMinimum(c.anXmin, c.n);
+    const Sampler sampler = Sampler::ForCollisions(c.n, anXmin, c.b);
+    ASSERT_TRUE(sampler.IsTilted());
+    const double room = sampler.Room();
+    const int last = sampler.Draws() - 1;
+    // Points dense in ln(u) from 1e-9 L, and also uniform, to the end of the room.
+    std::vector<double> us;
+    for (int i = 0; i <= 20000; ++i) {
+      us.push_back(room * std::pow(10., -9. + 9. * i / 20000.));
+      us.push_back(room * i / 20001.);
+    }
+    for (int envelope : {0, last / 2, last, last + 1}) {
+      const bool closing = envelope == last + 1;
+      const HxFractionDensity density(kSmallX, anXmin, closing ? 0 : last - envelope, last, c.b);
+      const double tilt = closing ? 0. : sampler.Tilt();
+      for (double u : us) {
+        const double target = std::min(density.Density(anXmin + u), density.Envelope()) /
+                              density.Envelope() * std::exp(-tilt * u);
+        ASSERT_LE(target, sampler.EnvelopeValue(envelope, u) * (1. + 1e-12))
+            << "envelope " << envelope << " u " << u;
+      }
+    }
+    // G by Simpson on a grid dense near 0 (its error at the jumps stays below 1e-5), against
+    // the closed form.
+    constexpr int kGrid = 200000;
+    double integral = 0.;
+    double largest = 0.;
+    for (int i = 1; i <= kGrid; ++i) {
+      const double a = room * std::pow(double(i - 1) / kGrid, 2.);
+      const double b = room * std::pow(double(i) / kGrid, 2.);
+      integral += (b - a) *
+                  (sampler.EnvelopeValue(last + 1, a) +
+                   4. * sampler.EnvelopeValue(last + 1, 0.5 * (a + b)) +
+                   sampler.EnvelopeValue(last + 1, b)) /
+                  6.;
+      if (i % 1000 == 0) {
+        ASSERT_NEAR(integral, sampler.ClosingWeight(b), 1e-5 * integral) << b;
+      }
+      const double acceptance = sampler.ClosingAcceptance(b);
+      ASSERT_LE(acceptance, 1.) << b;
+      largest = std::max(largest, acceptance);
+    }
+    EXPECT_GT(largest, 0.999);
+  }
+}
+
 TEST(SoftSplitUpFractions, TiltPutsTheProposalsMeanJustBelowTheRoom) {
   // The tilt is chosen so that the model's tilted mean of sum u is L; the true proposals,
   // whose densities lie below the model away from u = 0, must then come out a little below
@@ -531,7 +611,7 @@ TEST(SoftSplitUpFractions, NoRoomLeftStillSumsToOneAboveTheMinimum) {
   // 2n anXmin just below 1: the room L is 1e-12 or smaller, far below what 1 - x - ... can
   // resolve; every pass must still end, its fractions at least anXmin and adding up to 1.
   CLHEP::MTwistEngine engine(3);
-  for (int n : {3, 10, 100}) {
+  for (int n : {1, 3, 10, 100}) { // n = 1 needs no tilt
     for (double gap : {1e-12, 1e-15}) {
       SCOPED_TRACE(std::to_string(n) + " " + std::to_string(gap));
       double anXmin = (1. - gap) / (2 * n);
