@@ -37,18 +37,21 @@ class HxSampledNucleusScripted : public hxtest::ScriptedEngineTest {};
 class HxSampledNucleusSeeded : public hxtest::SeededEngineTest {};
 
 TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
-  // Triton: neutron, neutron, proton. Positions: a block of three numbers per nucleon (radius,
-  // cos theta = 2u - 1, phi = 2 pi u); the second nucleon's first try lands on the first, so it
-  // is drawn again from the three numbers after the block. Momenta: a block of three per
-  // nucleon, the largest giving |p| / pF and the other two, divided by it, the direction.
+  // Triton: neutron, neutron, proton. Positions: a block of three numbers per nucleon, by
+  // quantity: the three radii, the three cos theta = 2u - 1, the three phi = 2 pi u. The second
+  // nucleon's first try lands on the first, so it is drawn again from the three numbers after
+  // the block (radius, cos theta, phi). Momenta: a block of three per nucleon, by quantity as
+  // well; of a nucleon's three the largest gives |p| / pF and the other two, divided by it, the
+  // direction.
   const double h = std::sqrt(0.75);
-  Script({0.5,   0.75, 0.0,   // nucleon 0 along (h, 0, 1/2)
-          0.5,   0.75, 0.0,   // nucleon 1 on top of nucleon 0: drawn again
-          0.25,  0.5,  0.5,   // nucleon 2 along -x
+  Script({0.5,   0.5,  0.25,  // radii: nucleon 1 on top of nucleon 0
+          0.75,  0.75, 0.5,   // cos theta: 1/2, 1/2, 0
+          0.0,   0.0,  0.5,   // phi: 0, 0, pi; nucleon 2 along -x
           0.5,   0.75, 0.25,  // nucleon 1 again, along (0, h, 1/2)
-          0.25,  0.5,  0.375, // momentum 0: pF / 2, numbers (1/2, 3/4): along -y
-          0.8,   0.6,  0.2,   // momentum 1: 0.8 pF, (3/4, 1/4): along (0, h, 1/2)
-          0.225, 0.45, 0.9}); // momentum 2: 0.9 pF, (1/4, 1/2): along (-h, 0, -1/2)
+          0.25,  0.8,  0.225, // momenta, first numbers
+          0.5,   0.6,  0.45,  // second numbers
+          0.375, 0.2,  0.9}); // third: 0: pF / 2, (1/2, 3/4): along -y; 1: 0.8 pF, (3/4, 1/4):
+                              // along (0, h, 1/2); 2: 0.9 pF, (1/4, 1/2): along (-h, 0, -1/2)
   HxSampledNucleus nucleus;
   nucleus.Init(3, 1);
   EXPECT_EQ(Draws(), 21u);

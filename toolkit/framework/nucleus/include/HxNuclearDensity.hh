@@ -76,7 +76,8 @@ public:
           x < static_cast<double>(kQuantileCells - kOuterFineCells))) {
       return InvertFineTable(u);
     }
-    const auto k = static_cast<std::size_t>(x);
+    // x lies in [3, 508) here: the signed conversion is one instruction, the unsigned one not.
+    const auto k = static_cast<int>(x);
     const double t = x - static_cast<double>(k);
     const double* c = quantiles[k].c;
     return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
