@@ -18,19 +18,20 @@ class HepRandomEngine;
 }
 
 // A configuration is built as follows (all numbers from CLHEP's static engine, in this order):
-//  1. positions: a block of 3A numbers, three per nucleon: the radius r from the density of
+//  1. positions: a block of 3A numbers, three per nucleon, by quantity: the A numbers of the
+//     radii, then the A of cos theta, then the A of phi. The radius r comes from the density of
 //     nucleon centres (HxNuclearDensity::ForNucleus; the proton's own size is left to the
-//     nucleon-nucleon profile) through the inverse of its cumulative distribution, then a
+//     nucleon-nucleon profile) through the inverse of its cumulative distribution, the
 //     direction from the other two (see SampleDirection); the position is scaled by
 //     sqrt(A / (A - 1)) so that after re-centring the mean square radius is the density's
 //     (exact for a Gaussian). The nucleons are placed in order; one closer than 0.4 fm to one
-//     placed before it is drawn again (radius and direction) from the next three numbers of the
-//     engine, at once, until it keeps clear.
+//     placed before it is drawn again (radius, cos theta, phi) from the next three numbers of
+//     the engine, at once, until it keeps clear.
 //  2. the configuration is moved so that its centre of mass is at the origin;
-//  3. momenta: a block of 3A numbers, three per nucleon, uniform in the local Fermi sphere of
-//     the nucleon's species at the radius it was drawn at (see SampleFermiMomentum); the mean
-//     momentum is then subtracted from each so that the total is zero, and every nucleon is put
-//     on shell.
+//  3. momenta: a block of 3A numbers, three per nucleon, by quantity as well (nucleon i has
+//     the numbers i, A + i and 2A + i), uniform in the local Fermi sphere of the nucleon's
+//     species at the radius it was drawn at (see SampleFermiMomentum); the mean momentum is
+//     then subtracted from each so that the total is zero, and every nucleon is put on shell.
 // A configuration without a redrawn nucleon thus takes 6A numbers.
 // Protons are spread evenly through the array (nucleon i is a proton when floor((i+1)Z/A) >
 // floor(iZ/A)), so that any prefix of the iteration holds protons in the proportion Z/A.

@@ -527,8 +527,8 @@ CLHEP::Hep3Vector HxSampledNucleus::SamplePositions(const NucleusData& data,
   const double* radiusNumber = numbers.data();
   const double* polarNumber = radiusNumber + n;
   const double* azimuthNumber = polarNumber + n;
+  density.SampleRadii(radiusNumber, n, radii.data());
   for (std::size_t i = 0; i < n; ++i) {
-    radii[i] = density.SampleRadius(radiusNumber[i]);
     roots[i] = HalfSinThetaSquared(polarNumber[i]);
   }
   TakeSquareRoots(roots.data(), n);
