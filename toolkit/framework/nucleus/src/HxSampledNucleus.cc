@@ -606,14 +606,17 @@ void HxSampledNucleus::PlaceWithoutGrid(const HxNuclearDensity& density, double 
   for (std::size_t i = 1; i < n; ++i) {
     for (int attempt = 1;; ++attempt) {
       const double x = xs[i], y = ys[i], z = zs[i];
-      bool near = false;
+      // The nearest by a running minimum: a few dozen distances, too few for the set-up of
+      // a vectorised loop.
+      double nearest = d2;
       for (std::size_t j = 0; j < i; ++j) {
         const double dx = x - xs[j];
         const double dy = y - ys[j];
         const double dz = z - zs[j];
-        near |= dx * dx + dy * dy + dz * dz < d2;
+        const double distance2 = dx * dx + dy * dy + dz * dz;
+        nearest = distance2 < nearest ? distance2 : nearest;
       }
-      if (!near || attempt == kMaximumAttempts) {
+      if (!(nearest < d2) || attempt == kMaximumAttempts) {
         break;
       }
       Redraw(i, density, scale, engine);
