@@ -37,18 +37,21 @@ class HxSampledNucleusScripted : public hxtest::ScriptedEngineTest {};
 class HxSampledNucleusSeeded : public hxtest::SeededEngineTest {};
 
 TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
-  // Triton: neutron, neutron, proton. Positions: a block of three numbers per nucleon (radius,
-  // cos theta = 2u - 1, phi = 2 pi u); the second nucleon's first try lands on the first, so it
-  // is drawn again from the three numbers after the block. Momenta: a block of three per
-  // nucleon, the largest giving |p| / pF and the other two, divided by it, the direction.
+  // Triton: neutron, neutron, proton. Positions: a block of three numbers per nucleon, by
+  // quantity: the three radii, the three cos theta = 2u - 1, the three phi = 2 pi u. The second
+  // nucleon's first try lands on the first, so it is drawn again from the three numbers after
+  // the block (radius, cos theta, phi). Momenta: a block of three per nucleon, by quantity as
+  // well; of a nucleon's three the largest gives |p| / pF and the other two, divided by it, the
+  // direction.
   const double h = std::sqrt(0.75);
-  Script({0.5,   0.75, 0.0,   // nucleon 0 along (h, 0, 1/2)
-          0.5,   0.75, 0.0,   // nucleon 1 on top of nucleon 0: drawn again
-          0.25,  0.5,  0.5,   // nucleon 2 along -x
+  Script({0.5,   0.5,  0.25,  // radii: nucleon 1 on top of nucleon 0
+          0.75,  0.75, 0.5,   // cos theta: 1/2, 1/2, 0
+          0.0,   0.0,  0.5,   // phi: 0, 0, pi; nucleon 2 along -x
           0.5,   0.75, 0.25,  // nucleon 1 again, along (0, h, 1/2)
-          0.25,  0.5,  0.375, // momentum 0: pF / 2, numbers (1/2, 3/4): along -y
-          0.8,   0.6,  0.2,   // momentum 1: 0.8 pF, (3/4, 1/4): along (0, h, 1/2)
-          0.225, 0.45, 0.9}); // momentum 2: 0.9 pF, (1/4, 1/2): along (-h, 0, -1/2)
+          0.25,  0.8,  0.225, // momenta, first numbers
+          0.5,   0.6,  0.45,  // second numbers
+          0.375, 0.2,  0.9}); // third: 0: pF / 2, (1/2, 3/4): along -y; 1: 0.8 pF, (3/4, 1/4):
+                              // along (0, h, 1/2); 2: 0.9 pF, (1/4, 1/2): along (-h, 0, -1/2)
   HxSampledNucleus nucleus;
   nucleus.Init(3, 1);
   EXPECT_EQ(Draws(), 21u);
@@ -83,6 +86,32 @@ TEST_F(HxSampledNucleusScripted, DrawOrderPositionsThenMomenta) {
     EXPECT_NEAR(nucleons[i].Get4Momentum().m(), m, 1e-9 * MeV);
     EXPECT_NEAR(nucleons[i].GetBindingEnergy(), 2.827 * MeV, 1e-9 * MeV);
   }
+}
+
+TEST_F(HxSampledNucleusScripted, FermiMomentaAtTheCentreAndAtTheSamplingRadius) {
+  // The deuteron's proton at the centre and its neutron at the end of the sampled radii, where
+  // the table of Fermi momenta ends; each has half of the density, and the momenta balance.
+  const double edge = 1.0 - std::ldexp(1.0, -20);
+  Script({0.0, edge,  // radii
+          0.5, 0.5,   // cos theta
+          0.25, 0.25, // phi
+          0.5, 0.9,   // momenta: 0: pF / 2 along (1/2, 1/4), i.e. +y;
+          0.25, 0.3,  //   1: 0.9 pF along (1/3, 2/3)
+          0.125, 0.6});
+  HxSampledNucleus nucleus;
+  nucleus.Init(2, 1);
+  EXPECT_EQ(Draws(), 12u);
+  const HxNuclearDensity d = HxNuclearDensity::ForNucleus(2, 1);
+  const double pF[2] = {d.GetFermiMomentum(0.0, 0.5),
+                        d.GetFermiMomentum(d.SampleRadius(edge), 0.5)};
+  ASSERT_GT(pF[1], 0.0);
+  const CLHEP::Hep3Vector p0 = 0.5 * pF[0] * CLHEP::Hep3Vector(0.0, 1.0, 0.0);
+  const CLHEP::Hep3Vector p1 =
+      0.9 * pF[1] * CLHEP::Hep3Vector(-std::sqrt(2.0) / 3.0, -std::sqrt(6.0) / 3.0, -1.0 / 3.0);
+  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
+  // The table follows the Fermi momentum to 1e-8 of its largest value.
+  EXPECT_NEAR((nucleons[0].Get4Momentum().vect() - 0.5 * (p0 - p1)).mag(), 0.0, 1e-8 * pF[0]);
+  EXPECT_NEAR((nucleons[1].Get4Momentum().vect() - 0.5 * (p1 - p0)).mag(), 0.0, 1e-8 * pF[0]);
 }
 
 TEST_F(HxSampledNucleusScripted, SingleNucleonAtRestWithoutDraws) {
@@ -403,6 +432,62 @@ TEST(HxSampledNucleus, RejectsBadNucleiBeforeDrawingOrAllocating) {
     nucleus.Init(A, Z);
     EXPECT_EQ(nucleus.GetNucleons().size(), static_cast<std::size_t>(A));
   }
+}
+
+// An engine that replays a prepared start and continues with a seeded one.
+class PrefixEngine : public hxtest::ReplayEngine {
+public:
+  explicit PrefixEngine(std::vector<double> prefix)
+      : ReplayEngine("PrefixEngine"), prefix(std::move(prefix)) {}
+  double flat() override { return next < prefix.size() ? prefix[next++] : source.flat(); }
+  void flatArray(const int size, double* vect) override {
+    redraws += size == 3 ? 1 : 0;
+    ReplayEngine::flatArray(size, vect);
+  }
+  int redraws = 0; // calls for three numbers: the positions drawn again
+
+private:
+  std::vector<double> prefix;
+  std::size_t next = 0;
+  CLHEP::MTwistEngine source{3};
+};
+
+TEST(HxSampledNucleus, HardCoreHoldsBeyondTheGrid) {
+  // The hard-core grid spans +-12.8 fm; lead's radii reach 15 fm, where positions share the
+  // grid's border cells. There, nucleon 1 starts on top of nucleon 0 and nucleon 3 0.3 fm from
+  // nucleon 2; both must be drawn again. The other first attempts come from a seeded engine.
+  const int A = 208;
+  CLHEP::MTwistEngine spread(11);
+  std::vector<double> block(3 * A);
+  for (double& u : block) {
+    u = spread.flat();
+  }
+  const double far = 1.0 - std::ldexp(1.0, -30);
+  const double turn = 0.3 * fm / (15.0 * fm) / CLHEP::twopi;
+  const double numbers[4][3] = {{far, 0.5, 0.0},  // along +x
+                                {far, 0.5, 0.0},  // the same point
+                                {far, 0.9, 0.75}, // near -y, tilted towards +z
+                                {far, 0.9, 0.75 + turn}};
+  for (int i = 0; i < 4; ++i) {
+    for (int q = 0; q < 3; ++q) {
+      block[q * A + i] = numbers[i][q];
+    }
+  }
+  PrefixEngine engine(block);
+  const HxScopedEngine installed(engine);
+  HxSampledNucleus nucleus;
+  nucleus.Init(A, 82);
+  const std::vector<HxNucleon>& n = nucleus.GetNucleons();
+  EXPECT_GE(engine.redraws, 2);
+  EXPECT_GT(n[0].GetPosition().x(), 13.0 * fm);
+  EXPECT_GT(n[2].GetPosition().mag(), 13.0 * fm);
+  double nearest = 1e300;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      nearest = std::min(nearest, (n[i].GetPosition() - n[j].GetPosition()).mag());
+    }
+  }
+  EXPECT_GE(nearest, 0.4 * fm);
 }
 
 // An engine that fails at the given call for three numbers (a redrawn position), as a

@@ -76,11 +76,14 @@ public:
           x < static_cast<double>(kQuantileCells - kOuterFineCells))) {
       return InvertFineTable(u);
     }
-    const auto k = static_cast<std::size_t>(x);
+    // x lies in [3, 508) here: the signed conversion is one instruction, the unsigned one not.
+    const auto k = static_cast<int>(x);
     const double t = x - static_cast<double>(k);
     const double* c = quantiles[k].c;
     return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
   }
+  // r[i] = SampleRadius(u[i]) for n numbers, bit for bit, without the per-call overhead.
+  void SampleRadii(const double* u, std::size_t n, double* r) const;
   // Local Fermi momentum (MeV) hbar c (3 pi^2 f rho(r))^(1/3) of a species that makes up the
   // fraction f of the nucleons (two spin states each).
   double GetFermiMomentum(double r, double fraction) const;

@@ -18,19 +18,20 @@ class HepRandomEngine;
 }
 
 // A configuration is built as follows (all numbers from CLHEP's static engine, in this order):
-//  1. positions: a block of 3A numbers, three per nucleon: the radius r from the density of
+//  1. positions: a block of 3A numbers, three per nucleon, by quantity: the A numbers of the
+//     radii, then the A of cos theta, then the A of phi. The radius r comes from the density of
 //     nucleon centres (HxNuclearDensity::ForNucleus; the proton's own size is left to the
-//     nucleon-nucleon profile) through the inverse of its cumulative distribution, then a
+//     nucleon-nucleon profile) through the inverse of its cumulative distribution, the
 //     direction from the other two (see SampleDirection); the position is scaled by
 //     sqrt(A / (A - 1)) so that after re-centring the mean square radius is the density's
 //     (exact for a Gaussian). The nucleons are placed in order; one closer than 0.4 fm to one
-//     placed before it is drawn again (radius and direction) from the next three numbers of the
-//     engine, at once, until it keeps clear.
+//     placed before it is drawn again (radius, cos theta, phi) from the next three numbers of
+//     the engine, at once, until it keeps clear.
 //  2. the configuration is moved so that its centre of mass is at the origin;
-//  3. momenta: a block of 3A numbers, three per nucleon, uniform in the local Fermi sphere of
-//     the nucleon's species at the radius it was drawn at (see SampleFermiMomentum); the mean
-//     momentum is then subtracted from each so that the total is zero, and every nucleon is put
-//     on shell.
+//  3. momenta: a block of 3A numbers, three per nucleon, by quantity as well (nucleon i has
+//     the numbers i, A + i and 2A + i), uniform in the local Fermi sphere of the nucleon's
+//     species at the radius it was drawn at (see SampleFermiMomentum); the mean momentum is
+//     then subtracted from each so that the total is zero, and every nucleon is put on shell.
 // A configuration without a redrawn nucleon thus takes 6A numbers.
 // Protons are spread evenly through the array (nucleon i is a proton when floor((i+1)Z/A) >
 // floor(iZ/A)), so that any prefix of the iteration holds protons in the proportion Z/A.
@@ -82,46 +83,50 @@ public:
                                                CLHEP::HepRandomEngine& engine);
 
 private:
-  // Per-(A, Z) data, kept so that building the next configuration is cheap.
+  // What the configurations of one (A, Z) share, worked out on its first Init.
   struct NucleusData {
     int A;
     int Z;
     HxNuclearDensity density;
     double bindingEnergy;
-    // hbar c (3 pi^2 rho(r))^(1/3) at r = k * fermiStep, for k = 0 ... fermiTable.size() - 1:
-    // the Fermi momentum of all nucleons together at r, a cubic in between.
+    double scale;     // sqrt(A / (A - 1)), see the class comment
+    double totalMass; // of the nucleons, for the centre of mass
+    // Per nucleon: its species, mass and the ratio of its species' Fermi momentum to that of
+    // all nucleons together, (Z/A)^(1/3) or (N/A)^(1/3).
+    std::vector<const HxParticleDefinition*> definitions;
+    std::vector<double> masses;
+    std::vector<double> fermiFactors;
+    // hbar c (3 pi^2 rho(r))^(1/3) at r = (k - 1) fermiStep for k = 0 ... fermiTable.size() - 1,
+    // from a step before the centre to two beyond the sampling radius: the Fermi momentum of
+    // all nucleons together at r, a cubic in between.
     double fermiStep;
     double fermiInverseStep;
     std::vector<double> fermiTable;
   };
   const NucleusData& FindNucleusData(int A, int Z);
-  static double FermiMomentumOfAll(const NucleusData& data, double r);
-  // The steps of Init, in the order of their draws. SamplePositions returns the centre of
-  // mass of the placed nucleons, SampleMomenta the mean Fermi momentum.
-  void AssignSpecies(int A, int Z);
-  CLHEP::Hep3Vector SamplePositions(const HxNuclearDensity& density,
-                                    CLHEP::HepRandomEngine& engine);
-  // Places nucleon i at its first attempt (already in xs, ys, zs), drawing three numbers for
-  // a new one each time it lands on the hard core of one placed before, at most
-  // kMaximumAttempts times; the last attempt is kept regardless.
-  void PlaceNucleon(std::size_t i, const HxNuclearDensity& density, double scale,
+  // The steps of Init, in the order of their draws. SamplePositions leaves the placed
+  // nucleons in xs, ys, zs and returns their centre of mass, SampleMomenta leaves the momenta
+  // in pxs, pys, pzs and returns the mean.
+  CLHEP::Hep3Vector SamplePositions(const NucleusData& data, CLHEP::HepRandomEngine& engine);
+  // Places the nucleons in order at their first attempts (already in xs, ys, zs), drawing
+  // three numbers for a new attempt each time one lands on the hard core of one placed
+  // before, at most kMaximumAttempts times per nucleon; the last attempt is kept regardless.
+  // Light nuclei compare with every nucleon placed so far, heavier ones with those in a cell
+  // grid around the new one.
+  void PlaceWithoutGrid(const HxNuclearDensity& density, double scale,
+                        CLHEP::HepRandomEngine& engine);
+  void PlaceWithGrid(const HxNuclearDensity& density, double scale, CLHEP::HepRandomEngine& engine);
+  // The rest of the placement of nucleon i when the cells around its first attempt are not
+  // all empty.
+  void PlaceInCrowd(std::size_t i, const HxNuclearDensity& density, double scale,
                     CLHEP::HepRandomEngine& engine);
-  CLHEP::Hep3Vector SampleMomenta(const NucleusData& data, CLHEP::HepRandomEngine& engine);
-  // The hard-core test: light nuclei compare with every nucleon placed so far, heavier ones
-  // with those in a cell grid around the new one.
-  void PrepareGrid(double halfWidth, std::size_t n);
-  // Where a position falls in the grid: its own cell, and the first cell of the 2 x 2 x 2
-  // window that holds every point within the hard core of it.
-  struct GridPlace {
-    std::size_t cell;
-    std::size_t window;
-  };
-  GridPlace Locate(double x, double y, double z) const;
-  bool HasNeighbourWithin(std::size_t placed, const GridPlace& place, double x, double y,
-                          double z) const;
-  void AddToGrid(std::size_t i, std::size_t cell);
+  void Redraw(std::size_t i, const HxNuclearDensity& density, double scale,
+              CLHEP::HepRandomEngine& engine);
+  bool WindowIsEmpty(std::uint32_t window) const;
+  bool HasNeighbourInCells(std::uint32_t window, double x, double y, double z) const;
+  void PrepareGrid(std::size_t n);
   void ClearGrid(std::size_t n);
-
+  CLHEP::Hep3Vector SampleMomenta(const NucleusData& data, CLHEP::HepRandomEngine& engine);
   std::vector<HxNucleon> nucleons;
   std::size_t nextIndex = 0;
   double outerRadius = 0.0;
@@ -129,23 +134,26 @@ private:
   int charge = 0;
   std::vector<NucleusData> knownNuclei;
   std::size_t current = 0;
-  // Scratch space of Init, kept to avoid allocations.
-  std::vector<double> numbers; // a block of flat numbers
-  // Positions of the placed nucleons: nucleon i at i + 1, and at 0 a point far away from all,
-  // which the empty grid cells refer to.
-  std::vector<double> xs, ys, zs;
-  std::vector<double> radii; // of each nucleon, then its Fermi momentum (SampleMomenta)
-  std::vector<CLHEP::Hep3Vector> momenta;
-  // Each cell holds the position index of the first nucleon placed in it (0 when empty) and,
-  // in its top bit, whether a later one shares it; those few go to the overflow list.
-  bool useGrid = false;
-  double inverseCell = 0.0;
-  double gridOrigin = 0.0;
-  std::size_t gridSize = 0;
+  // Scratch space of Init, kept to avoid allocations: the steps work on arrays of one
+  // quantity each, in passes that the compiler vectorises.
+  std::vector<double> numbers;       // a block of flat numbers
+  std::vector<double> xs, ys, zs;    // positions
+  std::vector<double> radii;         // at which each nucleon was drawn
+  std::vector<double> pxs, pys, pzs; // momenta
+  // Intermediate results of a step.
+  std::vector<double> roots, turns, cosines, lengths;
+  // The hard-core grid: 32^3 cells two hard cores wide around the origin, index
+  // x + 32 y + 1024 z; positions beyond its +-12.8 fm are clamped into the border cells. Each
+  // cell holds the index plus one of the first nucleon placed in it (0 when empty) and, in its
+  // top bit, whether a later one shares it; those few go to the overflow list. A bit per cell,
+  // a row along x in one word, tells at a glance whether a window of cells holds any nucleon.
   std::vector<std::uint16_t> grid;
-  std::vector<std::uint32_t> usedCells; // the cell of each placed nucleon
-  std::vector<std::uint32_t> overflow;  // position indices
-  bool gridInUse = false;               // between PrepareGrid and ClearGrid
+  std::vector<std::uint32_t> occupied;
+  // Of each nucleon's current attempt: the first cell of the 2 x 2 x 2 window that holds every
+  // point within the hard core of it, and its own cell.
+  std::vector<std::uint32_t> windows, cells;
+  std::vector<std::uint32_t> overflow; // indices plus one
+  bool gridInUse = false;              // between PrepareGrid and ClearGrid
 };
 
 #endif

@@ -395,6 +395,29 @@ double HxNuclearDensity::InvertFineTable(double u) const {
   return cellR * (static_cast<double>(j) + std::clamp(t, 0.0, 1.0));
 }
 
+void HxNuclearDensity::SampleRadii(const double* __restrict u, std::size_t n,
+                                   double* __restrict r) const {
+  if (shape == Shape::Point) {
+    std::fill(r, r + n, 0.0);
+    return;
+  }
+  // SampleRadius with the table in a local: the stores into r could otherwise alias it.
+  const Cubic* cubics = quantiles.data();
+  constexpr double first = static_cast<double>(kInnerFineCells);
+  constexpr double end = static_cast<double>(kQuantileCells - kOuterFineCells);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = u[i] * static_cast<double>(kQuantileCells);
+    if (x >= first && x < end) {
+      const auto k = static_cast<int>(x);
+      const double t = x - static_cast<double>(k);
+      const double* c = cubics[k].c;
+      r[i] = c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+    } else {
+      r[i] = SampleRadius(u[i]);
+    }
+  }
+}
+
 double HxNuclearDensity::GetFermiMomentum(double r, double fraction) const {
   if (shape == Shape::Point) {
     return 0.0;
