@@ -1,8 +1,11 @@
 // The production cross-section sample: the rings it draws, the reach that bounds every nucleon
-// of a collision, the skipping that changes no bit, and the sample's mean: on hydrogen the
-// pomeron model's inelastic cross section, on a fixed nucleus the plain Monte Carlo's mean.
+// of a collision, its fast evaluation against the pomeron model's own, and the sample's mean:
+// on hydrogen the pomeron model's inelastic cross section, on a fixed nucleus the plain Monte
+// Carlo's mean.
 #include "HxProductionCrossSection.hh"
 
+#include "HxKaonMinus.hh"
+#include "HxPionPlus.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxProton.hh"
 #include "HxSampledNucleus.hh"
@@ -108,37 +111,52 @@ TEST(HxProductionCrossSection, EnvelopeBoundsEveryNucleonOfTheRange) {
   EXPECT_TRUE(std::isnan(xs.InelasticBound2(10. * GeV2, std::nan(""), 1e-3)));
 }
 
-// MeanProbability skips far nucleons and computes each eikonal once, yet gives bit for bit the
-// mean of Probability, for carbon and lead, at rest and boosted into the nucleon-nucleon frame;
-// a NaN momentum reaches the result.
-TEST(HxProductionCrossSection, MeanProbabilityIsTheMeanOfProbabilityBitForBit) {
-  const CLHEP::HepLorentzVector p = Beam(100. * GeV);
-  const CLHEP::Hep3Vector beta = -(p + CLHEP::HepLorentzVector(0., 0., 0., mp)).boostVector();
-  HxProductionCrossSection xs(HxProton::Proton());
+// MeanProbability skips far nucleons, takes each nucleon's eikonal from the ends of the
+// collision's s range and its factors from hxfast::Exp, yet agrees with the mean of Probability
+// (the pomeron model's own functions, every nucleon) to 1e-12, for carbon and lead, at rest
+// and boosted into the nucleon-nucleon frame, for each species' parameters, from a pion whose
+// s range reaches below the freeze of the energy dependence (the eikonals then come from the
+// pomeron model nucleon by nucleon) to 10^7 GeV/c; a NaN momentum reaches the result.
+TEST(HxProductionCrossSection, MeanProbabilityAgreesWithTheMeanOfProbability) {
+  struct Case {
+    const HxParticleDefinition* projectile;
+    double plab; // GeV/c
+    int A;
+  };
   CLHEP::MTwistEngine engine(11);
   const HxScopedEngine installed(engine);
-  for (int A : {12, 208}) {
+  for (const Case& c :
+       {Case{HxProton::Proton(), 100., 12}, Case{HxProton::Proton(), 100., 208},
+        Case{HxProton::Proton(), 1e7, 208}, Case{HxPionPlus::PionPlus(), 0.05, 12},
+        Case{HxPionPlus::PionPlus(), 30., 63}, Case{HxKaonMinus::KaonMinus(), 10., 27}}) {
+    const double m = c.projectile->GetPDGMass();
+    const CLHEP::HepLorentzVector p(0., 0., c.plab * GeV, std::hypot(c.plab * GeV, m));
+    const CLHEP::Hep3Vector beta = -(p + CLHEP::HepLorentzVector(0., 0., 0., mp)).boostVector();
+    HxProductionCrossSection xs(c.projectile);
     for (bool boosted : {false, true}) {
-      SCOPED_TRACE(testing::Message() << A << (boosted ? " boosted" : " at rest"));
+      SCOPED_TRACE(testing::Message()
+                   << c.projectile->GetParticleName() << " " << c.plab << " GeV/c, A = " << c.A
+                   << (boosted ? " boosted" : " at rest"));
       HxSampledNucleus nucleus;
-      nucleus.Init(A, A / 2);
+      nucleus.Init(c.A, c.A / 2);
       CLHEP::HepLorentzVector beam = p;
       if (boosted) {
         nucleus.DoLorentzBoost(beta);
         beam.boost(beta);
       }
       const double radius = nucleus.GetOuterRadius() + 3. * fermi;
-      for (int m : {1, 5, 16}) {
+      for (int points : {1, 5, 16}) {
         std::vector<ImpactParameter> b;
-        HxProductionCrossSection::StratifiedImpactParameters(m, radius, engine.flat(),
+        HxProductionCrossSection::StratifiedImpactParameters(points, radius, engine.flat(),
                                                              engine.flat(), b);
         double sum = 0.;
         for (const ImpactParameter& point : b) {
           sum += xs.Probability(nucleus, beam, point);
         }
-        EXPECT_EQ(xs.MeanProbability(nucleus, beam, b), sum / m);
+        EXPECT_NEAR(xs.MeanProbability(nucleus, beam, b), sum / points, 1e-12);
       }
       const std::vector<ImpactParameter> centre(1);
+      EXPECT_GT(xs.MeanProbability(nucleus, beam, centre), 0.);
       const CLHEP::HepLorentzVector nan(0., 0., std::nan(""), beam.e());
       EXPECT_TRUE(std::isnan(xs.MeanProbability(nucleus, nan, centre)));
     }

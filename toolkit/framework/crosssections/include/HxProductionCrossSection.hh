@@ -31,18 +31,22 @@ public:
   // Throws std::invalid_argument for a null projectile.
   explicit HxProductionCrossSection(const HxParticleDefinition* projectile);
 
-  // A nucleon's inelastic probability below this is not computed: 1 - P rounds to 1 for any
-  // P below 2^-54, so that skipping it changes no bit of the sample.
+  // A nucleon's inelastic probability below this is not computed: it changes the survival by
+  // less than its rounding.
   static constexpr double NegligibleProbability = 0x1p-56;
 
   // Beyond the b^2 at which every nucleon's inelastic probability is below this, a factor
   // 1 - P is computed with chance RouletteChance only and then as 1 - P / RouletteChance, else
   // taken as 1 (Russian roulette): its mean stays 1 - P, and it adds a relative variance below
-  // 1e-8 / RouletteChance per factor to the survival, far below that of the impact parameters,
-  // while the far nucleons, most of a heavy nucleus's within the pomeron's reach, cost one
-  // random number each instead of four transcendental functions.
-  static constexpr double RouletteProbability = 1e-4;
-  static constexpr double RouletteChance = 1.0 / 16.0;
+  // RouletteProbability^2 / RouletteChance per factor to the survival. Measured on the driver's
+  // collisions (bench/HxProductionCrossSection.bench.cc) the sample's variance changes by less
+  // than 1e-3 of itself from 1e-4 to 3e-2, while 1e-2 computes a third fewer factors for lead.
+  // The nucleons that take part are drawn once for all the points, before their distances are
+  // looked at (RouletteBits random bits each, all zero with chance 2^-RouletteBits), so that the
+  // far nucleons, most of a heavy nucleus's within the pomeron's reach, cost nothing.
+  static constexpr double RouletteProbability = 1e-2;
+  static constexpr int RouletteBits = 4;
+  static constexpr double RouletteChance = 1.0 / (1 << RouletteBits);
 
   // Rings per configuration: the number that minimises variance x time per event for the
   // driver's events within a share of their time (tools/production_sampling.py measures it,
@@ -72,10 +76,13 @@ public:
   Sample Draw(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, double discRadius,
               Uniform&& uniform);
 
-  // Mean of 1 - prod_i (1 - P_inel,i) over the given impact parameters: every nucleon's s once,
-  // and its eikonal once, only when a point lies within the reach that bounds every nucleon's
-  // (InelasticBound2 over the collision's s range); its probability only at those points. Bit
-  // for bit the mean of Probability.
+  // Mean of 1 - prod_i (1 - P_inel,i) over the given impact parameters. Only the pairs of a
+  // point and a nucleon within the reach that bounds every nucleon's (InelasticBound2 over the
+  // collision's s range) are computed, each nucleon's eikonal once from those at the two ends of
+  // the range (exact in the model's form, lambda linear and ln(height lambda) linear in ln s;
+  // checked at the middle, else taken from the pomeron model nucleon by nucleon), the factors
+  // with the pomeron model's eigenstates and hxfast::Exp. Within 1e-12 of the mean of
+  // Probability; NaN when an s is NaN or +inf, as Probability is.
   double MeanProbability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
                          const std::vector<ImpactParameter>& points);
   // The same with the roulette beyond RouletteProbability, on the splitmix64 stream of that
@@ -83,7 +90,8 @@ public:
   double MeanProbability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
                          const std::vector<ImpactParameter>& points, std::uint64_t rouletteSeed);
 
-  // 1 - prod_i (1 - P_inel,i) at one impact parameter, every nucleon computed: the reference.
+  // 1 - prod_i (1 - P_inel,i) at one impact parameter, every nucleon computed with the pomeron
+  // model's own functions: the reference.
   double Probability(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
                      const ImpactParameter& b) const;
 
@@ -96,23 +104,53 @@ public:
   const HxPomeronCrossSection& GetPomeronCrossSection() const { return pomeron; }
 
 private:
+  using Eikonal = HxPomeronCrossSection::Eikonal;
   double Mean(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p,
               const std::vector<ImpactParameter>& points, std::uint64_t* roulette);
-  struct Reach {
-    double envelope2 = 0.0; // mm^2; beyond it no nucleon's probability counts
-    double tail2 = 0.0;     // mm^2; beyond it the roulette decides
-  };
-  // Every nucleon's s into the scratch, and the reach of the collision's s range.
-  Reach BoundNucleons(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, bool withRoulette);
-  // One nucleon's factors 1 - P into the survival at every point within its reach.
-  void MultiplySurvivals(const std::vector<ImpactParameter>& points, double sNucleon, double x,
-                         double y, const Reach& reach, std::uint64_t* roulette);
+  // InelasticBound2 from the eikonals at the ends of the range.
+  double Bound2(const Eikonal& low, const Eikonal& high, double probability) const;
+  // Every nucleon's transverse position and s into the scratch; false when an s is NaN or +inf.
+  bool BoundNucleons(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, double& sLow,
+                     double& sHigh);
+  // The pairs whose factor is computed, grouped by point: every nucleon within tail2 of the
+  // point, and of those the roulette draws, the ones between tail2 and envelope2.
+  void FindPairs(const std::vector<ImpactParameter>& points, double envelope2, double tail2,
+                 std::uint64_t* roulette);
+  // The eikonal of every nucleon that a pair needs.
+  void NeededEikonals(const Eikonal& low, const Eikonal& high, double sLow, double sHigh);
+  // The factors 1 - w P of the pairs into the survivals at the points.
+  void MultiplySurvivals(std::size_t pointCount);
 
   HxPomeronCrossSection pomeron;
+  // The pomeron model's diffractive eigenstates: 1 - P_inel = (sum_j w_j e^{-lambda_j chi})^2.
+  double weight[2] = {0.0, 0.0};
+  double strength[2] = {0.0, 0.0};
   // Scratch of Draw and MeanProbability, kept so that an event allocates nothing: the sampling
-  // members are therefore not const, and one object serves one thread.
+  // members are therefore not const, and one object serves one thread. Arrays of numbers
+  // rather than of structures, so that the loops over them vectorise.
+  struct Eikonals {
+    std::vector<double> pomeronHeight, pomeronFall, reggeonHeight, reggeonFall;
+    void Resize(std::size_t n) {
+      pomeronHeight.resize(n);
+      pomeronFall.resize(n);
+      reggeonHeight.resize(n);
+      reggeonFall.resize(n);
+    }
+  };
+  // per nucleon: its transverse place, s, whether a pair needs it and its place among those
+  std::vector<double> x, y, s;
+  std::vector<unsigned char> needed;
+  std::vector<std::uint32_t> slot, neededList, roulettePicks;
+  Eikonals eikonal; // per needed nucleon
+  // distance2 per nucleon at one point; the rest per computed pair, grouped by point from
+  // pairBegin[k]
+  std::vector<double> distance2;
+  std::vector<std::uint32_t> pairNucleon;
+  std::vector<double> pairDistance2, pairWeight, pairFactor;
+  Eikonals pair;
+  std::vector<std::size_t> pairBegin;
   std::vector<ImpactParameter> points;
-  std::vector<double> s, survival;
+  std::vector<double> survival;
 };
 
 template <class Uniform>
