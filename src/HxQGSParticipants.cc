@@ -459,16 +459,20 @@ void HxQGSParticipants::TryImpactParameter(Selection& selection) {
   selection.nucleus.StartLoop();
   HxQGSParticipants_NPart = 0;
 
-  const bool bounded = walk.bounded;
+  // Nucleons the walk meets at their place in the array are read from it.
+  const std::size_t prepared = walk.bounded ? walk.size : 0;
   const HxNucleon* const first = walk.first;
-  const std::size_t size = walk.size;
+  auto capped = [&selection] {
+    return static_cast<double>(selection.interactions) > selection.maxInteractions;
+  };
+  bool limitReached = capped();
   std::size_t index = 0;
   while (HxNucleon* nucleon = selection.nucleus.GetNextNucleon()) {
-    if (static_cast<double>(selection.interactions) > selection.maxInteractions) {
+    if (limitReached) {
       lastCollision.kineticEnergyLimitReached = true;
       break;
     }
-    if (bounded && index < size && nucleon == first + index) {
+    if (index < prepared && nucleon == first + index) {
       const Position& at = walk.positions[index];
       const double impactParameter2 = Sqr(bx - at.x) + Sqr(by - at.y);
       const double u = selection.engine->flat();
@@ -476,9 +480,11 @@ void HxQGSParticipants::TryImpactParameter(Selection& selection) {
       // at or above the probability that the full computation would give.
       if (!(u >= ceilingTable.At(impactParameter2))) {
         DecideExactly(selection, *nucleon, walk.s[index], impactParameter2, u);
+        limitReached = capped();
       }
     } else {
       VisitNucleon(selection, *nucleon, bx, by);
+      limitReached = capped();
     }
     ++index;
   }

@@ -157,14 +157,13 @@ public:
   // out to the envelope's farImpactParameter2, the probability itself at the envelope's eikonal
   // of the cell's inner edge, with room for rounding. Within about a cell's fall of the
   // probability, so that a flat number below it is nearly always below the probability too,
-  // and one product, one comparison and one load per nucleon. Building it costs some thousand
-  // exponentials: a caller keeps it for many collisions of one species and energy.
+  // and one product, one comparison and one load per nucleon. Building it costs some five
+  // hundred exponentials: a caller keeps it for many collisions of one species and energy.
   class InelasticCeilingTable {
   public:
     static constexpr std::size_t Cells = 256;
-    InelasticCeilingTable() {
-      ceiling.fill(std::numeric_limits<double>::infinity());
-    } // covers no s
+    // Covers no s.
+    InelasticCeilingTable() { ceiling.fill(std::numeric_limits<double>::infinity()); }
     // Covers no s for a range that GetEikonalEnvelope cannot bound.
     InelasticCeilingTable(const HxPomeronCrossSection& crossSection, double sLow, double sHigh);
     bool Covers(double s) const { return s >= sLow && s <= sHigh; }
