@@ -129,13 +129,15 @@ void BM_SelectionCentreOfMass(benchmark::State& state) {
     participants->ClearSelection();
   }
 }
-// p + Pb and p + C at 100 GeV/c and sqrt(s_NN) = 5.02 TeV; p + Pb with a fresh object.
+// p + Pb and p + C at 100 GeV/c and sqrt(s_NN) = 5.02 TeV; at 100 GeV/c also with a fresh
+// object, which builds its ceiling table first.
 BENCHMARK(BM_SelectionCentreOfMass)
     ->Args({100, 208, 82, 0})
     ->Args({13432000, 208, 82, 0})
     ->Args({100, 12, 6, 0})
     ->Args({13432000, 12, 6, 0})
     ->Args({100, 208, 82, 1})
+    ->Args({100, 12, 6, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
