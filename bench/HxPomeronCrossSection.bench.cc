@@ -103,6 +103,37 @@ void BM_NucleonReach(benchmark::State& state) {
 }
 BENCHMARK(BM_NucleonReach)->Arg(1)->Arg(0)->ArgName("bound");
 
+// The selection's ceiling of the inelastic probability: building the table over the s of a
+// 100 GeV/c proton's bound nucleons (once per run of one species and energy), and asking it
+// at the b^2 of the walk against the envelope's ceiling, which needs no table.
+void BM_CeilingTableBuild(benchmark::State& state) {
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  for (auto _ : state) {
+    const HxPomeronCrossSection::InelasticCeilingTable table(xs, 140. * GeV2, 260. * GeV2);
+    benchmark::DoNotOptimize(table.At(1. * fm2));
+  }
+}
+BENCHMARK(BM_CeilingTableBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_Ceiling(benchmark::State& state) {
+  const bool table = state.range(0) != 0;
+  const HxPomeronCrossSection xs(HxProton::Proton());
+  const HxPomeronCrossSection::InelasticCeilingTable steps(xs, 140. * GeV2, 260. * GeV2);
+  const HxPomeronCrossSection::EikonalEnvelope envelope =
+      xs.GetEikonalEnvelope(140. * GeV2, 260. * GeV2);
+  std::vector<double> b2(256);
+  for (std::size_t i = 0; i < b2.size(); ++i) {
+    b2[i] = 100. * fm2 * static_cast<double>((i * 97) % b2.size()) / b2.size();
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const double d = b2[i++ % b2.size()];
+    benchmark::DoNotOptimize(table ? steps.At(d)
+                                   : HxPomeronCrossSection::GetInelasticCeiling(envelope, d));
+  }
+}
+BENCHMARK(BM_Ceiling)->Arg(1)->Arg(0)->ArgName("table");
+
 // P(k) for k = 1 to the selection's limit of 7 for one soft pair.
 void BM_CutPomeronDistribution(benchmark::State& state) {
   const HxPomeronCrossSection xs(HxProton::Proton());

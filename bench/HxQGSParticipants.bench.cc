@@ -16,6 +16,7 @@
 #include <CLHEP/Vector/LorentzVector.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -84,9 +85,23 @@ void BM_Selection(benchmark::State& state) {
 }
 BENCHMARK(BM_Selection)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
 
+// Participants that serve many selections without building them, as the driver's serve many
+// collisions: the records and target hadrons of each are freed before the next.
+class ReusedParticipants : public HxQGSParticipants {
+public:
+  ReusedParticipants() : HxQGSParticipants(NoCutPomeronLimit, ImpactParameterDisc::PomeronReach) {}
+  void ClearSelection() {
+    std::for_each(theInteractions.begin(), theInteractions.end(), DeleteInteractionContent());
+    theInteractions.clear();
+    std::for_each(theTargets.begin(), theTargets.end(), DeleteSplitableHadron());
+    theTargets.clear();
+  }
+};
+
 // Selection alone as the driver runs it: the nucleus boosted into the nucleon-nucleon frame,
-// no cut-pomeron limit, the disc out to the pomeron reach; args: beam momentum in GeV/c, the
-// nucleus's A and Z.
+// no cut-pomeron limit, the disc out to the pomeron reach, one participants object for every
+// collision (it keeps its ceiling table and the disc's margin from one to the next); args:
+// beam momentum in GeV/c, the nucleus's A and Z, and 1 for a fresh object per collision.
 void BM_SelectionCentreOfMass(benchmark::State& state) {
   Setting setting;
   HxReactionProduct primary(HxProton::Proton());
@@ -95,9 +110,13 @@ void BM_SelectionCentreOfMass(benchmark::State& state) {
   CLHEP::HepLorentzVector p(primary.GetMomentum(), primary.GetTotalEnergy());
   p.boost(beta);
   primary.SetMomentum(p.vect());
+  const bool fresh = state.range(3) != 0;
+  auto make = [] { return std::make_unique<ReusedParticipants>(); };
+  std::unique_ptr<ReusedParticipants> participants = make();
   for (auto _ : state) {
-    auto participants = std::make_unique<HxQGSParticipants>(
-        HxQGSParticipants::NoCutPomeronLimit, HxQGSParticipants::ImpactParameterDisc::PomeronReach);
+    if (fresh) {
+      participants = make();
+    }
     participants->Init(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     participants->DoLorentzBoost(beta);
     // Timed by hand: pausing the timer costs about as much as a small selection.
@@ -107,15 +126,18 @@ void BM_SelectionCentreOfMass(benchmark::State& state) {
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     projectile.reset();
-    participants.reset();
+    participants->ClearSelection();
   }
 }
-// p + Pb and p + C at 100 GeV/c and sqrt(s_NN) = 5.02 TeV.
+// p + Pb and p + C at 100 GeV/c and sqrt(s_NN) = 5.02 TeV; at 100 GeV/c also with a fresh
+// object, which builds its ceiling table first.
 BENCHMARK(BM_SelectionCentreOfMass)
-    ->Args({100, 208, 82})
-    ->Args({13432000, 208, 82})
-    ->Args({100, 12, 6})
-    ->Args({13432000, 12, 6})
+    ->Args({100, 208, 82, 0})
+    ->Args({13432000, 208, 82, 0})
+    ->Args({100, 12, 6, 0})
+    ->Args({13432000, 12, 6, 0})
+    ->Args({100, 208, 82, 1})
+    ->Args({100, 12, 6, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -48,10 +48,6 @@ public:
   // section at 13 TeV); beyond the reach lie a few 1e-5 of it.
   enum class ImpactParameterDisc { Fixed, PomeronReach };
   static constexpr double DiscReachProbability = 1e-4;
-  // The inelastic probability of a nucleon beyond the b^2 at which it falls below this bound
-  // is not computed when the nucleon's flat number is at or above the bound: the number
-  // decides the same way, and only when it is below the bound is the probability computed.
-  static constexpr double NegligibleInelasticProbability = 0x1p-56;
 
   // What the last selection did, kept after BuildInteractions has deleted its records.
   struct CollisionRecord {
@@ -166,37 +162,13 @@ protected:
   CollisionRecord lastCollision;
 
   // Off only in tests, which compare every decision with the full computation of each
-  // nucleon's probability. On, a nucleon's eikonal is computed only when the collision-wide
-  // ceiling of its inelastic probability (HxPomeronCrossSection::GetInelasticCeiling) lies
-  // above its flat number; every draw and decision is the same either way.
+  // nucleon's probability. On, a nucleon's eikonal is computed only when the ceiling of its
+  // inelastic probability (HxPomeronCrossSection::InelasticCeilingTable, kept for the
+  // collisions of one species and energy) lies above its flat number; every draw and decision
+  // is the same either way.
   bool boundedSelection = true;
 
 private:
-  // What one nucleon offers the projectile; the same for every impact-parameter attempt of a
-  // collision.
-  struct Target {
-    const HxNucleon* nucleon = nullptr;
-    CLHEP::HepLorentzVector bound; // HxNucleon::GetBoundMomentum
-    double s = 0.0;                // MeV^2, with the primary
-    bool enveloped = false;        // s within the collision's eikonal envelope
-    bool hasEikonal = false;       // the next two computed
-    HxPomeronCrossSection::Eikonal eikonal;
-    // mm^2; NegligibleInelasticProbability beyond. A bound, not the reach itself: the exact
-    // reach costs several probabilities and would save only the few between the two.
-    double reach2 = std::numeric_limits<double>::infinity();
-  };
-  // The index-th nucleon of the walk, its bound momentum and s computed at its first visit in
-  // the collision (or before the walk).
-  Target& TargetAt(std::size_t index, const HxNucleon& nucleon,
-                   const CLHEP::HepLorentzVector& primaryMomentum,
-                   const HxNucleon::NucleusMotion& motion,
-                   const HxPomeronCrossSection::EikonalEnvelope& envelope);
-  // The target's eikonal and the b^2 beyond which its probability is negligible.
-  static void ComputeEikonal(Target& target, const HxPomeronCrossSection& crossSection);
-  // Bound momenta and s of the nucleus's nucleons, in its order, and the envelope over them.
-  HxPomeronCrossSection::EikonalEnvelope
-  PrepareTargets(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& primaryMomentum,
-                 const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection);
   // s of the primary and a nucleon at rest in the nucleus frame, and the disc's margin at it.
   static double DiscS(const CLHEP::HepLorentzVector& primaryMomentum, double nucleonMass,
                       const CLHEP::Hep3Vector& velocity);
@@ -222,21 +194,45 @@ private:
   // reach, which is worked out again only for a new projectile species or s.
   double SelectionMargin(const Selection& selection, const HxReactionProduct& primary,
                          const HxNucleon& first);
+  // What the nucleons offer the projectile, the same in every impact-parameter attempt of a
+  // collision, in the order of the nucleus's array, which the walk is expected to follow: a
+  // nucleon met elsewhere in the walk is worked out afresh.
+  struct Position {
+    double x; // mm
+    double y;
+  };
+  struct Walk {
+    const HxNucleon* first = nullptr; // of the array
+    std::size_t size = 0;
+    bool bounded = false; // every s within the ceiling table's
+    std::vector<Position> positions;
+    std::vector<double> s; // MeV^2, of the primary and the bound nucleon
+  };
+  // The nucleons' transverse positions and s, and a ceiling table that covers every s.
+  void PrepareWalk(const Selection& selection);
+  // A table over [low, high] unless the kept one covers it; false when none can.
+  bool CoverWithCeilingTable(const Selection& selection, double low, double high);
   // Impact parameters until a nucleon is wounded; returns how many were tried. Raises
   // HxHadronicException after MaxImpactParameterAttempts.
   int TryUntilWounded(Selection& selection);
   // One impact parameter: draws the point of the disc and visits the nucleons.
   void TryImpactParameter(Selection& selection);
-  // Draws u for one nucleon and wounds it when u is below its inelastic probability.
-  void VisitNucleon(Selection& selection, std::size_t index, HxNucleon& nucleon, double bx,
-                    double by);
+  // Draws u for one nucleon worked out from scratch and wounds it when u is below its
+  // inelastic probability.
+  void VisitNucleon(Selection& selection, HxNucleon& nucleon, double bx, double by);
+  // The nucleon's probabilities at (s, b^2) and, when u is below the inelastic one, the wound.
+  void DecideExactly(Selection& selection, HxNucleon& nucleon, double s, double impactParameter2,
+                     double u);
   // Wounds the nucleon, draws u' and records the diffractive or soft interaction.
-  void RecordInteraction(Selection& selection, HxNucleon& nucleon, CLHEP::HepLorentzVector bound,
+  void RecordInteraction(Selection& selection, HxNucleon& nucleon,
                          const HxPomeronCrossSection::Probabilities& odds,
                          const HxPomeronCrossSection::Profile& profile);
 
   std::vector<double> cutPomeronSums; // scratch of SampleCutPomerons, storage reused
-  std::vector<Target> targets;        // of the current collision, storage reused
+  Walk walk;                          // of the current collision, storage reused
+  // Kept from collision to collision; built for the projectile species of ceilingSpecies.
+  HxPomeronCrossSection::InelasticCeilingTable ceilingTable;
+  const HxParticleDefinition* ceilingSpecies = nullptr;
   ReachOfLastSelection lastReach;
   HxBaryonSplitter flavourTables; // for HasValenceFlavours
 };

@@ -282,80 +282,23 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
                           theNucleus->GetVelocity()));
 }
 
-HxQGSParticipants::Target&
-HxQGSParticipants::TargetAt(std::size_t index, const HxNucleon& nucleon,
-                            const CLHEP::HepLorentzVector& primaryMomentum,
-                            const HxNucleon::NucleusMotion& motion,
-                            const HxPomeronCrossSection::EikonalEnvelope& envelope) {
-  if (index < targets.size() && targets[index].nucleon == &nucleon) {
-    return targets[index];
-  }
-  Target t;
-  t.nucleon = &nucleon;
-  t.bound = nucleon.GetBoundMomentum(motion);
-  t.s = (primaryMomentum + t.bound).mag2();
-  t.enveloped = envelope.Covers(t.s);
-  if (index < targets.size()) {
-    targets[index] = t;
-  } else {
-    // A walk that does not visit the nucleons in the same order every attempt only costs
-    // recomputation.
-    targets.resize(index);
-    targets.push_back(t);
-  }
-  return targets[index];
-}
-
-void HxQGSParticipants::ComputeEikonal(Target& t, const HxPomeronCrossSection& crossSection) {
-  t.eikonal = crossSection.GetEikonal(t.s);
-  t.reach2 = crossSection.GetInelasticBound2(t.eikonal, NegligibleInelasticProbability);
-  t.hasEikonal = true;
-}
-
-HxPomeronCrossSection::EikonalEnvelope HxQGSParticipants::PrepareTargets(
-    HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& primaryMomentum,
-    const HxNucleon::NucleusMotion& motion, const HxPomeronCrossSection& crossSection) {
-  const std::vector<HxNucleon>& nucleons = nucleus.GetNucleons();
-  targets.clear();
-  targets.reserve(nucleons.size());
-  // The walk is expected to follow this order; where it does not, TargetAt starts afresh.
-  double low = std::numeric_limits<double>::infinity();
-  double high = -low;
-  for (const HxNucleon& nucleon : nucleons) {
-    Target t;
-    t.nucleon = &nucleon;
-    t.bound = nucleon.GetBoundMomentum(motion);
-    t.s = (primaryMomentum + t.bound).mag2();
-    low = std::min(low, t.s); // a NaN s is left out, and the envelope will not cover it
-    high = std::max(high, t.s);
-    targets.push_back(t);
-  }
-  const HxPomeronCrossSection::EikonalEnvelope envelope =
-      crossSection.GetEikonalEnvelope(low, high);
-  for (Target& t : targets) {
-    t.enveloped = envelope.Covers(t.s);
-  }
-  return envelope;
-}
-
 // What every step of one selection reads; fixed for the collision except the interaction count.
 struct HxQGSParticipants::Selection {
   Selection(HxV3DNucleus& target, const HxReactionProduct& primary, HxVSplitableHadron* hadron)
-      : nucleus(target), projectile(hadron), crossSection(primary.GetDefinition()),
-        outerRadius(target.GetOuterRadius()),
+      : nucleus(target), projectile(hadron), species(primary.GetDefinition()),
+        crossSection(species), outerRadius(target.GetOuterRadius()),
         primaryMomentum(primary.GetMomentum(), primary.GetTotalEnergy()),
         motion(target.GetVelocity()) {}
 
   HxV3DNucleus& nucleus;
   HxVSplitableHadron* const projectile;
+  const HxParticleDefinition* const species;
   const HxPomeronCrossSection crossSection;
   const double outerRadius; // mm
   const CLHEP::HepLorentzVector primaryMomentum;
   const HxNucleon::NucleusMotion motion;
   double maxInteractions = 0.0;
   double discRadius = 0.0; // mm
-  // Over the s of the nucleons; covers none when the selection is not bounded.
-  HxPomeronCrossSection::EikonalEnvelope envelope;
   CLHEP::HepRandomEngine* engine = nullptr;
   int interactions = 0;
 };
@@ -417,11 +360,9 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
   selection.discRadius = selection.outerRadius + SelectionMargin(selection, primary, first);
   lastCollision.discRadius = selection.discRadius;
   if (boundedSelection) {
-    selection.envelope = PrepareTargets(nucleus, selection.primaryMomentum, selection.motion,
-                                        selection.crossSection);
+    PrepareWalk(selection);
   } else {
-    targets.clear();
-    targets.reserve(nucleus.GetNucleons().size());
+    walk.bounded = false;
   }
   const int attempts = TryUntilWounded(selection);
   lastCollision.impactX = nucleus.GetImpactParameterX();
@@ -461,6 +402,49 @@ int HxQGSParticipants::TryUntilWounded(Selection& selection) {
   return attempts;
 }
 
+void HxQGSParticipants::PrepareWalk(const Selection& selection) {
+  const std::vector<HxNucleon>& nucleons = selection.nucleus.GetNucleons();
+  const std::size_t size = nucleons.size();
+  walk.first = nucleons.data();
+  walk.size = size;
+  walk.positions.resize(size);
+  walk.s.resize(size);
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  bool numbers = true;
+  for (std::size_t i = 0; i < size; ++i) {
+    const HxNucleon& nucleon = nucleons[i];
+    walk.positions[i] = {nucleon.GetPosition().x(), nucleon.GetPosition().y()};
+    const double s =
+        (selection.primaryMomentum + nucleon.GetBoundMomentum(selection.motion)).mag2();
+    walk.s[i] = s;
+    low = std::min(low, s);
+    high = std::max(high, s);
+    numbers = numbers && !std::isnan(s);
+  }
+  walk.bounded = numbers && size > 0 && CoverWithCeilingTable(selection, low, high);
+}
+
+bool HxQGSParticipants::CoverWithCeilingTable(const Selection& selection, double low, double high) {
+  const bool sameSpecies = ceilingSpecies == selection.species;
+  if (sameSpecies && ceilingTable.Covers(low) && ceilingTable.Covers(high)) {
+    return true;
+  }
+  // The collisions of a run share species and energy and differ by the nucleons' Fermi motion
+  // alone: a table a little wider than the first collision's range, widened to take in the
+  // later ones that reach beyond it, is built a few times per run. A range apart from the kept
+  // one (another energy) starts afresh.
+  if (sameSpecies && low <= ceilingTable.GetSHigh() && high >= ceilingTable.GetSLow()) {
+    low = std::min(low, ceilingTable.GetSLow());
+    high = std::max(high, ceilingTable.GetSHigh());
+  }
+  const double widening = 0.125 * (high - low) + 0x1p-20 * std::abs(high);
+  ceilingTable = HxPomeronCrossSection::InelasticCeilingTable(selection.crossSection,
+                                                              low - widening, high + widening);
+  ceilingSpecies = selection.species;
+  return ceilingTable.Covers(low) && ceilingTable.Covers(high);
+}
+
 void HxQGSParticipants::TryImpactParameter(Selection& selection) {
   // Uniform point of the unit disc by rejection from the square.
   double x = 0.0;
@@ -475,53 +459,63 @@ void HxQGSParticipants::TryImpactParameter(Selection& selection) {
   selection.nucleus.StartLoop();
   HxQGSParticipants_NPart = 0;
 
+  // Nucleons the walk meets at their place in the array are read from it.
+  const std::size_t prepared = walk.bounded ? walk.size : 0;
+  const HxNucleon* const first = walk.first;
+  auto capped = [&selection] {
+    return static_cast<double>(selection.interactions) > selection.maxInteractions;
+  };
+  bool limitReached = capped();
   std::size_t index = 0;
   while (HxNucleon* nucleon = selection.nucleus.GetNextNucleon()) {
-    if (static_cast<double>(selection.interactions) > selection.maxInteractions) {
+    if (limitReached) {
       lastCollision.kineticEnergyLimitReached = true;
       break;
     }
-    VisitNucleon(selection, index++, *nucleon, bx, by);
+    if (index < prepared && nucleon == first + index) {
+      const Position& at = walk.positions[index];
+      const double impactParameter2 = Sqr(bx - at.x) + Sqr(by - at.y);
+      const double u = selection.engine->flat();
+      // Most nucleons are decided here, without their eikonal: u at or above the ceiling is
+      // at or above the probability that the full computation would give.
+      if (!(u >= ceilingTable.At(impactParameter2))) {
+        DecideExactly(selection, *nucleon, walk.s[index], impactParameter2, u);
+        limitReached = capped();
+      }
+    } else {
+      VisitNucleon(selection, *nucleon, bx, by);
+      limitReached = capped();
+    }
+    ++index;
   }
 }
 
-void HxQGSParticipants::VisitNucleon(Selection& selection, std::size_t index, HxNucleon& nucleon,
-                                     double bx, double by) {
-  Target& t =
-      TargetAt(index, nucleon, selection.primaryMomentum, selection.motion, selection.envelope);
+void HxQGSParticipants::VisitNucleon(Selection& selection, HxNucleon& nucleon, double bx,
+                                     double by) {
   const double impactParameter2 =
       Sqr(bx - nucleon.GetPosition().x()) + Sqr(by - nucleon.GetPosition().y());
-
   const double u = selection.engine->flat();
-  // Most nucleons of a large nucleus are decided here, without their eikonal: u at or above
-  // the ceiling is at or above the probability that the full computation would give.
-  const HxPomeronCrossSection::EikonalEnvelope& envelope = selection.envelope;
-  if (t.enveloped &&
-      ((impactParameter2 >= envelope.farImpactParameter2 && u >= envelope.farCeiling) ||
-       u >= HxPomeronCrossSection::GetInelasticCeiling(envelope, impactParameter2))) {
-    return;
-  }
-  if (!t.hasEikonal) {
-    ComputeEikonal(t, selection.crossSection);
-  }
-  if (impactParameter2 > t.reach2 && u >= NegligibleInelasticProbability) {
-    return; // the inelastic probability is below u
-  }
+  const double s = (selection.primaryMomentum + nucleon.GetBoundMomentum(selection.motion)).mag2();
+  DecideExactly(selection, nucleon, s, impactParameter2, u);
+}
+
+void HxQGSParticipants::DecideExactly(Selection& selection, HxNucleon& nucleon, double s,
+                                      double impactParameter2, double u) {
+  const HxPomeronCrossSection& crossSection = selection.crossSection;
   const HxPomeronCrossSection::Profile profile =
-      selection.crossSection.GetProfile(t.eikonal, impactParameter2);
+      crossSection.GetProfile(crossSection.GetEikonal(s), impactParameter2);
   const HxPomeronCrossSection::Probabilities odds =
-      selection.crossSection.GetInelasticAndDiffractive(profile);
+      crossSection.GetInelasticAndDiffractive(profile);
   if (!(u < odds.inelastic)) {
     return;
   }
-  RecordInteraction(selection, nucleon, t.bound, odds, profile);
+  RecordInteraction(selection, nucleon, odds, profile);
 }
 
 void HxQGSParticipants::RecordInteraction(Selection& selection, HxNucleon& nucleon,
-                                          CLHEP::HepLorentzVector bound,
                                           const HxPomeronCrossSection::Probabilities& odds,
                                           const HxPomeronCrossSection::Profile& profile) {
-  nucleon.Set4Momentum(bound);
+  nucleon.Set4Momentum(nucleon.GetBoundMomentum(selection.motion));
   auto owned = std::make_unique<HxQGSMSplitableHadron>(nucleon);
   theTargets.push_back(owned.get());
   HxVSplitableHadron* target = owned.release();

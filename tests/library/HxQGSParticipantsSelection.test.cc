@@ -439,14 +439,10 @@ struct Decisions {
   }
 };
 
-Decisions Select(HxQGSParticipants& participants, const HxReactionProduct& primary, int a, int z,
-                 const Hep3Vector& boost, long seed) {
-  FreshEngine engine(seed);
-  participants.Init(a, z);
-  participants.DoLorentzBoost(boost);
+Decisions Observe(HxQGSParticipants& participants, HxV3DNucleus* nucleus,
+                  const HxReactionProduct& primary) {
   HadronPtr projectile(participants.SelectInteractions(primary));
   Decisions d;
-  HxV3DNucleus* nucleus = participants.GetWoundedNucleus();
   d.bx = nucleus->GetImpactParameterX();
   d.by = nucleus->GetImpactParameterY();
   const std::vector<HxNucleon>& nucleons = nucleus->GetNucleons();
@@ -463,6 +459,28 @@ Decisions Select(HxQGSParticipants& participants, const HxReactionProduct& prima
   d.excitations = participants.GetCollisionRecord().excitations;
   d.next = CLHEP::HepRandom::getTheEngine()->flat();
   return d;
+}
+
+Decisions Select(HxQGSParticipants& participants, const HxReactionProduct& primary, int a, int z,
+                 const Hep3Vector& boost, long seed) {
+  FreshEngine engine(seed);
+  participants.Init(a, z);
+  participants.DoLorentzBoost(boost);
+  return Observe(participants, participants.GetWoundedNucleus(), primary);
+}
+
+// A primary of the given momentum in the nucleon-nucleon centre-of-mass frame, and the boost
+// of the nucleus into that frame.
+HxReactionProduct InCentreOfMass(const HxParticleDefinition* projectile, double plab,
+                                 Hep3Vector& boost) {
+  HxReactionProduct primary(projectile);
+  primary.SetMomentum(Hep3Vector(0., 0., plab));
+  const HepLorentzVector p = FourMomentum(primary);
+  boost = -(p + HepLorentzVector(0., 0., 0., HxProton::Proton()->GetPDGMass())).boostVector();
+  HepLorentzVector inCentre = p;
+  inCentre.boost(boost);
+  primary.SetMomentum(inCentre.vect());
+  return primary;
 }
 
 TEST(HxQGSParticipantsBounded, DecidesEveryNucleonAsTheFullComputation) {
@@ -488,21 +506,112 @@ TEST(HxQGSParticipantsBounded, DecidesEveryNucleonAsTheFullComputation) {
                         Case{proton, 1e11 * GeV, true, 208, 82, any, Disc::PomeronReach}}) {
     SCOPED_TRACE(testing::Message()
                  << c.projectile->GetParticleName() << " " << c.plab << " MeV/c on A=" << c.a);
+    Hep3Vector boost;
     HxReactionProduct primary(c.projectile);
     primary.SetMomentum(Hep3Vector(0., 0., c.plab));
-    Hep3Vector boost;
     if (c.centreOfMass) {
-      const HepLorentzVector p = FourMomentum(primary);
-      boost = -(p + HepLorentzVector(0., 0., 0., proton->GetPDGMass())).boostVector();
-      HepLorentzVector inCentre = p;
-      inCentre.boost(boost);
-      primary.SetMomentum(inCentre.vect());
+      primary = InCentreOfMass(c.projectile, c.plab, boost);
     }
     HxQGSParticipants bounded(c.limit, c.disc);
     FullSelection full(c.limit, c.disc);
     for (long seed = 1; seed <= 40; ++seed) {
       const Decisions expected = Select(full, primary, c.a, c.z, boost, seed);
       EXPECT_TRUE(Select(bounded, primary, c.a, c.z, boost, seed) == expected) << "seed " << seed;
+    }
+  }
+}
+
+// The bounded selection keeps its ceiling table from collision to collision: one object that
+// meets other species and energies in turn, back and forth, must still decide as the full
+// computation of fresh objects does.
+TEST(HxQGSParticipantsBounded, KeepsItsCeilingOnlyForTheSpeciesAndEnergiesItCovers) {
+  using Disc = HxQGSParticipants::ImpactParameterDisc;
+  struct Collision {
+    const HxParticleDefinition* projectile;
+    double plab; // MeV/c
+  };
+  const HxParticleDefinition* proton = HxProton::Proton();
+  const HxParticleDefinition* pion = HxPionMinus::PionMinus();
+  const int any = HxQGSParticipants::NoCutPomeronLimit;
+  HxQGSParticipants bounded(any, Disc::PomeronReach);
+  long seed = 100;
+  for (const Collision& c : {Collision{proton, 100. * GeV}, Collision{pion, 100. * GeV},
+                             Collision{proton, 100. * GeV}, Collision{proton, 1.3432e7 * GeV},
+                             Collision{proton, 120. * GeV}, Collision{proton, 20. * GeV},
+                             Collision{proton, 100. * GeV}, Collision{pion, 1.3432e7 * GeV}}) {
+    SCOPED_TRACE(testing::Message() << c.projectile->GetParticleName() << " " << c.plab);
+    Hep3Vector boost;
+    const HxReactionProduct primary = InCentreOfMass(c.projectile, c.plab, boost);
+    for (int repeat = 0; repeat < 4; ++repeat, ++seed) {
+      FullSelection full(any, Disc::PomeronReach);
+      const Decisions expected = Select(full, primary, 208, 82, boost, seed);
+      EXPECT_TRUE(Select(bounded, primary, 208, 82, boost, seed) == expected) << "seed " << seed;
+    }
+  }
+}
+
+// A nucleus model that does not walk its nucleons in the order of its array: each nucleon met
+// out of that order is worked out from scratch, with the same decisions.
+class ShuffledNucleus : public HxV3DNucleus {
+public:
+  ShuffledNucleus(std::vector<HxNucleon> nucleons, double outerRadius)
+      : nucleons(std::move(nucleons)), outerRadius(outerRadius) {}
+  bool StartLoop() override {
+    next = 0;
+    return !nucleons.empty();
+  }
+  // the array's first half in order, then the second half in reverse
+  HxNucleon* GetNextNucleon() override {
+    const std::size_t n = nucleons.size();
+    const std::size_t half = n / 2;
+    if (next >= n) {
+      return nullptr;
+    }
+    const std::size_t i = next < half ? next : n - 1 - (next - half);
+    ++next;
+    return &nucleons[i];
+  }
+  std::vector<HxNucleon>& GetNucleons() override { return nucleons; }
+  double GetOuterRadius() override { return outerRadius; }
+  void DoLorentzBoost(const Hep3Vector&) override {}
+
+private:
+  std::vector<HxNucleon> nucleons;
+  double outerRadius;
+  std::size_t next = 0;
+};
+
+TEST(HxQGSParticipantsBounded, DecidesAsTheFullComputationInAnyOrderOfTheWalk) {
+  using Disc = HxQGSParticipants::ImpactParameterDisc;
+  const int any = HxQGSParticipants::NoCutPomeronLimit;
+  for (int a : {12, 208}) {
+    SCOPED_TRACE(a);
+    Hep3Vector boost;
+    const HxReactionProduct primary = InCentreOfMass(HxProton::Proton(), 100. * GeV, boost);
+    HxQGSParticipants source;
+    HxQGSParticipants bounded(any, Disc::PomeronReach);
+    FullSelection full(any, Disc::PomeronReach);
+    for (long seed = 1; seed <= 20; ++seed) {
+      std::vector<HxNucleon> configuration;
+      double outerRadius = 0.;
+      {
+        FreshEngine engine(seed + 1000);
+        source.Init(a, a / 2);
+        source.DoLorentzBoost(boost);
+        configuration = source.GetWoundedNucleus()->GetNucleons();
+        outerRadius = source.GetWoundedNucleus()->GetOuterRadius();
+      }
+      ShuffledNucleus forFull(configuration, outerRadius);
+      ShuffledNucleus forBounded(configuration, outerRadius);
+      full.SetNucleus(&forFull);
+      bounded.SetNucleus(&forBounded);
+      Decisions expected;
+      {
+        FreshEngine engine(seed);
+        expected = Observe(full, &forFull, primary);
+      }
+      FreshEngine engine(seed);
+      EXPECT_TRUE(Observe(bounded, &forBounded, primary) == expected) << "seed " << seed;
     }
   }
 }

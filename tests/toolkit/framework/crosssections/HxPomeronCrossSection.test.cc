@@ -442,6 +442,80 @@ TEST(HxPomeronCrossSection, InelasticCeilingIsNeverBelowTheProbabilityOfItsRange
   }
 }
 
+// The selection rejects a flat number at or above the table's step without the nucleon's
+// eikonal: each step must lie above the computed probability at every s of the range and every
+// b^2 of its cell, right up to the cell's edges and beyond the last cell; at one s it is the
+// probability at the cell's inner edge, so within one cell's fall of it.
+TEST(HxPomeronCrossSection, InelasticCeilingTableIsNeverBelowTheProbabilityOfItsRange) {
+  using Table = HxPomeronCrossSection::InelasticCeilingTable;
+  struct Range {
+    double low, high; // GeV^2
+    double tightness; // at one s, the largest step over the probability (0: not checked)
+  };
+  for (int code : speciesCodes) {
+    const HxPomeronCrossSection xs(Particle(code));
+    // a 100 GeV/c and a 5.02 TeV proton on bound nucleons; one point; across the frozen
+    // energy dependence; far beyond the LHC
+    for (const Range& r : {Range{140., 260., 0.}, Range{1.9e7, 3.1e7, 0.}, Range{200., 200., 1.2},
+                           Range{0.5, 3., 0.}, Range{1e10, 1e10, 1.3}}) {
+      SCOPED_TRACE(::testing::Message() << code << " s in [" << r.low << ", " << r.high << "]");
+      const Table table(xs, r.low * GeV2, r.high * GeV2);
+      ASSERT_TRUE(table.Covers(r.low * GeV2));
+      ASSERT_TRUE(table.Covers(r.high * GeV2));
+      const double far = xs.GetEikonalEnvelope(r.low * GeV2, r.high * GeV2).farImpactParameter2;
+      // every cell's edges and middle, a few ulps either side, and the far tail
+      std::vector<double> b2s;
+      for (std::size_t k = 0; k <= Table::Cells; ++k) {
+        const double edge = far * static_cast<double>(k) / Table::Cells;
+        for (double b2 :
+             {edge, std::nextafter(edge, 0.), std::nextafter(edge, 1.), edge * (1. - 1e-15),
+              edge * (1. + 1e-15), edge + 0.5 * far / Table::Cells}) {
+          b2s.push_back(b2);
+        }
+      }
+      for (double factor : {1.5, 4., 100.}) {
+        b2s.push_back(factor * far);
+      }
+      b2s.push_back(std::numeric_limits<double>::infinity());
+      for (int i = 0; i <= 12; ++i) {
+        const double s = (r.low + (r.high - r.low) * i / 12.) * GeV2;
+        const HxPomeronCrossSection::Eikonal eikonal = xs.GetEikonal(s);
+        for (double b2 : b2s) {
+          const double p = xs.GetInelasticProbability(xs.GetProfile(eikonal, b2));
+          ASSERT_GE(table.At(b2), p) << "s=" << s << " b2=" << b2 / fm2 << " fm^2";
+        }
+      }
+      // Tight where the selection meets it: in the middle of each cell out to the last.
+      const HxPomeronCrossSection::Eikonal middle = xs.GetEikonal(r.low * GeV2);
+      for (std::size_t k = 0; r.tightness > 0. && k < Table::Cells; ++k) {
+        const double b2 = far * (k + 0.5) / Table::Cells;
+        const double p = xs.GetInelasticProbability(xs.GetProfile(middle, b2));
+        if (p > 1e-15 && p < 0.9) {
+          EXPECT_LT(table.At(b2), r.tightness * p) << "b2=" << b2 / fm2 << " fm^2";
+        }
+      }
+      // beyond the cells a single step of about 2^-60
+      EXPECT_LT(table.At(far), 0x1p-58);
+      EXPECT_EQ(table.At(std::numeric_limits<double>::infinity()), table.At(2. * far));
+    }
+    // No decision for b^2 that no nucleon has; nothing covered where the envelope has no bound.
+    const Table table(xs, 140. * GeV2, 260. * GeV2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(table.At(nan), inf);
+    EXPECT_EQ(table.At(-1. * fm2), inf);
+    for (const Range& r :
+         {Range{nan, 10., 0.}, Range{10., nan, 0.}, Range{20., 10., 0.}, Range{10., inf, 0.}}) {
+      const Table uncovered(xs, r.low * GeV2, r.high * GeV2);
+      EXPECT_FALSE(uncovered.Covers(10. * GeV2));
+      EXPECT_FALSE(uncovered.Covers(15. * GeV2));
+      EXPECT_EQ(uncovered.At(1. * fm2), inf);
+    }
+    EXPECT_FALSE(Table().Covers(10. * GeV2));
+    EXPECT_EQ(Table().At(1. * fm2), inf);
+  }
+}
+
 // The series replaces the per-k probabilities in the cut-pomeron draw: it must give their
 // bits, through the change from products to logarithms at large k or large means.
 TEST(HxPomeronCrossSection, CutPomeronSeriesGivesTheBitsOfEachProbability) {

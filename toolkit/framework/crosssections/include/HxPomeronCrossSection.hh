@@ -43,6 +43,7 @@
 #ifndef HxPomeronCrossSection_hh
 #define HxPomeronCrossSection_hh
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -140,7 +141,8 @@ public:
   // An upper bound, without a transcendental function, of the inelastic probability as
   // computed from GetProfile(GetEikonal(s), b^2) for every s that the envelope covers: a flat
   // number at or above it lies above that probability. About twice that probability where it
-  // is small; NaN for a NaN b^2. Inline: a selection asks it for every nucleon it visits.
+  // is small; NaN for a NaN b^2. Inline, and cheap to set up; InelasticCeilingTable below is
+  // tighter and cheaper to ask, but costly to build.
   static double GetInelasticCeiling(const EikonalEnvelope& envelope, double impactParameter2) {
     const double chi =
         envelope.pomeronHeight * ExponentialAbove(impactParameter2 * envelope.pomeronFall) +
@@ -149,6 +151,44 @@ public:
     // relative rounding is no longer a few ulps.
     return envelope.probabilityPerEikonal * chi + 1e-300;
   }
+
+  // A step ceiling in b^2 of the inelastic probability as computed from
+  // GetProfile(GetEikonal(s), b^2), for every s in [sLow, sHigh]: in each of Cells cells of b^2
+  // out to the envelope's farImpactParameter2, the probability itself at the envelope's eikonal
+  // of the cell's inner edge, with room for rounding. Within about a cell's fall of the
+  // probability, so that a flat number below it is nearly always below the probability too,
+  // and one product, one comparison and one load per nucleon. Building it costs some five
+  // hundred exponentials: a caller keeps it for many collisions of one species and energy.
+  class InelasticCeilingTable {
+  public:
+    static constexpr std::size_t Cells = 256;
+    // Covers no s.
+    InelasticCeilingTable() { ceiling.fill(std::numeric_limits<double>::infinity()); }
+    // Covers no s for a range that GetEikonalEnvelope cannot bound.
+    InelasticCeilingTable(const HxPomeronCrossSection& crossSection, double sLow, double sHigh);
+    bool Covers(double s) const { return s >= sLow && s <= sHigh; }
+    double GetSLow() const { return sLow; }
+    double GetSHigh() const { return sHigh; }
+    // A flat number at or above it lies above the probability at b^2 of every covered s. +inf
+    // for a negative or NaN b^2 (no decision); for b^2 = +inf the ceiling beyond the cells.
+    double At(double impactParameter2) const {
+      const double t = impactParameter2 * cellsPerUnit;
+      if (!(t >= 0.0)) {
+        return std::numeric_limits<double>::infinity();
+      }
+      // The cell as an integer, clamped without a branch: whether a nucleon lies beyond the
+      // last cell is a coin toss in a large nucleus. Truncation is the floor here.
+      const unsigned cell = static_cast<unsigned>(std::min(t, 0x1p31));
+      return ceiling[std::min(cell, static_cast<unsigned>(Cells))];
+    }
+
+  private:
+    double sLow = 1.0; // MeV^2; empty by default
+    double sHigh = 0.0;
+    double cellsPerUnit = 0.0; // 1/mm^2
+    // the cells, then b^2 beyond the last
+    std::array<double, Cells + 1> ceiling;
+  };
 
   // The probabilities of k = 1, 2, ... cut pomerons at one profile in turn, each bit for bit
   // GetCutPomeronProbability(profile, k): the Poisson terms of small k are running products,

@@ -369,6 +369,58 @@ HxPomeronCrossSection::GetEikonalEnvelope(double sLow, double sHigh) const {
   return bounded;
 }
 
+HxPomeronCrossSection::InelasticCeilingTable::InelasticCeilingTable(
+    const HxPomeronCrossSection& crossSection, double low, double high)
+    : InelasticCeilingTable() {
+  const EikonalEnvelope envelope = crossSection.GetEikonalEnvelope(low, high);
+  if (!envelope.Covers(low) || !std::isfinite(envelope.pomeronHeight) ||
+      !std::isfinite(envelope.reggeonHeight) || !std::isfinite(envelope.farImpactParameter2)) {
+    return;
+  }
+  // A computed profile at b^2 >= edge and a covered s is at most the envelope's eikonal at the
+  // edge: its heights lie above and its falls below GetEikonal's, and the rounding of
+  // b^2 * fall, of the exponential, of the product and of the sum is a few ulps (the
+  // exponent's times edge * fall, kept below 1e5) far inside chiMargin. The exponentials of
+  // the edges are powers of the first cell's, each product rounding by half an ulp: below
+  // 1e-11 relative over the cells. The probability 1 - <e^{-lambda chi}>^2 rises with chi
+  // and is concave, so a relative excess of chi gives no larger one of the probability; the
+  // probability of the selection and the one worked out here round by a few ulps each, and
+  // where they underflow the absolute term takes over.
+  constexpr double chiMargin = 1e-9;
+  constexpr double probabilityMargin = 1e-9;
+  const double reach2 = envelope.farImpactParameter2;
+  if (!(reach2 * std::max(envelope.pomeronFall, envelope.reggeonFall) < 1e5)) {
+    return;
+  }
+  auto bound = [&](double pomeronFactor, double reggeonFactor) {
+    const double chi =
+        (envelope.pomeronHeight * pomeronFactor + envelope.reggeonHeight * reggeonFactor) *
+        (1.0 + chiMargin);
+    const double amplitude = crossSection.Amplitude(chi);
+    return amplitude * (2.0 - amplitude) * (1.0 + probabilityMargin) + 1e-300;
+  };
+  if (!(reach2 > 0.0)) {
+    // Below 2^-60 already head-on: every b^2 falls in the first cell.
+    ceiling.fill(bound(1.0, 1.0));
+  } else {
+    cellsPerUnit = static_cast<double>(Cells) / reach2;
+    // b^2 * cellsPerUnit >= k, as rounded, holds only for b^2 >= k / cellsPerUnit within a few
+    // ulps: each cell is bounded from an edge a little inside its own.
+    const double width = reach2 / static_cast<double>(Cells) * (1.0 - 1e-12);
+    const double pomeronStep = std::exp(-width * envelope.pomeronFall);
+    const double reggeonStep = std::exp(-width * envelope.reggeonFall);
+    double pomeronFactor = 1.0;
+    double reggeonFactor = 1.0;
+    for (std::size_t k = 0; k <= Cells; ++k) {
+      ceiling[k] = bound(pomeronFactor, reggeonFactor);
+      pomeronFactor *= pomeronStep;
+      reggeonFactor *= reggeonStep;
+    }
+  }
+  sLow = low;
+  sHigh = high;
+}
+
 HxPomeronCrossSection::CutPomeronSeries::CutPomeronSeries(const HxPomeronCrossSection& cs,
                                                           const Profile& at)
     : crossSection(cs), profile(at) {
