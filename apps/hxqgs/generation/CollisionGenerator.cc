@@ -61,7 +61,7 @@ void CollisionGenerator::Generate(std::uint64_t index, CollisionEvent& ev) {
   ev.nucleusA = configuration.targetA;
   ev.nucleusZ = configuration.targetZ;
 
-  seeder.Seed(engine, index, EventSeeder::ModelStream, engineState);
+  seeder.Seed(engine, index, EventSeeder::ModelStream);
   // Pairs left over from an earlier event would otherwise be taken for this one's.
   DrainPartonPairs();
   PrepareNucleus();

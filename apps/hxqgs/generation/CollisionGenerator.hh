@@ -17,13 +17,13 @@
 
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"
+#include "HxMTwistEngine.hh"
 #include "HxProductionCrossSection.hh"
 #include "HxReactionProduct.hh"
 #include "HxScopedEngine.hh"
 #include "HxSoftStringBuilder.hh"
 #include "HxStringMomentumBalance.hh"
 
-#include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Vector/LorentzVector.h>
 
 #include <cstdint>
@@ -91,8 +91,8 @@ private:
 
   RunConfiguration configuration;
   EventSeeder seeder;
-  CLHEP::MTwistEngine engine;
-  std::vector<unsigned long> engineState; // EventSeeder::Seed's buffer, kept across events
+  // The model's engine: CLHEP's Mersenne Twister, number for number, with buffered draws.
+  HxMTwistEngine engine;
   std::unique_ptr<HxQGSParticipants> participants;
   HxReactionProduct primary;
   double boostToLab = 0.0;

@@ -1,7 +1,12 @@
 // Seeding of the per-event engines from (run seed, event index, stream).
 #include "generation/EventSeeder.hh"
 
+#include "HxMTwistEngine.hh"
+
 #include <CLHEP/Random/MTwistEngine.h>
+
+#include <algorithm>
+#include <array>
 
 #include <stdexcept>
 #include <vector>
@@ -26,11 +31,11 @@ constexpr std::size_t kStateWords = 624; // the Mersenne Twister's
 // (counting from 0) is the mix of key + (k + 1) * gamma, which is what k + 1 steps leave in
 // the state, and gives the low and the high half of word pair k. Written so, the outputs do
 // not depend on one another.
-HX_SEEDER_CLONES void FillStateWords(std::uint64_t key, unsigned long* words) {
+HX_SEEDER_CLONES void FillStateWords(std::uint64_t key, std::uint32_t* words) {
   for (std::size_t k = 0; k < kStateWords / 2; ++k) {
     const std::uint64_t word = HxSplitMix64Output(key + (k + 1) * HxSplitMix64Gamma);
-    words[2 * k] = static_cast<unsigned long>(word & 0xffffffffULL);
-    words[2 * k + 1] = static_cast<unsigned long>(word >> 32);
+    words[2 * k] = static_cast<std::uint32_t>(word & 0xffffffffULL);
+    words[2 * k + 1] = static_cast<std::uint32_t>(word >> 32);
   }
 }
 
@@ -64,11 +69,21 @@ void EventSeeder::Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, st
   if (state.size() != kStateWords + 2) {
     throw std::logic_error("EventSeeder: unexpected MTwistEngine state size");
   }
-  FillStateWords(Key(eventIndex, stream), state.data() + 1);
+  std::array<std::uint32_t, kStateWords> words;
+  FillStateWords(Key(eventIndex, stream), words.data());
+  std::copy(words.begin(), words.end(), state.begin() + 1);
   state[kStateWords + 1] = kStateWords;
   if (!engine.get(state)) {
     throw std::logic_error("EventSeeder: MTwistEngine refused its state");
   }
+}
+
+void EventSeeder::Seed(HxMTwistEngine& engine, std::uint64_t eventIndex,
+                       std::uint64_t stream) const {
+  static_assert(HxMTwistEngine::kWords == kStateWords, "one Mersenne-Twister state");
+  std::array<std::uint32_t, kStateWords> words;
+  FillStateWords(Key(eventIndex, stream), words.data());
+  engine.SetWords(words);
 }
 
 double EventSeeder::Uniform::operator()() {

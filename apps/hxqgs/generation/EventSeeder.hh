@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class HxMTwistEngine;
 namespace CLHEP {
 class MTwistEngine;
 }
@@ -27,6 +28,9 @@ public:
 
   std::uint64_t Key(std::uint64_t eventIndex, std::uint64_t stream) const;
   // Replaces the whole state of the engine by one derived from the key of (index, stream).
+  // The driver's engine, HxMTwistEngine, takes the words directly; CLHEP's through its vector
+  // state; both then draw the same numbers.
+  void Seed(HxMTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream) const;
   void Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream) const;
   // The same, with the caller's buffer for the engine's state: reading the state out of the
   // engine costs as much as the rest of the seeding, so a generator keeps the buffer across

@@ -1,6 +1,8 @@
 // Per-event seeding: splitmix64 itself, and engines that depend on (seed, index, stream) only.
 #include "generation/EventSeeder.hh"
 
+#include "HxMTwistEngine.hh"
+
 #include <CLHEP/Random/MTwistEngine.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@ namespace hxqgs {
 
 namespace {
 
-std::vector<double> Draws(CLHEP::MTwistEngine& e, int n) {
+std::vector<double> Draws(CLHEP::HepRandomEngine& e, int n) {
   std::vector<double> v;
   for (int i = 0; i < n; ++i) {
     v.push_back(e.flat());
@@ -60,6 +62,21 @@ TEST(EventSeeder, SameTripleSameSequenceWhateverCameBefore) {
   seeder.Seed(a, 17, EventSeeder::ModelStream);
   seeder.Seed(b, 17, EventSeeder::ModelStream);
   EXPECT_EQ(Draws(a, 2000), Draws(b, 2000)); // past one whole block of the twister
+}
+
+// The driver's buffered engine, seeded from its words, draws what CLHEP's engine seeded through
+// its vector state draws.
+TEST(EventSeeder, TheDriversEngineDrawsWhatCLHEPsDraws) {
+  const EventSeeder seeder(42);
+  CLHEP::MTwistEngine reference;
+  HxMTwistEngine engine(3);
+  engine.flat();
+  for (std::uint64_t index : {0ULL, 5ULL, ~0ULL}) {
+    seeder.Seed(reference, index, EventSeeder::ModelStream);
+    seeder.Seed(engine, index, EventSeeder::ModelStream);
+    EXPECT_EQ(engine.put(), reference.put());
+    EXPECT_EQ(Draws(engine, 1500), Draws(reference, 1500)) << index;
+  }
 }
 
 TEST(EventSeeder, AReusedStateBufferSeedsAsAFreshOne) {
