@@ -11,6 +11,7 @@
 #include "HxGammaParticipants.hh"
 #include "HxHadronicException.hh"
 #include "HxInteractionContent.hh"
+#include "HxMTwistEngine.hh"
 #include "HxParton.hh"
 #include "HxPartonPair.hh"
 #include "HxQGSParticipants.hh"
@@ -18,7 +19,6 @@
 #include "HxSoftStringBuilder.hh"
 #include "HxVSplitableHadron.hh"
 
-#include <CLHEP/Random/MTwistEngine.h>
 #include <CLHEP/Random/Random.h>
 
 #include <benchmark/benchmark.h>
@@ -157,15 +157,14 @@ template <class Base> void Stages(benchmark::State& state, std::vector<const cha
   const hxqgs::RunConfiguration c = Configure(args);
   // The generator gives the primary in the centre-of-mass frame.
   hxqgs::CollisionGenerator generator(c);
-  CLHEP::MTwistEngine engine;
+  HxMTwistEngine engine; // the driver's
   const HxScopedEngine installed(engine);
   const hxqgs::EventSeeder seeder(c.seed);
   StagedParticipants<Base> participants;
   typename StagedParticipants<Base>::Times t;
-  std::vector<unsigned long> engineState;
   std::uint64_t index = 0;
   for (auto _ : state) {
-    seeder.Seed(engine, index++, hxqgs::EventSeeder::ModelStream, engineState);
+    seeder.Seed(engine, index++, hxqgs::EventSeeder::ModelStream);
     participants.Collide(c, generator.GetPrimary(), generator.GetBoostToLab(), t);
   }
   const double total = t.nucleus + t.selection + t.splitUp + t.strings;
