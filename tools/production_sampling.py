@@ -19,13 +19,14 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Time of the rest of the driver's event (library: nucleus, selection, split-up, strings), us,
-# measured for p + C and p + Pb at 100 GeV/c; linear in A in between. At 5.02 TeV the rest costs
-# more, which only favours more rings: the rule below is the cheaper choice there.
-REST_US = {12: 17.0, 208: 85.0}
+# Time of the rest of the driver's event (library: nucleus, selection, split-up, strings, and the
+# driver's statistics), us, measured for p + C and p + Pb at 100 GeV/c (bench_hxqgs_events
+# Events/* less this sample); linear in A in between. At 5.02 TeV the rest costs more, which only
+# favours more rings: the rule below is the cheaper choice there.
+REST_US = {12: 10.0, 208: 34.0}
 # The sample may take at most this share of the rest of the event: a by-product of the run must
 # not slow the events down, however cheap more rings make its error.
-BUDGET = 0.25
+BUDGET = 0.10
 # HxProductionCrossSection::ImpactParametersPerConfiguration, from the choices below: keep the
 # two in step.
 LIBRARY_RULE = "12 rings up to A = 30, 6 up to A = 120, 4 beyond"

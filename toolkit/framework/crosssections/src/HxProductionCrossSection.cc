@@ -115,7 +115,7 @@ HxProductionCrossSection::HxProductionCrossSection(const HxParticleDefinition* p
 int HxProductionCrossSection::ImpactParametersPerConfiguration(int massNumber) {
   // The rings' variance falls faster than 1/m until the configurations' own spread dominates
   // (tens of rings), so more rings always pay per second of run time; the sample is a
-  // by-product of the events, so m is about the best within a quarter of the rest of the
+  // by-product of the events, so m is about the best within a tenth of the rest of the
   // event's time (docs/production-sampling.md): a ring costs a distance per nucleon and the
   // factors of the nucleons near it, whose number grows with A.
   if (massNumber <= 30) {
