@@ -275,11 +275,15 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
   if (disc == ImpactParameterDisc::Fixed) {
     return impactParameterMargin;
   }
-  const HxPomeronCrossSection crossSection(primary.GetDefinition());
-  return DiscMargin(crossSection,
-                    DiscS(CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
-                          theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(),
-                          theNucleus->GetVelocity()));
+  const double s = DiscS(CLHEP::HepLorentzVector(primary.GetMomentum(), primary.GetTotalEnergy()),
+                         theNucleus->GetNucleons().front().GetDefinition()->GetPDGMass(),
+                         theNucleus->GetVelocity());
+  // The selection's margin for the same species and s, when it has one: the same number without
+  // the reach's Newton solves (a caller asking before every collision would pay them each time).
+  if (lastReach.projectile == primary.GetDefinition() && lastReach.s == s) {
+    return lastReach.margin;
+  }
+  return DiscMargin(HxPomeronCrossSection(primary.GetDefinition()), s);
 }
 
 // What every step of one selection reads; fixed for the collision except the interaction count.

@@ -57,10 +57,14 @@ def test_threads_do_not_interleave_the_models_draws():
 def test_generation_releases_the_gil():
     gen = hxqgs.Generator("p", "Pb", seed=1)
     window = {}
+    # One run long enough (about 0.3 s on any machine) for the main thread to wake many times.
+    start = time.perf_counter()
+    gen.run(50)
+    events = max(300, int(50 * 0.3 / max(time.perf_counter() - start, 1e-6)))
 
     def work():
         window["start"] = time.perf_counter()
-        gen.run(300)
+        gen.run(events)
         window["end"] = time.perf_counter()
 
     ticks = []
