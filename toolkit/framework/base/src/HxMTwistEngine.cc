@@ -68,12 +68,14 @@ void HxMTwistEngine::NextBlock() {
 
 void HxMTwistEngine::ConvertWords() {
   // Both products are exact (integers below 2^32 times powers of two) and the sums are made in
-  // CLHEP's order, so every double is its double.
+  // CLHEP's order, so every double is its double. The tempered word goes through a signed
+  // 32-bit integer, y - 2^31 + 2^31 exactly, which the processor converts four or eight at once.
   for (int i = 0; i < kWords; ++i) {
     const std::uint32_t w = words[i];
-    numbers[i] =
-        (static_cast<double>(w >> 11) * 0x1p-53 + static_cast<double>(Tempered(w)) * 0x1p-32) +
-        kOffset;
+    const auto low = static_cast<std::int32_t>(w >> 11);
+    const auto centred = static_cast<std::int32_t>(Tempered(w) ^ kUpper);
+    const double y = static_cast<double>(centred) + 0x1p31;
+    numbers[i] = (static_cast<double>(low) * 0x1p-53 + y * 0x1p-32) + kOffset;
   }
 }
 
