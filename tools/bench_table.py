@@ -49,6 +49,14 @@ COMPONENTS = [
      "BM_SoftSplitUp/3", None),
     ("diffractive split-up (construction included)", "bench_HxQGSMSplitableHadron",
      "BM_DiffractiveSplitUp", None),
+    ("1000 draws, CLHEP's `MTwistEngine`", "bench_HxMTwistEngine",
+     "BM_Flat<CLHEP::MTwistEngine>", None),
+    ("1000 draws, `HxMTwistEngine` (same numbers)", "bench_HxMTwistEngine",
+     "BM_Flat<HxMTwistEngine>", None),
+    ("array of 624 draws, CLHEP's `MTwistEngine`", "bench_HxMTwistEngine",
+     "BM_FlatArray<CLHEP::MTwistEngine>/624", None),
+    ("array of 624 draws, `HxMTwistEngine`", "bench_HxMTwistEngine",
+     "BM_FlatArray<HxMTwistEngine>/624", None),
 ]
 
 
