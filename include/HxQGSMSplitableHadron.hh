@@ -10,7 +10,8 @@
 #include <CLHEP/Vector/ThreeVector.h>
 #include <CLHEP/Vector/TwoVector.h>
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 class HxNucleon;
 class HxParticleDefinition;
@@ -81,8 +82,12 @@ private:
   bool HasValenceFlavours(const HxParticleDefinition* type) const;
 
   bool isForward = false;
-  std::deque<HxParton*> partonQueue;     // quarks and anti-diquarks
-  std::deque<HxParton*> antiPartonQueue; // antiquarks and diquarks
+  // Vectors rather than deques: a deque allocates on construction, and a hadron holds 2n
+  // partons at most, all queued in one split-up. The antiparton queue is taken from its front,
+  // the ones before antiPartonFront already handed out.
+  std::vector<HxParton*> partonQueue;     // quarks and anti-diquarks
+  std::vector<HxParton*> antiPartonQueue; // antiquarks and diquarks
+  std::size_t antiPartonFront = 0;
   HxMesonSplitter mesonSplitter;
   HxBaryonSplitter baryonSplitter;
 

@@ -106,7 +106,7 @@ HxQGSMSplitableHadron::HxQGSMSplitableHadron(const HxNucleon& nucleon)
 HxQGSMSplitableHadron::~HxQGSMSplitableHadron() {
   // Partons that nobody took are still ours.
   std::for_each(partonQueue.begin(), partonQueue.end(), DeleteParton());
-  std::for_each(antiPartonQueue.begin(), antiPartonQueue.end(), DeleteParton());
+  std::for_each(antiPartonQueue.begin() + antiPartonFront, antiPartonQueue.end(), DeleteParton());
 }
 
 void HxQGSMSplitableHadron::InitParameters() {
@@ -149,12 +149,10 @@ HxParton* HxQGSMSplitableHadron::GetNextParton() {
 }
 
 HxParton* HxQGSMSplitableHadron::GetNextAntiParton() {
-  if (antiPartonQueue.empty()) {
+  if (antiPartonFront == antiPartonQueue.size()) {
     return nullptr;
   }
-  HxParton* parton = antiPartonQueue.front();
-  antiPartonQueue.pop_front();
-  return parton;
+  return antiPartonQueue[antiPartonFront++];
 }
 
 CLHEP::Hep3Vector HxQGSMSplitableHadron::GaussianPt(double meanPt2, double maxPt2) const {
@@ -263,6 +261,8 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
   const HxParticleDefinition* type = GetDefinition();
   const int n = GetSoftCollisionCount();
   const double anXmin = SoftMinimumFraction(type, n);
+  partonQueue.reserve(n);
+  antiPartonQueue.reserve(n);
   const CLHEP::Hep2Vector seaPt = AddSeaPairs(n);
   AddValencePair(type, seaPt);
   SampleFractions(n, anXmin, LargeXPower(type));
@@ -360,7 +360,15 @@ void HxQGSMSplitableHadron::SampleFractions(int n, double anXmin, double largeXP
   const HxSoftFractionSampler sampler =
       HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower);
   CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
-  std::vector<double> x;
+  // On the stack for the collision counts of most split-ups.
+  constexpr int kStackFractions = 64;
+  double stackFractions[kStackFractions];
+  std::vector<double> heapFractions;
+  double* x = stackFractions;
+  if (2 * n > kStackFractions) {
+    heapFractions.resize(2 * n);
+    x = heapFractions.data();
+  }
   while (!sampler.TrySampleFractions(engine, x)) {
   }
   // Draw order: the valence parton, then quark and antiquark of each sea pair; the valence

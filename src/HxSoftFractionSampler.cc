@@ -573,11 +573,16 @@ double HxSoftFractionSampler::ModelMeanExcess(double tilt) const {
 bool HxSoftFractionSampler::TrySampleFractions(CLHEP::HepRandomEngine& engine,
                                                std::vector<double>& fractions) const {
   fractions.resize(2 * n);
+  return TrySampleFractions(engine, fractions.data());
+}
+
+bool HxSoftFractionSampler::TrySampleFractions(CLHEP::HepRandomEngine& engine,
+                                               double* fractions) const {
   return tilted ? TryTiltedPass(engine, fractions) : TryWrittenPass(engine, fractions);
 }
 
 bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
-                                           std::vector<double>& fractions) const {
+                                           double* fractions) const {
   double sum = fractions[0] = densities[0].Sample(engine);
   for (int i = 0; i < n - 1; ++i) {
     const double xa = fractions[2 * i + 1] = densities[2 * i + 1].Sample(engine);
@@ -596,8 +601,7 @@ bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
   return true;
 }
 
-bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
-                                          std::vector<double>& fractions) const {
+bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine, double* fractions) const {
   const int closing = 2 * n - 2;
   double excess = 0.0;
   for (int draw = 0; draw < closing; ++draw) {

@@ -108,6 +108,8 @@ public:
   // parton's, then each sea pair's quark and antiquark), the rest last; returns whether the
   // pass was kept. A pass that is not kept leaves the fractions undefined.
   bool TrySampleFractions(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
+  // The same into storage of 2n doubles the caller keeps (no allocation per split-up).
+  bool TrySampleFractions(CLHEP::HepRandomEngine& engine, double* fractions) const;
   // u = x - anXmin of draw j (0 ... 2n - 2) from the tilted proposal q_j, without the pass
   // weight. Two flat draws per candidate.
   double DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const;
@@ -148,8 +150,8 @@ private:
 
   void PrepareWrittenDraws();
   void PrepareTiltedDraws();
-  bool TryWrittenPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
-  bool TryTiltedPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
+  bool TryWrittenPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
+  bool TryTiltedPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
   void PrepareClosingBound();
   // One candidate of an envelope at weight t in [0, total), acceptance number r; whether kept.
   // (Inline, defined where it is used.)
