@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace CLHEP {
 class HepRandomEngine;
@@ -21,6 +22,7 @@ class HxNucleon;
 class HxParticleDefinition;
 class HxParton;
 class HxReactionProduct;
+class HxSoftFractionSamplerCache;
 
 class HxQGSMSplitableHadron : public HxVSplitableHadron {
 public:
@@ -47,6 +49,11 @@ public:
   HxParton* GetNextAntiParton() override;
 
   bool IsForward() const { return isForward; }
+  // Samplers of the momentum fractions kept across hadrons, for a beam hadron whose energy
+  // repeats (a split-up takes the same numbers with or without); null: none.
+  void SetSamplerCache(std::shared_ptr<HxSoftFractionSamplerCache> cache) {
+    samplerCache = std::move(cache);
+  }
 
   // Exposed for tests and for callers that sample alone; none changes the hadron.
   // Raises HxHadronicException ("src/HxQGSMSplitableHadron", 150) after a line of its
@@ -141,6 +148,7 @@ private:
   double softPtWidth;        // zero: no intrinsic pt in soft split-ups
   double diffractiveMeanPt2; // MeV^2
   double minimumPtComponent; // MeV
+  std::shared_ptr<HxSoftFractionSamplerCache> samplerCache;
 };
 
 #endif

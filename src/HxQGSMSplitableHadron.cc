@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -348,8 +349,12 @@ double HxQGSMSplitableHadron::LargeXPower(const HxParticleDefinition* type) cons
 void HxQGSMSplitableHadron::SampleFractions(int n, double anXmin, double largeXPower) {
   // Passes until one leaves the last valence parton more than the minimum; many collisions
   // use tilted passes, whose chance to be kept does not vanish with n.
-  const HxSoftFractionSampler sampler =
-      HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower);
+  // Kept by the cache when there is one; otherwise made for this split-up alone.
+  std::optional<HxSoftFractionSampler> own;
+  const HxSoftFractionSampler& sampler =
+      samplerCache != nullptr
+          ? samplerCache->ForCollisions(n, anXmin, largeXPower)
+          : own.emplace(HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower));
   CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
   // On the stack for the collision counts of most split-ups.
   constexpr int kStackFractions = 64;

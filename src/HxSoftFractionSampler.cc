@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -385,8 +386,9 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
   chain(slopeA, perSea);
 
   envelopes.resize(draws + 1);
-  pieces.resize((draws + 1) * (points + 1));
-  int used = 0;
+  // Reserved, not resized: the pieces are written once, in order, and most of the room is
+  // partly unused (the tails beyond a negligible decay are merged).
+  pieces.reserve((draws + 1) * (points + 1));
   const double inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
   // One envelope from its slope, tilt and the decays e^(-rate b) at the grid points.
   const auto build = [&](double slope, double envelopeTilt, const double* decays) {
@@ -406,7 +408,7 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
     e.kink = i == points ? room : std::max(grid[i], std::max(logPhi[i], 0.0) / slope);
     e.flatWeight =
         envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
-    e.firstPiece = used;
+    e.firstPiece = static_cast<int>(pieces.size());
     double cumulative = e.flatWeight;
     if (e.kink < room) {
       double start = e.kink;
@@ -415,7 +417,7 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
       while (i < points) {
         // Beyond a negligible decay, one last piece with this coefficient runs to L.
         const int next = decays[i + 1] < negligible ? points : i + 1;
-        pieces[used++] = {start, decay, cumulative, phi[i], e.rate * inversePhi[i]};
+        pieces.push_back({start, decay, cumulative, phi[i], e.rate * inversePhi[i]});
         cumulative += phi[i] * (decay - decays[next]) * e.inverseRate;
         start = grid[next];
         decay = decays[next];
@@ -423,9 +425,9 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
       }
     }
     // End marker.
-    pieces[used++] = {room, decays[points], cumulative, 0.0, 0.0};
+    pieces.push_back({room, decays[points], cumulative, 0.0, 0.0});
     e.total = cumulative;
-    e.pieceCount = used - e.firstPiece - 1;
+    e.pieceCount = static_cast<int>(pieces.size()) - e.firstPiece - 1;
     return e;
   };
   envelopes[draws] = build(slopeB, 0.0, closingBase);
@@ -671,4 +673,34 @@ double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, i
       return u;
     }
   }
+}
+
+const HxSoftFractionSampler& HxSoftFractionSamplerCache::ForCollisions(int n, double anXmin,
+                                                                       double largeXPower) {
+  if (entries.capacity() == 0) {
+    entries.reserve(kEntries); // kept in place: a sampler handed out stays where it is
+  }
+  for (Entry& entry : entries) {
+    // The same arguments (a NaN never matches: it is prepared, and raises, anew).
+    if (entry.n == n && entry.anXmin == anXmin && entry.largeXPower == largeXPower) {
+      ++entry.uses;
+      return entry.sampler;
+    }
+  }
+  Entry made{n, anXmin, largeXPower, 0,
+             HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower)};
+  if (entries.size() < kEntries) {
+    entries.push_back(std::move(made));
+    return entries.back().sampler;
+  }
+  // The least used entry makes room: hadrons of other energies come once each and must not
+  // push out the samplers of the beam energy.
+  Entry* replaced = &entries.front();
+  for (Entry& entry : entries) {
+    if (entry.uses < replaced->uses) {
+      replaced = &entry;
+    }
+  }
+  *replaced = std::move(made);
+  return replaced->sampler;
 }

@@ -5,6 +5,7 @@
 
 #include "detail/HxFractionDensity.hh"
 
+#include <cstddef>
 #include <vector>
 
 namespace CLHEP {
@@ -175,6 +176,30 @@ private:
   std::vector<Envelope> envelopes; // the 2n - 1 draws tilted, then the closing draw untilted
   std::vector<TailPiece> pieces;
   double closingMaximum = 0.0; // bound on e^(-tilt R) G(R) over R in [0, L]
+};
+
+// The samplers of earlier split-ups, by collision count, minimum fraction and large-x power:
+// a sampler depends on nothing else and draws nothing while it is prepared, so one kept is one
+// made anew. A beam hadron of one energy splits with the same minimum fraction in every
+// collision, and its split-ups then skip the tilt's choice and the envelopes. Not for use on
+// two threads at once.
+class HxSoftFractionSamplerCache {
+public:
+  // Those of HxSoftFractionSampler::ForCollisions. The sampler stays valid until a later call
+  // with other arguments replaces it (at most one in kEntries calls of a full cache).
+  const HxSoftFractionSampler& ForCollisions(int n, double anXmin, double largeXPower);
+
+private:
+  // Enough for the collision counts of one beam; beyond, the least used entry is replaced.
+  static constexpr std::size_t kEntries = 64;
+  struct Entry {
+    int n;
+    double anXmin;
+    double largeXPower;
+    long uses; // lookups it answered
+    HxSoftFractionSampler sampler;
+  };
+  std::vector<Entry> entries;
 };
 
 #endif

@@ -60,7 +60,7 @@ def test_generation_releases_the_gil():
 
     def work():
         window["start"] = time.perf_counter()
-        gen.run(300)
+        gen.run(1000)  # long enough for many ticks of 1 ms
         window["end"] = time.perf_counter()
 
     ticks = []
