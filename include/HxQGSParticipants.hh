@@ -238,7 +238,8 @@ private:
   ReachOfLastSelection lastReach;
   HxBaryonSplitter flavourTables; // for HasValenceFlavours
   // The projectiles' fraction samplers, made at the first selection and shared with the
-  // projectile hadrons handed out (each copy of this object makes its own).
+  // projectile hadrons handed out, which therefore split on this object's thread (each copy of
+  // this object makes its own).
   std::shared_ptr<HxSoftFractionSamplerCache> samplerCache;
 };
 

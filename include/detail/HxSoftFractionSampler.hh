@@ -185,8 +185,7 @@ private:
 // two threads at once.
 class HxSoftFractionSamplerCache {
 public:
-  // Those of HxSoftFractionSampler::ForCollisions. The sampler stays valid until a later call
-  // with other arguments replaces it (at most one in kEntries calls of a full cache).
+  // Those of HxSoftFractionSampler::ForCollisions, valid until a call with other arguments.
   const HxSoftFractionSampler& ForCollisions(int n, double anXmin, double largeXPower);
 
 private:
