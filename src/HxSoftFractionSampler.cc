@@ -386,9 +386,8 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
   chain(slopeA, perSea);
 
   envelopes.resize(draws + 1);
-  // Reserved, not resized: the pieces are written once, in order, and most of the room is
-  // partly unused (the tails beyond a negligible decay are merged).
-  pieces.reserve((draws + 1) * (points + 1));
+  pieces.resize((draws + 1) * (points + 1));
+  int used = 0;
   const double inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
   // One envelope from its slope, tilt and the decays e^(-rate b) at the grid points.
   const auto build = [&](double slope, double envelopeTilt, const double* decays) {
@@ -408,7 +407,7 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
     e.kink = i == points ? room : std::max(grid[i], std::max(logPhi[i], 0.0) / slope);
     e.flatWeight =
         envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
-    e.firstPiece = static_cast<int>(pieces.size());
+    e.firstPiece = used;
     double cumulative = e.flatWeight;
     if (e.kink < room) {
       double start = e.kink;
@@ -417,7 +416,7 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
       while (i < points) {
         // Beyond a negligible decay, one last piece with this coefficient runs to L.
         const int next = decays[i + 1] < negligible ? points : i + 1;
-        pieces.push_back({start, decay, cumulative, phi[i], e.rate * inversePhi[i]});
+        pieces[used++] = {start, decay, cumulative, phi[i], e.rate * inversePhi[i]};
         cumulative += phi[i] * (decay - decays[next]) * e.inverseRate;
         start = grid[next];
         decay = decays[next];
@@ -425,9 +424,9 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
       }
     }
     // End marker.
-    pieces.push_back({room, decays[points], cumulative, 0.0, 0.0});
+    pieces[used++] = {room, decays[points], cumulative, 0.0, 0.0};
     e.total = cumulative;
-    e.pieceCount = static_cast<int>(pieces.size()) - e.firstPiece - 1;
+    e.pieceCount = used - e.firstPiece - 1;
     return e;
   };
   envelopes[draws] = build(slopeB, 0.0, closingBase);
