@@ -1,6 +1,7 @@
 // Cost of a splitable hadron per participant: construction (the baryon tables are shared), soft
 // split-ups into 2n partons (in the lab and in the nucleon-nucleon centre-of-mass frame, at
-// 100 GeV/c and 5.02 TeV), the fraction passes alone, one fraction, and a diffractive split-up.
+// 100 GeV/c and 5.02 TeV), the fraction passes alone, a sampler's preparation, one fraction,
+// and a diffractive split-up.
 #include "HxQGSMSplitableHadron.hh"
 #include "HxBaryonSplitter.hh"
 #include "HxParton.hh"
@@ -178,6 +179,31 @@ void BM_TiltedPasses5TeV(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TiltedPasses5TeV)->Arg(7)->Arg(31)->Arg(100);
+
+// A split-up's sampler (written up to n = 6, tilted above), made anew or found in the cache a
+// beam projectile's split-ups share, for a 100 GeV/c proton in the centre-of-mass frame
+// (E = 6.9 GeV). Arguments: n, and 1 for the cache.
+void BM_SamplerPreparation(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool cached = state.range(1) != 0;
+  double anXmin = 0.5 * HxPionMinus::PionMinus()->GetPDGMass() /
+                  (6.9 * CLHEP::GeV - HxProton::Proton()->GetPDGMass());
+  while (anXmin >= 1. - (2 * n - 1) * anXmin) {
+    anXmin *= 0.95;
+  }
+  HxSoftFractionSamplerCache cache;
+  for (auto _ : state) {
+    if (cached) {
+      benchmark::DoNotOptimize(&cache.ForCollisions(n, anXmin, 2.5));
+    } else {
+      const HxSoftFractionSampler sampler = HxSoftFractionSampler::ForCollisions(n, anXmin, 2.5);
+      benchmark::DoNotOptimize(&sampler);
+    }
+  }
+}
+BENCHMARK(BM_SamplerPreparation)
+    ->ArgsProduct({{3, 6, 7, 12, 31}, {0, 1}})
+    ->ArgNames({"n", "cached"});
 
 // One fraction of a split-up with n = 6 at 100 GeV/c (centre-of-mass frame), for each nSea.
 void BM_SampleX(benchmark::State& state) {

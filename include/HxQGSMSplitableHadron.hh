@@ -10,12 +10,19 @@
 #include <CLHEP/Vector/ThreeVector.h>
 #include <CLHEP/Vector/TwoVector.h>
 
-#include <deque>
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <utility>
 
+namespace CLHEP {
+class HepRandomEngine;
+}
 class HxNucleon;
 class HxParticleDefinition;
 class HxParton;
 class HxReactionProduct;
+class HxSoftFractionSamplerCache;
 
 class HxQGSMSplitableHadron : public HxVSplitableHadron {
 public:
@@ -42,6 +49,11 @@ public:
   HxParton* GetNextAntiParton() override;
 
   bool IsForward() const { return isForward; }
+  // Samplers of the momentum fractions kept across hadrons, for a beam hadron whose energy
+  // repeats (a split-up takes the same numbers with or without); null: none.
+  void SetSamplerCache(std::shared_ptr<HxSoftFractionSamplerCache> cache) {
+    samplerCache = std::move(cache);
+  }
 
   // Exposed for tests and for callers that sample alone; none changes the hadron.
   // Raises HxHadronicException ("src/HxQGSMSplitableHadron", 150) after a line of its
@@ -76,13 +88,56 @@ private:
   double LargeXPower(const HxParticleDefinition* type) const;
   void SampleFractions(int n, double anXmin, double largeXPower);
   void DefineLightConeMomenta();
-  HxParton* BuildSeaQuark(bool isAntiQuark, int flavour) const;
+  HxParton* BuildSeaQuark(bool isAntiQuark, int flavour, CLHEP::HepRandomEngine& engine) const;
   // Whether GetValenceQuarkFlavors can split a hadron of this type (draws nothing).
   bool HasValenceFlavours(const HxParticleDefinition* type) const;
 
   bool isForward = false;
-  std::deque<HxParton*> partonQueue;     // quarks and anti-diquarks
-  std::deque<HxParton*> antiPartonQueue; // antiquarks and diquarks
+  // A queue of partons taken from either end, the first few held in place: a hadron queues
+  // at most n partons per queue, all in one split-up, and most hadrons have few collisions,
+  // so most split-ups allocate nothing but their partons. It does not own them.
+  class PartonQueue {
+  public:
+    void Reserve(std::size_t count) {
+      if (count > capacity) {
+        Grow(count);
+      }
+    }
+    void PushBack(HxParton* parton) {
+      if (end == capacity) {
+        Grow(2 * capacity);
+      }
+      Data()[end++] = parton;
+    }
+    bool Empty() const { return front == end; }
+    std::size_t Size() const { return end - front; }
+    HxParton* operator[](std::size_t i) const { return Data()[front + i]; }
+    HxParton* Back() const { return Data()[end - 1]; }
+    HxParton* PopBack() { return Data()[--end]; }
+    HxParton* PopFront() { return Data()[front++]; }
+
+  private:
+    static constexpr std::size_t kInPlace = 4;
+    HxParton* const* Data() const { return heap ? heap.get() : inPlace; }
+    HxParton** Data() { return heap ? heap.get() : inPlace; }
+    void Grow(std::size_t count) {
+      std::unique_ptr<HxParton*[]> larger(new HxParton*[count]);
+      std::copy(Data() + front, Data() + end, larger.get());
+      end -= front;
+      front = 0;
+      heap = std::move(larger);
+      capacity = count;
+    }
+
+    HxParton* inPlace[kInPlace] = {};
+    std::unique_ptr<HxParton*[]> heap;
+    std::size_t front = 0;
+    std::size_t end = 0;
+    std::size_t capacity = kInPlace;
+  };
+
+  PartonQueue partonQueue;     // quarks and anti-diquarks, taken from the back
+  PartonQueue antiPartonQueue; // antiquarks and diquarks, taken from the front
   HxMesonSplitter mesonSplitter;
   HxBaryonSplitter baryonSplitter;
 
@@ -93,6 +148,7 @@ private:
   double softPtWidth;        // zero: no intrinsic pt in soft split-ups
   double diffractiveMeanPt2; // MeV^2
   double minimumPtComponent; // MeV
+  std::shared_ptr<HxSoftFractionSamplerCache> samplerCache;
 };
 
 #endif

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class HxInteractionContent;
@@ -23,6 +24,7 @@ class HxNucleon;
 class HxParticleDefinition;
 class HxParton;
 class HxReactionProduct;
+class HxSoftFractionSamplerCache;
 class HxVSplitableHadron;
 
 // Number of target nucleons wounded by the last hadron selection (all participants objects).
@@ -235,6 +237,10 @@ private:
   const HxParticleDefinition* ceilingSpecies = nullptr;
   ReachOfLastSelection lastReach;
   HxBaryonSplitter flavourTables; // for HasValenceFlavours
+  // The projectiles' fraction samplers, made at the first selection and shared with the
+  // projectile hadrons handed out, which therefore split on this object's thread (each copy of
+  // this object makes its own).
+  std::shared_ptr<HxSoftFractionSamplerCache> samplerCache;
 };
 
 #endif

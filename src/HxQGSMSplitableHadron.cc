@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -39,11 +40,6 @@ constexpr int kSampleXLine = 417;
 constexpr int kNoFlavoursLine = 190;
 constexpr int kNoEnergyLine = 330;
 constexpr int kGaussianPtLine = 150;
-
-// Deletes the partons a hadron still holds.
-struct DeleteParton {
-  void operator()(HxParton* parton) const { delete parton; }
-};
 
 std::string Describe(const HxParticleDefinition* type) {
   std::ostringstream text;
@@ -105,8 +101,12 @@ HxQGSMSplitableHadron::HxQGSMSplitableHadron(const HxNucleon& nucleon)
 
 HxQGSMSplitableHadron::~HxQGSMSplitableHadron() {
   // Partons that nobody took are still ours.
-  std::for_each(partonQueue.begin(), partonQueue.end(), DeleteParton());
-  std::for_each(antiPartonQueue.begin(), antiPartonQueue.end(), DeleteParton());
+  for (std::size_t i = 0; i < partonQueue.Size(); ++i) {
+    delete partonQueue[i];
+  }
+  for (std::size_t i = 0; i < antiPartonQueue.Size(); ++i) {
+    delete antiPartonQueue[i];
+  }
 }
 
 void HxQGSMSplitableHadron::InitParameters() {
@@ -129,7 +129,7 @@ void HxQGSMSplitableHadron::SplitUp() {
     return;
   }
   SetStatus(true);
-  if (!partonQueue.empty()) {
+  if (!partonQueue.Empty()) {
     return;
   }
   if (GetSoftCollisionCount() != 0) {
@@ -140,21 +140,11 @@ void HxQGSMSplitableHadron::SplitUp() {
 }
 
 HxParton* HxQGSMSplitableHadron::GetNextParton() {
-  if (partonQueue.empty()) {
-    return nullptr;
-  }
-  HxParton* parton = partonQueue.back();
-  partonQueue.pop_back();
-  return parton;
+  return partonQueue.Empty() ? nullptr : partonQueue.PopBack();
 }
 
 HxParton* HxQGSMSplitableHadron::GetNextAntiParton() {
-  if (antiPartonQueue.empty()) {
-    return nullptr;
-  }
-  HxParton* parton = antiPartonQueue.front();
-  antiPartonQueue.pop_front();
-  return parton;
+  return antiPartonQueue.Empty() ? nullptr : antiPartonQueue.PopFront();
 }
 
 CLHEP::Hep3Vector HxQGSMSplitableHadron::GaussianPt(double meanPt2, double maxPt2) const {
@@ -220,8 +210,8 @@ void HxQGSMSplitableHadron::DiffractiveSplitUp() {
   HxParton* antiParton = nullptr;
   GetValenceQuarkFlavors(GetDefinition(), parton, antiParton);
   // Queued at once so that the hadron owns them whatever follows.
-  partonQueue.push_back(parton);
-  antiPartonQueue.push_back(antiParton);
+  partonQueue.PushBack(parton);
+  antiPartonQueue.PushBack(antiParton);
 
   const CLHEP::HepLorentzVector& p = Get4Momentum();
   const double pPlus = p.e() + p.pz();
@@ -263,6 +253,8 @@ void HxQGSMSplitableHadron::SoftSplitUp() {
   const HxParticleDefinition* type = GetDefinition();
   const int n = GetSoftCollisionCount();
   const double anXmin = SoftMinimumFraction(type, n);
+  partonQueue.Reserve(n);
+  antiPartonQueue.Reserve(n);
   const CLHEP::Hep2Vector seaPt = AddSeaPairs(n);
   AddValencePair(type, seaPt);
   SampleFractions(n, anXmin, LargeXPower(type));
@@ -305,12 +297,12 @@ CLHEP::Hep2Vector HxQGSMSplitableHadron::AddSeaPairs(int n) {
   CLHEP::Hep2Vector sum;
   for (int k = 1; k < n; ++k) {
     const int flavour = 1 + static_cast<int>(engine->flat() / lightFlavourProbability);
-    HxParton* quark = BuildSeaQuark(false, flavour);
-    partonQueue.push_back(quark);
-    HxParton* antiQuark = BuildSeaQuark(true, flavour);
+    HxParton* quark = BuildSeaQuark(false, flavour, *engine);
+    partonQueue.PushBack(quark);
+    HxParton* antiQuark = BuildSeaQuark(true, flavour, *engine);
     antiQuark->SetColour(-quark->GetColour());
     antiQuark->SetSpinZ(-quark->GetSpinZ());
-    antiPartonQueue.push_back(antiQuark);
+    antiPartonQueue.PushBack(antiQuark);
     sum.setX(sum.x() + (quark->Get4Momentum().px() + antiQuark->Get4Momentum().px()));
     sum.setY(sum.y() + (quark->Get4Momentum().py() + antiQuark->Get4Momentum().py()));
   }
@@ -322,8 +314,8 @@ void HxQGSMSplitableHadron::AddValencePair(const HxParticleDefinition* type,
   HxParton* parton = nullptr;
   HxParton* antiParton = nullptr;
   GetValenceQuarkFlavors(type, parton, antiParton);
-  partonQueue.push_back(parton);
-  antiPartonQueue.push_back(antiParton);
+  partonQueue.PushBack(parton);
+  antiPartonQueue.PushBack(antiParton);
 
   CLHEP::HepRandomEngine* engine = CLHEP::HepRandom::getTheEngine();
   const double r1 = engine->flat();
@@ -357,27 +349,39 @@ double HxQGSMSplitableHadron::LargeXPower(const HxParticleDefinition* type) cons
 void HxQGSMSplitableHadron::SampleFractions(int n, double anXmin, double largeXPower) {
   // Passes until one leaves the last valence parton more than the minimum; many collisions
   // use tilted passes, whose chance to be kept does not vanish with n.
-  const HxSoftFractionSampler sampler =
-      HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower);
+  // Kept by the cache when there is one; otherwise made for this split-up alone.
+  std::optional<HxSoftFractionSampler> own;
+  const HxSoftFractionSampler& sampler =
+      samplerCache != nullptr
+          ? samplerCache->ForCollisions(n, anXmin, largeXPower)
+          : own.emplace(HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower));
   CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
-  std::vector<double> x;
+  // On the stack for the collision counts of most split-ups.
+  constexpr int kStackFractions = 64;
+  double stackFractions[kStackFractions];
+  std::vector<double> heapFractions;
+  double* x = stackFractions;
+  if (2 * n > kStackFractions) {
+    heapFractions.resize(2 * n);
+    x = heapFractions.data();
+  }
   while (!sampler.TrySampleFractions(engine, x)) {
   }
   // Draw order: the valence parton, then quark and antiquark of each sea pair; the valence
   // antiparton takes the rest.
-  partonQueue.back()->SetX(x[0]);
+  partonQueue.Back()->SetX(x[0]);
   for (int i = 0; i < n - 1; ++i) {
     partonQueue[i]->SetX(x[2 * i + 1]);
     antiPartonQueue[i]->SetX(x[2 * i + 2]);
   }
-  antiPartonQueue.back()->SetX(x[2 * n - 1]);
+  antiPartonQueue.Back()->SetX(x[2 * n - 1]);
 }
 
 void HxQGSMSplitableHadron::DefineLightConeMomenta() {
   const CLHEP::HepLorentzVector& p = Get4Momentum();
   const double ownLightCone = isForward ? p.e() + p.pz() : p.e() - p.pz();
   const double otherLightCone = isForward ? p.e() - p.pz() : p.e() + p.pz();
-  for (std::size_t i = 0; i < partonQueue.size(); ++i) {
+  for (std::size_t i = 0; i < partonQueue.Size(); ++i) {
     partonQueue[i]->DefineMomentumInZ(ownLightCone, otherLightCone, isForward);
     antiPartonQueue[i]->DefineMomentumInZ(ownLightCone, otherLightCone, isForward);
   }
@@ -396,9 +400,18 @@ double HxQGSMSplitableHadron::SampleX(double anXmin, int nSea, int totalSea,
   return density.Sample(*CLHEP::HepRandom::getTheEngine());
 }
 
-HxParton* HxQGSMSplitableHadron::BuildSeaQuark(bool isAntiQuark, int flavour) const {
+HxParton* HxQGSMSplitableHadron::BuildSeaQuark(bool isAntiQuark, int flavour,
+                                               CLHEP::HepRandomEngine& engine) const {
   HxParton* parton = new HxParton(isAntiQuark ? -flavour : flavour);
   parton->SetPosition(GetPosition());
+  if (softPtWidth == 0.0) {
+    // GaussianPt of zero width without its checks: its first draw gives pt2 = 0 whatever it
+    // is, the second the angle that signs the zero components.
+    engine.flat();
+    const CLHEP::Hep2Vector t = Rotated(0.0, CLHEP::twopi * engine.flat());
+    parton->Set4Momentum(CLHEP::HepLorentzVector(t.x(), t.y(), 0.0, 0.0));
+    return parton;
+  }
   const CLHEP::Hep3Vector pt = GaussianPt(softPtWidth, std::numeric_limits<double>::max());
   parton->Set4Momentum(CLHEP::HepLorentzVector(pt.x(), pt.y(), pt.z(), 0.0));
   return parton;

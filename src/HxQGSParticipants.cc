@@ -13,6 +13,7 @@
 #include "HxReactionProduct.hh"
 #include "HxV3DNucleus.hh"
 #include "HxVSplitableHadron.hh"
+#include "detail/HxSoftFractionSampler.hh"
 
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Random/RandomEngine.h>
@@ -354,6 +355,11 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
 
   // Released to the caller at the end; deleted when an exception passes.
   auto projectile = std::make_unique<HxQGSMSplitableHadron>(primary, true);
+  // A beam of one energy splits its projectiles with the same few fraction samplers.
+  if (samplerCache == nullptr) {
+    samplerCache = std::make_shared<HxSoftFractionSamplerCache>();
+  }
+  projectile->SetSamplerCache(samplerCache);
   Selection selection(nucleus, primary, projectile.get());
   selection.maxInteractions = MaxInteractions(primary, selection.primaryMomentum, velocity);
   ThresholdTest(selection.primaryMomentum, primary.GetMass(), first);

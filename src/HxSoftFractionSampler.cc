@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -573,11 +574,16 @@ double HxSoftFractionSampler::ModelMeanExcess(double tilt) const {
 bool HxSoftFractionSampler::TrySampleFractions(CLHEP::HepRandomEngine& engine,
                                                std::vector<double>& fractions) const {
   fractions.resize(2 * n);
+  return TrySampleFractions(engine, fractions.data());
+}
+
+bool HxSoftFractionSampler::TrySampleFractions(CLHEP::HepRandomEngine& engine,
+                                               double* fractions) const {
   return tilted ? TryTiltedPass(engine, fractions) : TryWrittenPass(engine, fractions);
 }
 
 bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
-                                           std::vector<double>& fractions) const {
+                                           double* fractions) const {
   double sum = fractions[0] = densities[0].Sample(engine);
   for (int i = 0; i < n - 1; ++i) {
     const double xa = fractions[2 * i + 1] = densities[2 * i + 1].Sample(engine);
@@ -596,8 +602,7 @@ bool HxSoftFractionSampler::TryWrittenPass(CLHEP::HepRandomEngine& engine,
   return true;
 }
 
-bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine,
-                                          std::vector<double>& fractions) const {
+bool HxSoftFractionSampler::TryTiltedPass(CLHEP::HepRandomEngine& engine, double* fractions) const {
   const int closing = 2 * n - 2;
   double excess = 0.0;
   for (int draw = 0; draw < closing; ++draw) {
@@ -667,4 +672,34 @@ double HxSoftFractionSampler::DrawTiltedExcess(CLHEP::HepRandomEngine& engine, i
       return u;
     }
   }
+}
+
+const HxSoftFractionSampler& HxSoftFractionSamplerCache::ForCollisions(int n, double anXmin,
+                                                                       double largeXPower) {
+  if (entries.capacity() == 0) {
+    entries.reserve(kEntries); // kept in place: a sampler handed out stays where it is
+  }
+  for (Entry& entry : entries) {
+    // The same arguments (a NaN never matches: it is prepared, and raises, anew).
+    if (entry.n == n && entry.anXmin == anXmin && entry.largeXPower == largeXPower) {
+      ++entry.uses;
+      return entry.sampler;
+    }
+  }
+  Entry made{n, anXmin, largeXPower, 0,
+             HxSoftFractionSampler::ForCollisions(n, anXmin, largeXPower)};
+  if (entries.size() < kEntries) {
+    entries.push_back(std::move(made));
+    return entries.back().sampler;
+  }
+  // The least used entry makes room: hadrons of other energies come once each and must not
+  // push out the samplers of the beam energy.
+  Entry* replaced = &entries.front();
+  for (Entry& entry : entries) {
+    if (entry.uses < replaced->uses) {
+      replaced = &entry;
+    }
+  }
+  *replaced = std::move(made);
+  return replaced->sampler;
 }

@@ -5,6 +5,7 @@
 
 #include "detail/HxFractionDensity.hh"
 
+#include <cstddef>
 #include <vector>
 
 namespace CLHEP {
@@ -108,6 +109,8 @@ public:
   // parton's, then each sea pair's quark and antiquark), the rest last; returns whether the
   // pass was kept. A pass that is not kept leaves the fractions undefined.
   bool TrySampleFractions(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
+  // The same into storage of 2n doubles the caller keeps (no allocation per split-up).
+  bool TrySampleFractions(CLHEP::HepRandomEngine& engine, double* fractions) const;
   // u = x - anXmin of draw j (0 ... 2n - 2) from the tilted proposal q_j, without the pass
   // weight. Two flat draws per candidate.
   double DrawTiltedExcess(CLHEP::HepRandomEngine& engine, int draw) const;
@@ -148,8 +151,8 @@ private:
 
   void PrepareWrittenDraws();
   void PrepareTiltedDraws();
-  bool TryWrittenPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
-  bool TryTiltedPass(CLHEP::HepRandomEngine& engine, std::vector<double>& fractions) const;
+  bool TryWrittenPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
+  bool TryTiltedPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
   void PrepareClosingBound();
   // One candidate of an envelope at weight t in [0, total), acceptance number r; whether kept.
   // (Inline, defined where it is used.)
@@ -173,6 +176,29 @@ private:
   std::vector<Envelope> envelopes; // the 2n - 1 draws tilted, then the closing draw untilted
   std::vector<TailPiece> pieces;
   double closingMaximum = 0.0; // bound on e^(-tilt R) G(R) over R in [0, L]
+};
+
+// The samplers of earlier split-ups, by collision count, minimum fraction and large-x power:
+// a sampler depends on nothing else and draws nothing while it is prepared, so one kept is one
+// made anew. A beam hadron of one energy splits with the same minimum fraction in every
+// collision, and its split-ups then skip the tilt's choice and the envelopes. Not for use on
+// two threads at once.
+class HxSoftFractionSamplerCache {
+public:
+  // Those of HxSoftFractionSampler::ForCollisions, valid until a call with other arguments.
+  const HxSoftFractionSampler& ForCollisions(int n, double anXmin, double largeXPower);
+
+private:
+  // Enough for the collision counts of one beam; beyond, the least used entry is replaced.
+  static constexpr std::size_t kEntries = 64;
+  struct Entry {
+    int n;
+    double anXmin;
+    double largeXPower;
+    long uses; // lookups it answered
+    HxSoftFractionSampler sampler;
+  };
+  std::vector<Entry> entries;
 };
 
 #endif

@@ -490,6 +490,16 @@ void CheckSoftSplitUps(const SoftCase& c, int events) {
     const Taken taken = TakeAll(*hadron);
     ASSERT_EQ(static_cast<std::size_t>(c.collisions), taken.partons.size());
     ASSERT_EQ(static_cast<std::size_t>(c.collisions), taken.antiPartons.size());
+    // Sea pair k: the k-th antiparton given and the k-th parton from the end (the queues
+    // give partons last made first, antipartons first made first), a light quark and its
+    // antiquark of opposite colour.
+    for (int k = 0; k + 1 < c.collisions; ++k) {
+      const HxParton& quark = *taken.partons[c.collisions - 1 - k];
+      const HxParton& antiQuark = *taken.antiPartons[k];
+      ASSERT_TRUE(quark.GetPDGcode() >= 1 && quark.GetPDGcode() <= 3) << k;
+      ASSERT_EQ(-quark.GetPDGcode(), antiQuark.GetPDGcode()) << k;
+      ASSERT_EQ(-quark.GetColour(), antiQuark.GetColour()) << k;
+    }
     double sumX = 0.;
     HepLorentzVector sum;
     for (const Partons* side : {&taken.partons, &taken.antiPartons}) {

@@ -634,4 +634,52 @@ TEST(SoftSplitUpFractions, NoRoomLeftStillSumsToOneAboveTheMinimum) {
   }
 }
 
+TEST(SoftFractionSamplerCache, KeptSamplersDrawTheNumbersOfFreshOnes) {
+  // Written (n = 3) and tilted (n = 12) samplers, asked for twice: the second time from the
+  // cache, with the passes, draw for draw, of one made anew.
+  HxSoftFractionSamplerCache cache;
+  for (int n : {3, 12}) {
+    SCOPED_TRACE(n);
+    const double anXmin = ShrunkMinimum(kMin100GeV, n);
+    const Sampler* first = &cache.ForCollisions(n, anXmin, 2.5);
+    const Sampler& kept = cache.ForCollisions(n, anXmin, 2.5);
+    EXPECT_EQ(first, &kept);
+    const Sampler fresh = Sampler::ForCollisions(n, anXmin, 2.5);
+    EXPECT_EQ(fresh.IsTilted(), kept.IsTilted());
+    CLHEP::MTwistEngine e1(7);
+    CLHEP::MTwistEngine e2(7);
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int pass = 0; pass < 200; ++pass) {
+      const bool keptA = kept.TrySampleFractions(e1, a);
+      ASSERT_EQ(keptA, fresh.TrySampleFractions(e2, b));
+      if (keptA) {
+        ASSERT_EQ(a, b);
+      }
+    }
+    EXPECT_EQ(e1.flat(), e2.flat());
+  }
+}
+
+TEST(SoftFractionSamplerCache, OneOffEnergiesDoNotPushOutTheBeamsSamplers) {
+  // The beam's samplers, used twice each, then many more one-off minimum fractions than the
+  // cache holds: the beam's are still the ones kept.
+  HxSoftFractionSamplerCache cache;
+  const double beam = ShrunkMinimum(kMin100GeV, 8);
+  std::vector<const Sampler*> kept;
+  for (int n = 1; n <= 8; ++n) {
+    kept.push_back(&cache.ForCollisions(n, beam, 2.5));
+    cache.ForCollisions(n, beam, 2.5);
+  }
+  for (int i = 0; i < 200; ++i) {
+    cache.ForCollisions(1 + i % 8, beam * (1.0 - 1e-4 * (i + 1)), 2.5);
+  }
+  for (int n = 1; n <= 8; ++n) {
+    // Still in its place, not overwritten by another.
+    EXPECT_EQ(beam, kept[n - 1]->MinimumFraction()) << n;
+    EXPECT_EQ(2 * n - 1, kept[n - 1]->Draws()) << n;
+    EXPECT_EQ(kept[n - 1], &cache.ForCollisions(n, beam, 2.5)) << n;
+  }
+}
+
 } // namespace
