@@ -23,6 +23,15 @@
 #include <emmintrin.h>
 #endif
 
+// The vectorised passes of Init, built twice by GCC on x86-64: for processors with 256-bit
+// vectors and for the rest, the choice made once when the library is loaded. Neither uses
+// fused multiply-adds (the file is built without contraction), so both give the same numbers.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define HX_VECTOR_PASS [[gnu::target_clones("avx2", "default")]]
+#else
+#define HX_VECTOR_PASS
+#endif
+
 namespace {
 
 // Hard-core distance between nucleon centres.
@@ -79,17 +88,11 @@ inline CosSin CosSinOfTurn(const CircleNode* __restrict circle, double v) {
   return {cosine * cosDelta - sine * sinDelta, sine * cosDelta + cosine * sinDelta};
 }
 
-// v[i] = sqrt(v[i]) for n non-negative numbers: two at a time where the processor has the
-// instruction. A square root costs as much as a dozen multiplications, and the compiler does
-// not vectorise std::sqrt, which may have to set errno.
-inline void TakeSquareRoots(double* v, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 2 <= n; i += 2) {
-    _mm_storeu_pd(v + i, _mm_sqrt_pd(_mm_loadu_pd(v + i)));
-  }
-#endif
-  for (; i < n; ++i) {
+// v[i] = sqrt(v[i]) for n non-negative numbers, a pass of its own like those below. A square root
+// costs as much as a dozen multiplications; the file is built without errno for the maths
+// functions, so that the compiler vectorises std::sqrt, which is correctly rounded at any width.
+HX_VECTOR_PASS [[gnu::noinline]] void TakeSquareRoots(double* __restrict v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
     v[i] = std::sqrt(v[i]);
   }
 }
@@ -147,12 +150,11 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 
 // x, y, z[i]: the vector of length scale * r[i] along the direction of polar[i], azimuth[i],
 // given root[i] = sqrt(polar[i] (1 - polar[i])).
-[[gnu::noinline]] void AlongDirections(const CircleNode* __restrict circle,
-                                       const double* __restrict polar,
-                                       const double* __restrict azimuth,
-                                       const double* __restrict root, const double* __restrict r,
-                                       double scale, std::size_t n, double* __restrict x,
-                                       double* __restrict y, double* __restrict z) {
+HX_VECTOR_PASS [[gnu::noinline]] void
+AlongDirections(const CircleNode* __restrict circle, const double* __restrict polar,
+                const double* __restrict azimuth, const double* __restrict root,
+                const double* __restrict r, double scale, std::size_t n, double* __restrict x,
+                double* __restrict y, double* __restrict z) {
   for (std::size_t i = 0; i < n; ++i) {
     const Vector v = AlongDirection(circle, polar[i], azimuth[i], root[i], scale * r[i]);
     x[i] = v.x;
@@ -162,10 +164,10 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 }
 
 // InUnitBall for the numbers u0, u1, u2[i].
-[[gnu::noinline]] void ToBallNumbers(const double* __restrict u0, const double* __restrict u1,
-                                     const double* __restrict u2, std::size_t n,
-                                     double* __restrict turn, double* __restrict cosine,
-                                     double* __restrict halfSineRoot) {
+HX_VECTOR_PASS [[gnu::noinline]] void
+ToBallNumbers(const double* __restrict u0, const double* __restrict u1, const double* __restrict u2,
+              std::size_t n, double* __restrict turn, double* __restrict cosine,
+              double* __restrict halfSineRoot) {
   for (std::size_t i = 0; i < n; ++i) {
     const BallNumbers b = InUnitBall(u0[i], u1[i], u2[i]);
     turn[i] = b.turn;
@@ -178,9 +180,10 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 // Fermi momentum of all nucleons (see NucleusData), in Newton's form at t = -1, 0, 1, 2. The
 // table reaches a step beyond the centre and two beyond the sampling radius, so that every r in
 // [0, sampling radius] has its four nodes without a clamp.
-[[gnu::noinline]] void FermiMomenta(const double* __restrict table, double inverseStep,
-                                    const double* __restrict r, const double* __restrict factor,
-                                    std::size_t n, double* __restrict p) {
+HX_VECTOR_PASS [[gnu::noinline]] void FermiMomenta(const double* __restrict table,
+                                                   double inverseStep, const double* __restrict r,
+                                                   const double* __restrict factor, std::size_t n,
+                                                   double* __restrict p) {
   for (std::size_t i = 0; i < n; ++i) {
     const double c = r[i] * inverseStep;
     const int k = static_cast<int>(c); // c >= 0: the floor
@@ -194,7 +197,7 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 }
 
 // x, y, z[i]: FromBallNumbers of length[i].
-[[gnu::noinline]] void
+HX_VECTOR_PASS [[gnu::noinline]] void
 FromBallNumbers(const CircleNode* __restrict circle, const double* __restrict turn,
                 const double* __restrict cosine, const double* __restrict root,
                 const double* __restrict length, std::size_t n, double* __restrict x,
@@ -208,9 +211,10 @@ FromBallNumbers(const CircleNode* __restrict circle, const double* __restrict tu
 }
 
 // v[i] -= shift for three arrays, and energy[i] = |v[i]|^2 + m[i]^2 for the roots.
-[[gnu::noinline]] void Balance(double sx, double sy, double sz, const double* __restrict m,
-                               std::size_t n, double* __restrict x, double* __restrict y,
-                               double* __restrict z, double* __restrict energy) {
+HX_VECTOR_PASS [[gnu::noinline]] void Balance(double sx, double sy, double sz,
+                                              const double* __restrict m, std::size_t n,
+                                              double* __restrict x, double* __restrict y,
+                                              double* __restrict z, double* __restrict energy) {
   for (std::size_t i = 0; i < n; ++i) {
     x[i] -= sx;
     y[i] -= sy;
