@@ -228,7 +228,9 @@ HX_VECTOR_PASS [[gnu::noinline]] void Balance(double sx, double sy, double sz,
 // integer parts k give the own cell k / 2 and the window's first cell (k - 1) / 2, both inside
 // the grid. Clamping is monotonic and shortens no distance, so two centres closer than the
 // hard core stay closer than one unit after it: along each axis the interval of +- 1 unit
-// around a position meets the two cells of its window at most.
+// around a position meets the two cells of its window at most, and along x, where the
+// occupation bits are a unit wide, the three units k - 1, k, k + 1. A window is kept as its
+// first unit along x, k - 1 in bits 0-5, and its first cell along y and z above them.
 constexpr std::uint32_t kGridCells = 32;
 inline std::uint32_t GridCoordinate(double v) {
   const double c = v * (1.0 / kMinimumDistance) + kGridCells;
@@ -241,7 +243,7 @@ struct GridPlace {
 };
 inline GridPlace PlaceInGrid(double x, double y, double z) {
   const std::uint32_t kx = GridCoordinate(x), ky = GridCoordinate(y), kz = GridCoordinate(z);
-  return {((kx - 1) >> 1) | ((ky - 1) >> 1) << 5 | ((kz - 1) >> 1) << 10,
+  return {(kx - 1) | ((ky - 1) >> 1) << 6 | ((kz - 1) >> 1) << 11,
           (kx >> 1) | (ky >> 1) << 5 | (kz >> 1) << 10};
 }
 // PlaceInGrid for n positions; two at a time where the processor has the instructions (the
@@ -267,8 +269,8 @@ inline GridPlace PlaceInGrid(double x, double y, double z) {
   for (; i + 2 <= n; i += 2) {
     const __m128i kx = coordinates(x + i), ky = coordinates(y + i), kz = coordinates(z + i);
     const __m128i w =
-        _mm_or_si128(_mm_or_si128(half(_mm_sub_epi32(kx, one), 0), half(_mm_sub_epi32(ky, one), 5)),
-                     half(_mm_sub_epi32(kz, one), 10));
+        _mm_or_si128(_mm_or_si128(_mm_sub_epi32(kx, one), half(_mm_sub_epi32(ky, one), 6)),
+                     half(_mm_sub_epi32(kz, one), 11));
     const __m128i c = _mm_or_si128(_mm_or_si128(half(kx, 0), half(ky, 5)), half(kz, 10));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(window + i), w);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + i), c);
@@ -410,20 +412,23 @@ void HxSampledNucleus::PrepareGrid(std::size_t n) {
 
 inline bool HxSampledNucleus::WindowIsEmpty(std::uint32_t window) const {
   // Four rows of occupation bits, from data that stays in the first-level cache.
-  const std::uint32_t* row = occupied.data() + (window >> 5);
-  const std::uint32_t bits = row[0] | row[1] | row[kGridCells] | row[kGridCells + 1];
-  return ((bits >> (window & 31)) & 3u) == 0;
+  const std::uint64_t* row = occupied.data() + (window >> 6);
+  const std::uint64_t bits = row[0] | row[1] | row[kGridCells] | row[kGridCells + 1];
+  return ((bits >> (window & 63)) & 7u) == 0;
 }
 
 bool HxSampledNucleus::HasNeighbourInCells(std::uint32_t window, double x, double y,
                                            double z) const {
-  // The occupied ones of the window's cells, by their bits: bit x + 2 y + 4 z of the window.
+  // The occupied units of the window, by their bits: unit u of row r (y, y + 1, z, z + 1) at
+  // bit u + 4 r. Two nucleons in one cell may send the loop to it twice, which does no harm.
   constexpr std::uint32_t g = kGridCells;
-  const std::uint32_t* row = occupied.data() + (window >> 5);
-  const std::uint32_t column = window & 31;
-  std::uint32_t filled = (row[0] >> column & 3u) | (row[1] >> column & 3u) << 2 |
-                         (row[g] >> column & 3u) << 4 | (row[g + 1] >> column & 3u) << 6;
-  constexpr std::uint32_t offsets[8] = {0, 1, g, g + 1, g * g, g * g + 1, g * g + g, g * g + g + 1};
+  const std::uint32_t rows = window >> 6;
+  const std::uint32_t column = window & 63;
+  const std::uint64_t* row = occupied.data() + rows;
+  std::uint32_t filled =
+      static_cast<std::uint32_t>((row[0] >> column & 7u) | (row[1] >> column & 7u) << 4 |
+                                 (row[g] >> column & 7u) << 8 | (row[g + 1] >> column & 7u) << 12);
+  constexpr std::uint32_t offsets[4] = {0, 1, g, g + 1}; // in rows
   const double d2 = kMinimumDistance * kMinimumDistance;
   // Grid entries are nucleon indices plus one.
   auto distance2 = [this, x, y, z](std::size_t entry) {
@@ -434,7 +439,8 @@ bool HxSampledNucleus::HasNeighbourInCells(std::uint32_t window, double x, doubl
   };
   bool crowded = false;
   for (; filled != 0; filled &= filled - 1) {
-    const std::uint16_t entry = grid[window + offsets[__builtin_ctz(filled)]];
+    const auto bit = static_cast<std::uint32_t>(__builtin_ctz(filled));
+    const std::uint16_t entry = grid[(rows + offsets[bit >> 2]) << 5 | (column + (bit & 3u)) >> 1];
     if (distance2(entry & (kCrowded - 1u)) < d2) {
       return true;
     }
@@ -567,15 +573,17 @@ void HxSampledNucleus::PlaceWithGrid(const HxNuclearDensity& density, double sca
   PrepareGrid(n);
   PlacesInGrid(xs.data(), ys.data(), zs.data(), n, windows.data(), cells.data());
   std::uint16_t* cell = grid.data();
-  std::uint32_t* row = occupied.data();
+  std::uint64_t* row = occupied.data();
   const std::uint32_t* own = cells.data();
+  const std::uint32_t* window = windows.data();
   for (std::size_t i = 0; i < n; ++i) {
     // Most windows are empty; the others are measured, and the nucleon perhaps drawn again.
-    if (!WindowIsEmpty(windows[i])) {
+    if (!WindowIsEmpty(window[i])) {
       PlaceInCrowd(i, density, scale, engine);
     }
+    // The row of the own cell, at the unit after the window's first (see GridCoordinate).
     const std::uint32_t c = own[i];
-    row[c >> 5] |= std::uint32_t{1} << (c & 31);
+    row[c >> 5] |= std::uint64_t{2} << (window[i] & 63);
     const auto entry = static_cast<std::uint16_t>(i + 1);
     if (cell[c] == 0) {
       cell[c] = entry;
