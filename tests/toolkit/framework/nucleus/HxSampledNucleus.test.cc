@@ -22,6 +22,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -488,6 +489,49 @@ TEST(HxSampledNucleus, HardCoreHoldsBeyondTheGrid) {
     }
   }
   EXPECT_GE(nearest, 0.4 * fm);
+}
+
+TEST(HxSampledNucleus, HardCoreHoldsAcrossTheGridsUnitsAlongX) {
+  // The grid marks occupation in units of the hard core along x. Nucleon 1 starts just inside
+  // the hard core of nucleon 0 along the x axis, from the start, the middle and the end of a
+  // unit and on either side of it: it must be drawn again every time.
+  const int A = 208, Z = 82;
+  const HxNuclearDensity density = HxNuclearDensity::ForNucleus(A, Z);
+  const double scale = std::sqrt(static_cast<double>(A) / (A - 1));
+  // The number whose radius puts a nucleon on the x axis at x (by bisection: r(u) increases).
+  auto numberAt = [&](double x) {
+    double low = 0.0, high = 1.0 - 1e-12;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (low + high);
+      (scale * density.SampleRadius(mid) < x ? low : high) = mid;
+    }
+    return high;
+  };
+  const double unit = 0.4 * fm;
+  for (const double where : {0.02, 0.5, 0.98}) {
+    for (const double separation : {0.39 * fm, -0.39 * fm, 0.2 * fm}) {
+      SCOPED_TRACE(testing::Message() << "at " << where << " of a unit, " << separation / fm);
+      CLHEP::MTwistEngine spread(11);
+      std::vector<double> block(3 * A);
+      for (double& u : block) {
+        u = spread.flat();
+      }
+      const double u0 = numberAt((3.0 + where) * unit);
+      const double u1 = numberAt(scale * density.SampleRadius(u0) + separation);
+      for (const auto& [i, u] : {std::pair<int, double>{0, u0}, {1, u1}}) {
+        block[i] = u;           // radius
+        block[A + i] = 0.5;     // cos theta = 0
+        block[2 * A + i] = 0.0; // phi = 0
+      }
+      PrefixEngine engine(block);
+      const HxScopedEngine installed(engine);
+      HxSampledNucleus nucleus;
+      nucleus.Init(A, Z);
+      const std::vector<HxNucleon>& n = nucleus.GetNucleons();
+      EXPECT_GE(engine.redraws, 1);
+      EXPECT_GE((n[1].GetPosition() - n[0].GetPosition()).mag(), unit);
+    }
+  }
 }
 
 // An engine that fails at the given call for three numbers (a redrawn position), as a

@@ -37,7 +37,17 @@ public:
     bool atRest;
     double gamma; // 1 / sqrt(1 - v^2)
   };
-  CLHEP::HepLorentzVector GetBoundMomentum(const NucleusMotion& motion) const;
+  // Inline: the selection binds every nucleon of a collision through it.
+  CLHEP::HepLorentzVector GetBoundMomentum(const NucleusMotion& motion) const {
+    if (motion.atRest) {
+      return CLHEP::HepLorentzVector(momentum.vect(), momentum.e() - bindingEnergy);
+    }
+    // Boosting to the nucleus frame, lowering E by B there and boosting back subtracts B times
+    // the four-velocity of that frame.
+    const double gammaB = motion.gamma * bindingEnergy;
+    return CLHEP::HepLorentzVector(momentum.vect() - gammaB * motion.velocity,
+                                   momentum.e() - gammaB);
+  }
 
   // Not owned. Non-null marks the nucleon as wounded; after the collision has been built
   // the hadron is gone and the pointer must not be followed.

@@ -145,12 +145,13 @@ private:
   // The hard-core grid: 32^3 cells two hard cores wide around the origin, index
   // x + 32 y + 1024 z; positions beyond its +-12.8 fm are clamped into the border cells. Each
   // cell holds the index plus one of the first nucleon placed in it (0 when empty) and, in its
-  // top bit, whether a later one shares it; those few go to the overflow list. A bit per cell,
-  // a row along x in one word, tells at a glance whether a window of cells holds any nucleon.
+  // top bit, whether a later one shares it; those few go to the overflow list. Occupation bits
+  // half a cell wide along x, a row of 64 in one word per y and z cell, tell at a glance whether
+  // the three hard cores along x around a position, two cells along y and z, hold any nucleon.
   std::vector<std::uint16_t> grid;
-  std::vector<std::uint32_t> occupied;
-  // Of each nucleon's current attempt: the first cell of the 2 x 2 x 2 window that holds every
-  // point within the hard core of it, and its own cell.
+  std::vector<std::uint64_t> occupied;
+  // Of each nucleon's current attempt: the window that holds every point within the hard core
+  // of it (its first half cell along x, first cells along y and z), and its own cell.
   std::vector<std::uint32_t> windows, cells;
   std::vector<std::uint32_t> overflow; // indices plus one
   bool gridInUse = false;              // between PrepareGrid and ClearGrid

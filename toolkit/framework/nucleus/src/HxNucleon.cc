@@ -14,13 +14,3 @@ HxNucleon::NucleusMotion::NucleusMotion(const CLHEP::Hep3Vector& v)
 CLHEP::HepLorentzVector HxNucleon::GetBoundMomentum(const CLHEP::Hep3Vector& v) const {
   return GetBoundMomentum(NucleusMotion(v));
 }
-
-CLHEP::HepLorentzVector HxNucleon::GetBoundMomentum(const NucleusMotion& motion) const {
-  if (motion.atRest) {
-    return CLHEP::HepLorentzVector(momentum.vect(), momentum.e() - bindingEnergy);
-  }
-  // Boosting to the nucleus frame, lowering E by B there and boosting back subtracts B times
-  // the four-velocity of that frame.
-  const double gammaB = motion.gamma * bindingEnergy;
-  return CLHEP::HepLorentzVector(momentum.vect() - gammaB * motion.velocity, momentum.e() - gammaB);
-}

@@ -23,6 +23,15 @@
 #include <emmintrin.h>
 #endif
 
+// The vectorised passes of Init, built twice by GCC on x86-64: for processors with 256-bit
+// vectors and for the rest, the choice made once when the library is loaded. Neither uses
+// fused multiply-adds (the file is built without contraction), so both give the same numbers.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define HX_VECTOR_PASS [[gnu::target_clones("avx2", "default")]]
+#else
+#define HX_VECTOR_PASS
+#endif
+
 namespace {
 
 // Hard-core distance between nucleon centres.
@@ -79,17 +88,11 @@ inline CosSin CosSinOfTurn(const CircleNode* __restrict circle, double v) {
   return {cosine * cosDelta - sine * sinDelta, sine * cosDelta + cosine * sinDelta};
 }
 
-// v[i] = sqrt(v[i]) for n non-negative numbers: two at a time where the processor has the
-// instruction. A square root costs as much as a dozen multiplications, and the compiler does
-// not vectorise std::sqrt, which may have to set errno.
-inline void TakeSquareRoots(double* v, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 2 <= n; i += 2) {
-    _mm_storeu_pd(v + i, _mm_sqrt_pd(_mm_loadu_pd(v + i)));
-  }
-#endif
-  for (; i < n; ++i) {
+// v[i] = sqrt(v[i]) for n non-negative numbers, a pass of its own like those below. A square root
+// costs as much as a dozen multiplications; the file is built without errno for the maths
+// functions, so that the compiler vectorises std::sqrt, which is correctly rounded at any width.
+HX_VECTOR_PASS [[gnu::noinline]] void TakeSquareRoots(double* __restrict v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
     v[i] = std::sqrt(v[i]);
   }
 }
@@ -147,12 +150,11 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 
 // x, y, z[i]: the vector of length scale * r[i] along the direction of polar[i], azimuth[i],
 // given root[i] = sqrt(polar[i] (1 - polar[i])).
-[[gnu::noinline]] void AlongDirections(const CircleNode* __restrict circle,
-                                       const double* __restrict polar,
-                                       const double* __restrict azimuth,
-                                       const double* __restrict root, const double* __restrict r,
-                                       double scale, std::size_t n, double* __restrict x,
-                                       double* __restrict y, double* __restrict z) {
+HX_VECTOR_PASS [[gnu::noinline]] void
+AlongDirections(const CircleNode* __restrict circle, const double* __restrict polar,
+                const double* __restrict azimuth, const double* __restrict root,
+                const double* __restrict r, double scale, std::size_t n, double* __restrict x,
+                double* __restrict y, double* __restrict z) {
   for (std::size_t i = 0; i < n; ++i) {
     const Vector v = AlongDirection(circle, polar[i], azimuth[i], root[i], scale * r[i]);
     x[i] = v.x;
@@ -162,10 +164,10 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 }
 
 // InUnitBall for the numbers u0, u1, u2[i].
-[[gnu::noinline]] void ToBallNumbers(const double* __restrict u0, const double* __restrict u1,
-                                     const double* __restrict u2, std::size_t n,
-                                     double* __restrict turn, double* __restrict cosine,
-                                     double* __restrict halfSineRoot) {
+HX_VECTOR_PASS [[gnu::noinline]] void
+ToBallNumbers(const double* __restrict u0, const double* __restrict u1, const double* __restrict u2,
+              std::size_t n, double* __restrict turn, double* __restrict cosine,
+              double* __restrict halfSineRoot) {
   for (std::size_t i = 0; i < n; ++i) {
     const BallNumbers b = InUnitBall(u0[i], u1[i], u2[i]);
     turn[i] = b.turn;
@@ -178,9 +180,10 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 // Fermi momentum of all nucleons (see NucleusData), in Newton's form at t = -1, 0, 1, 2. The
 // table reaches a step beyond the centre and two beyond the sampling radius, so that every r in
 // [0, sampling radius] has its four nodes without a clamp.
-[[gnu::noinline]] void FermiMomenta(const double* __restrict table, double inverseStep,
-                                    const double* __restrict r, const double* __restrict factor,
-                                    std::size_t n, double* __restrict p) {
+HX_VECTOR_PASS [[gnu::noinline]] void FermiMomenta(const double* __restrict table,
+                                                   double inverseStep, const double* __restrict r,
+                                                   const double* __restrict factor, std::size_t n,
+                                                   double* __restrict p) {
   for (std::size_t i = 0; i < n; ++i) {
     const double c = r[i] * inverseStep;
     const int k = static_cast<int>(c); // c >= 0: the floor
@@ -194,7 +197,7 @@ inline Vector FromBallNumbers(const CircleNode* circle, double turn, double cosi
 }
 
 // x, y, z[i]: FromBallNumbers of length[i].
-[[gnu::noinline]] void
+HX_VECTOR_PASS [[gnu::noinline]] void
 FromBallNumbers(const CircleNode* __restrict circle, const double* __restrict turn,
                 const double* __restrict cosine, const double* __restrict root,
                 const double* __restrict length, std::size_t n, double* __restrict x,
@@ -208,9 +211,10 @@ FromBallNumbers(const CircleNode* __restrict circle, const double* __restrict tu
 }
 
 // v[i] -= shift for three arrays, and energy[i] = |v[i]|^2 + m[i]^2 for the roots.
-[[gnu::noinline]] void Balance(double sx, double sy, double sz, const double* __restrict m,
-                               std::size_t n, double* __restrict x, double* __restrict y,
-                               double* __restrict z, double* __restrict energy) {
+HX_VECTOR_PASS [[gnu::noinline]] void Balance(double sx, double sy, double sz,
+                                              const double* __restrict m, std::size_t n,
+                                              double* __restrict x, double* __restrict y,
+                                              double* __restrict z, double* __restrict energy) {
   for (std::size_t i = 0; i < n; ++i) {
     x[i] -= sx;
     y[i] -= sy;
@@ -224,7 +228,9 @@ FromBallNumbers(const CircleNode* __restrict circle, const double* __restrict tu
 // integer parts k give the own cell k / 2 and the window's first cell (k - 1) / 2, both inside
 // the grid. Clamping is monotonic and shortens no distance, so two centres closer than the
 // hard core stay closer than one unit after it: along each axis the interval of +- 1 unit
-// around a position meets the two cells of its window at most.
+// around a position meets the two cells of its window at most, and along x, where the
+// occupation bits are a unit wide, the three units k - 1, k, k + 1. A window is kept as its
+// first unit along x, k - 1 in bits 0-5, and its first cell along y and z above them.
 constexpr std::uint32_t kGridCells = 32;
 inline std::uint32_t GridCoordinate(double v) {
   const double c = v * (1.0 / kMinimumDistance) + kGridCells;
@@ -237,7 +243,7 @@ struct GridPlace {
 };
 inline GridPlace PlaceInGrid(double x, double y, double z) {
   const std::uint32_t kx = GridCoordinate(x), ky = GridCoordinate(y), kz = GridCoordinate(z);
-  return {((kx - 1) >> 1) | ((ky - 1) >> 1) << 5 | ((kz - 1) >> 1) << 10,
+  return {(kx - 1) | ((ky - 1) >> 1) << 6 | ((kz - 1) >> 1) << 11,
           (kx >> 1) | (ky >> 1) << 5 | (kz >> 1) << 10};
 }
 // PlaceInGrid for n positions; two at a time where the processor has the instructions (the
@@ -263,8 +269,8 @@ inline GridPlace PlaceInGrid(double x, double y, double z) {
   for (; i + 2 <= n; i += 2) {
     const __m128i kx = coordinates(x + i), ky = coordinates(y + i), kz = coordinates(z + i);
     const __m128i w =
-        _mm_or_si128(_mm_or_si128(half(_mm_sub_epi32(kx, one), 0), half(_mm_sub_epi32(ky, one), 5)),
-                     half(_mm_sub_epi32(kz, one), 10));
+        _mm_or_si128(_mm_or_si128(_mm_sub_epi32(kx, one), half(_mm_sub_epi32(ky, one), 6)),
+                     half(_mm_sub_epi32(kz, one), 11));
     const __m128i c = _mm_or_si128(_mm_or_si128(half(kx, 0), half(ky, 5)), half(kz, 10));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(window + i), w);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(cell + i), c);
@@ -406,20 +412,23 @@ void HxSampledNucleus::PrepareGrid(std::size_t n) {
 
 inline bool HxSampledNucleus::WindowIsEmpty(std::uint32_t window) const {
   // Four rows of occupation bits, from data that stays in the first-level cache.
-  const std::uint32_t* row = occupied.data() + (window >> 5);
-  const std::uint32_t bits = row[0] | row[1] | row[kGridCells] | row[kGridCells + 1];
-  return ((bits >> (window & 31)) & 3u) == 0;
+  const std::uint64_t* row = occupied.data() + (window >> 6);
+  const std::uint64_t bits = row[0] | row[1] | row[kGridCells] | row[kGridCells + 1];
+  return ((bits >> (window & 63)) & 7u) == 0;
 }
 
 bool HxSampledNucleus::HasNeighbourInCells(std::uint32_t window, double x, double y,
                                            double z) const {
-  // The occupied ones of the window's cells, by their bits: bit x + 2 y + 4 z of the window.
+  // The occupied units of the window, by their bits: unit u of row r (y, y + 1, z, z + 1) at
+  // bit u + 4 r. Two nucleons in one cell may send the loop to it twice, which does no harm.
   constexpr std::uint32_t g = kGridCells;
-  const std::uint32_t* row = occupied.data() + (window >> 5);
-  const std::uint32_t column = window & 31;
-  std::uint32_t filled = (row[0] >> column & 3u) | (row[1] >> column & 3u) << 2 |
-                         (row[g] >> column & 3u) << 4 | (row[g + 1] >> column & 3u) << 6;
-  constexpr std::uint32_t offsets[8] = {0, 1, g, g + 1, g * g, g * g + 1, g * g + g, g * g + g + 1};
+  const std::uint32_t rows = window >> 6;
+  const std::uint32_t column = window & 63;
+  const std::uint64_t* row = occupied.data() + rows;
+  std::uint32_t filled =
+      static_cast<std::uint32_t>((row[0] >> column & 7u) | (row[1] >> column & 7u) << 4 |
+                                 (row[g] >> column & 7u) << 8 | (row[g + 1] >> column & 7u) << 12);
+  constexpr std::uint32_t offsets[4] = {0, 1, g, g + 1}; // in rows
   const double d2 = kMinimumDistance * kMinimumDistance;
   // Grid entries are nucleon indices plus one.
   auto distance2 = [this, x, y, z](std::size_t entry) {
@@ -430,7 +439,8 @@ bool HxSampledNucleus::HasNeighbourInCells(std::uint32_t window, double x, doubl
   };
   bool crowded = false;
   for (; filled != 0; filled &= filled - 1) {
-    const std::uint16_t entry = grid[window + offsets[__builtin_ctz(filled)]];
+    const auto bit = static_cast<std::uint32_t>(__builtin_ctz(filled));
+    const std::uint16_t entry = grid[(rows + offsets[bit >> 2]) << 5 | (column + (bit & 3u)) >> 1];
     if (distance2(entry & (kCrowded - 1u)) < d2) {
       return true;
     }
@@ -563,15 +573,17 @@ void HxSampledNucleus::PlaceWithGrid(const HxNuclearDensity& density, double sca
   PrepareGrid(n);
   PlacesInGrid(xs.data(), ys.data(), zs.data(), n, windows.data(), cells.data());
   std::uint16_t* cell = grid.data();
-  std::uint32_t* row = occupied.data();
+  std::uint64_t* row = occupied.data();
   const std::uint32_t* own = cells.data();
+  const std::uint32_t* window = windows.data();
   for (std::size_t i = 0; i < n; ++i) {
     // Most windows are empty; the others are measured, and the nucleon perhaps drawn again.
-    if (!WindowIsEmpty(windows[i])) {
+    if (!WindowIsEmpty(window[i])) {
       PlaceInCrowd(i, density, scale, engine);
     }
+    // The row of the own cell, at the unit after the window's first (see GridCoordinate).
     const std::uint32_t c = own[i];
-    row[c >> 5] |= std::uint32_t{1} << (c & 31);
+    row[c >> 5] |= std::uint64_t{2} << (window[i] & 63);
     const auto entry = static_cast<std::uint16_t>(i + 1);
     if (cell[c] == 0) {
       cell[c] = entry;
