@@ -72,6 +72,8 @@ private:
   std::uint32_t TakeTempered();
   void CopyFrom(const CLHEP::MTwistEngine& engine);
   void CopyTo(CLHEP::MTwistEngine& engine) const;
+  template <class Operation> void ThroughCLHEP(Operation&& operation);
+  template <class Operation> void ThroughCLHEP(Operation&& operation) const;
 
   std::array<std::uint32_t, kWords> words{};
   std::array<double, kWords> numbers{};

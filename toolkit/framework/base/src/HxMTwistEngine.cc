@@ -142,58 +142,52 @@ void HxMTwistEngine::CopyTo(CLHEP::MTwistEngine& engine) const {
   engine.get(put());
 }
 
-// CLHEP's seeding starts from the engine's current state, so it is handed this one.
-void HxMTwistEngine::setSeed(long seed, int k) {
+// The seldom used operations run on a CLHEP engine in this one's state; those that change it
+// bring the state back. CLHEP's seeding starts from the engine's current state too.
+template <class Operation> void HxMTwistEngine::ThroughCLHEP(Operation&& operation) {
   CLHEP::MTwistEngine engine;
   CopyTo(engine);
-  engine.setSeed(seed, k);
+  operation(engine);
   CopyFrom(engine);
+}
+
+template <class Operation> void HxMTwistEngine::ThroughCLHEP(Operation&& operation) const {
+  CLHEP::MTwistEngine engine;
+  CopyTo(engine);
+  operation(engine);
+}
+
+void HxMTwistEngine::setSeed(long seed, int k) {
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.setSeed(seed, k); });
 }
 
 void HxMTwistEngine::setSeeds(const long* seeds, int k) {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  engine.setSeeds(seeds, k);
-  CopyFrom(engine);
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.setSeeds(seeds, k); });
 }
 
 void HxMTwistEngine::saveStatus(const char filename[]) const {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  engine.saveStatus(filename);
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.saveStatus(filename); });
 }
 
 void HxMTwistEngine::restoreStatus(const char filename[]) {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  engine.restoreStatus(filename);
-  CopyFrom(engine);
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.restoreStatus(filename); });
 }
 
 void HxMTwistEngine::showStatus() const {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  engine.showStatus();
+  ThroughCLHEP([](CLHEP::MTwistEngine& e) { e.showStatus(); });
 }
 
 std::ostream& HxMTwistEngine::put(std::ostream& os) const {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  return engine.put(os);
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.put(os); });
+  return os;
 }
 
 std::istream& HxMTwistEngine::get(std::istream& is) {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  engine.get(is);
-  CopyFrom(engine);
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.get(is); });
   return is;
 }
 
 std::istream& HxMTwistEngine::getState(std::istream& is) {
-  CLHEP::MTwistEngine engine;
-  CopyTo(engine);
-  engine.getState(is);
-  CopyFrom(engine);
+  ThroughCLHEP([&](CLHEP::MTwistEngine& e) { e.getState(is); });
   return is;
 }
