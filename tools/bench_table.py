@@ -201,8 +201,9 @@ def table(args, build_dir):
             shares = ["-"] * (len(STAGES) + 1)
         lines.append("| %s | %s | %s | %s |" % (label, rate, per_event, " | ".join(shares)))
     lines.append("")
-    lines.append("Components (`bench/HxSampledNucleus.bench.cc`, "
-                 "`bench/HxQGSMSplitableHadron.bench.cc`):")
+    files = ", ".join("`bench/%s.bench.cc`" % exe[len("bench_"):]
+                      for exe in dict.fromkeys(c[1] for c in COMPONENTS))
+    lines.append("Components (%s):" % files)
     lines.append("")
     lines.append("| Component | time | per nucleon |")
     lines.append("|---|---|---|")
