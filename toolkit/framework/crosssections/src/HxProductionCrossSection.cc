@@ -217,11 +217,6 @@ bool HxProductionCrossSection::BoundNucleons(HxV3DNucleus& nucleus,
   x.resize(n);
   y.resize(n);
   s.resize(n);
-  // HxNucleon::GetBoundMomentum written out, its p - gamma B (v, 1) with gamma B = B and v = 0
-  // for a nucleus at rest giving the same numbers: a call per nucleon would cost more than
-  // the rest of its s.
-  const double gamma = motion.atRest ? 1.0 : motion.gamma;
-  const CLHEP::Hep3Vector v = motion.atRest ? CLHEP::Hep3Vector() : motion.velocity;
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   bool nan = false;
@@ -229,13 +224,7 @@ bool HxProductionCrossSection::BoundNucleons(HxV3DNucleus& nucleus,
     const HxNucleon& nucleon = nucleons[i];
     x[i] = nucleon.GetPosition().x();
     y[i] = nucleon.GetPosition().y();
-    const CLHEP::HepLorentzVector& q = nucleon.Get4Momentum();
-    const double gammaB = gamma * nucleon.GetBindingEnergy();
-    const double px = p.x() + (q.x() - gammaB * v.x());
-    const double py = p.y() + (q.y() - gammaB * v.y());
-    const double pz = p.z() + (q.z() - gammaB * v.z());
-    const double e = p.e() + (q.e() - gammaB);
-    const double si = e * e - (px * px + py * py + pz * pz);
+    const double si = (p + nucleon.GetBoundMomentum(motion)).mag2(); // as the selection has it
     s[i] = si;
     nan |= std::isnan(si);
     low = std::min(low, si);
