@@ -54,18 +54,9 @@ std::uint64_t EventSeeder::Key(std::uint64_t eventIndex, std::uint64_t stream) c
 
 void EventSeeder::Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex,
                        std::uint64_t stream) const {
-  std::vector<unsigned long> state;
-  Seed(engine, eventIndex, stream, state);
-}
-
-void EventSeeder::Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream,
-                       std::vector<unsigned long>& state) const {
   // The engine's vector state: [engine id, mt[0..623], count]. Keeping the id from the engine
-  // itself and setting the count to 624 makes the first draw regenerate the whole block. Every
-  // word but the id is overwritten, so a buffer read from any MTwistEngine serves.
-  if (state.size() != kStateWords + 2) {
-    state = engine.put();
-  }
+  // itself and setting the count to 624 makes the first draw regenerate the whole block.
+  std::vector<unsigned long> state = engine.put();
   if (state.size() != kStateWords + 2) {
     throw std::logic_error("EventSeeder: unexpected MTwistEngine state size");
   }

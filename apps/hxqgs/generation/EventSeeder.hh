@@ -7,7 +7,6 @@
 #include "HxSplitMix64.hh"
 
 #include <cstdint>
-#include <vector>
 
 class HxMTwistEngine;
 namespace CLHEP {
@@ -32,11 +31,6 @@ public:
   // state; both then draw the same numbers.
   void Seed(HxMTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream) const;
   void Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream) const;
-  // The same, with the caller's buffer for the engine's state: reading the state out of the
-  // engine costs as much as the rest of the seeding, so a generator keeps the buffer across
-  // events.
-  void Seed(CLHEP::MTwistEngine& engine, std::uint64_t eventIndex, std::uint64_t stream,
-            std::vector<unsigned long>& state) const;
 
   // A small uniform generator on one stream, for draws that must not touch the model's engine.
   class Uniform {

@@ -79,18 +79,6 @@ TEST(EventSeeder, TheDriversEngineDrawsWhatCLHEPsDraws) {
   }
 }
 
-TEST(EventSeeder, AReusedStateBufferSeedsAsAFreshOne) {
-  const EventSeeder seeder(42);
-  CLHEP::MTwistEngine fresh;
-  CLHEP::MTwistEngine reused(55);
-  std::vector<unsigned long> buffer;
-  seeder.Seed(reused, 3, EventSeeder::ModelStream, buffer); // fills the buffer
-  reused.flat();
-  seeder.Seed(fresh, 17, EventSeeder::ModelStream);
-  seeder.Seed(reused, 17, EventSeeder::ModelStream, buffer);
-  EXPECT_EQ(Draws(fresh, 2000), Draws(reused, 2000));
-}
-
 TEST(EventSeeder, NeighbouringSeedsIndicesAndStreamsGiveUnrelatedEngines) {
   std::set<double> firsts;
   std::set<std::uint64_t> keys;
