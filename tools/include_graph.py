@@ -20,6 +20,7 @@ SUFFIXES = (".cc", ".hh", ".inc")
 ROOMS = [
     ("toolkit/particles", r"toolkit/particles/"),
     ("toolkit/framework", r"toolkit/framework/"),
+    ("fragmentation", r"fragmentation/"),
     ("library/detail", r"include/detail/"),
     ("library", r"(include|src)/"),
     ("driver", r"apps/hxqgs/"),
@@ -33,6 +34,7 @@ ROOM_NAMES = [r for r, _ in ROOMS]
 FOLDERS = {
     "toolkit/particles": "toolkit/particles/",
     "toolkit/framework": "toolkit/framework/",
+    "fragmentation": "fragmentation/",
     "library/detail": "include/detail/",
     "library": "include/, src/",
     "driver": "apps/hxqgs/",
@@ -44,21 +46,23 @@ FOLDERS = {
 }
 
 # The doors: which rooms a room may include. The toolkit knows nothing of the library, the
-# library nothing of the driver; include/detail is the library's own, seen by nothing that is
+# library nothing of the driver; fragmentation knows the toolkit only, and the library nothing
+# of it; include/detail is the library's own, seen by nothing that is
 # installed or user-facing; tests, benchmarks and fuzzers may reach any layer they exercise.
 TOOLKIT = {"toolkit/particles", "toolkit/framework"}
 LIBRARY = TOOLKIT | {"library"}
 ALLOWED = {
     "toolkit/particles": {"toolkit/particles"},
     "toolkit/framework": TOOLKIT,
+    "fragmentation": TOOLKIT | {"fragmentation"},
     "library/detail": LIBRARY | {"library/detail"},
     "library": LIBRARY | {"library/detail"},
-    "driver": LIBRARY | {"driver"},
-    "python": LIBRARY | {"driver", "python"},
-    "examples": LIBRARY | {"examples"},
-    "tests": LIBRARY | {"library/detail", "driver", "tests"},
-    "bench": LIBRARY | {"library/detail", "driver", "bench"},
-    "fuzz": LIBRARY | {"driver", "fuzz", "tests"},
+    "driver": LIBRARY | {"fragmentation", "driver"},
+    "python": LIBRARY | {"fragmentation", "driver", "python"},
+    "examples": LIBRARY | {"fragmentation", "examples"},
+    "tests": LIBRARY | {"fragmentation", "library/detail", "driver", "tests"},
+    "bench": LIBRARY | {"fragmentation", "library/detail", "driver", "bench"},
+    "fuzz": LIBRARY | {"fragmentation", "driver", "fuzz", "tests"},
 }
 # Outside libraries by the first part of the included path; those not named are the standard
 # library's or the system's. CLHEP is everybody's; the rest belong to the rooms above the model.
@@ -77,6 +81,7 @@ MODEL_EXTERNALS = {"CLHEP"}
 ALLOWED_EXTERNAL = {
     "toolkit/particles": MODEL_EXTERNALS,
     "toolkit/framework": MODEL_EXTERNALS,
+    "fragmentation": MODEL_EXTERNALS,
     "library/detail": MODEL_EXTERNALS,
     "library": MODEL_EXTERNALS,
     "driver": MODEL_EXTERNALS | {"HepMC3", "CLI11", "json", "MPI"},
@@ -93,6 +98,9 @@ INCLUDE_DIRS = [
     "toolkit/framework/base/include",
     "toolkit/framework/nucleus/include",
     "toolkit/framework/crosssections/include",
+    "fragmentation/base/include",
+    "fragmentation/strings/include",
+    "fragmentation/decays/include",
     "apps/hxqgs",
     "tests/support",
     "fuzz",
@@ -234,7 +242,7 @@ def draw(edges, path):
     # Rows from the bottom of the house up; a room's arrows point down to what it includes.
     layout = {
         "toolkit/particles": (1.5, 0.0), "toolkit/framework": (4.5, 0.0),
-        "library": (2.2, 1.0), "library/detail": (5.2, 1.0),
+        "library": (2.2, 1.0), "library/detail": (5.2, 1.0), "fragmentation": (-0.2, 1.0),
         "driver": (0.9, 2.0), "examples": (4.0, 2.0),
         "python": (0.0, 3.0), "tests": (2.0, 3.0), "bench": (3.9, 3.0), "fuzz": (5.6, 3.0),
     }

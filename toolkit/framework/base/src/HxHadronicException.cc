@@ -1,4 +1,4 @@
-// The library's exception: reports the location and message on Hxcout when it is built.
+// The hadronic models' exception: reports the location and message on Hxcout when it is built.
 #include "HxHadronicException.hh"
 
 #include "HxException.hh"

@@ -1,5 +1,6 @@
-// The one exception the QGS library raises: an inconsistency from which the model cannot go
-// on. Building it reports the location and message on Hxcout at once.
+// The one exception the hadronic models raise (the QGS library and string fragmentation): an
+// inconsistency from which a model cannot go on. Building it reports the location and message
+// on Hxcout at once.
 #ifndef HxHadronicException_hh
 #define HxHadronicException_hh
 
