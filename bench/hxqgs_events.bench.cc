@@ -4,7 +4,7 @@
 #include "generation/CollisionGenerator.hh"
 #include "generation/EventSeeder.hh"
 #include "options/OptionParser.hh"
-#include "output/RunStatistics.hh"
+#include "analysis/RunStatistics.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"

@@ -336,9 +336,10 @@ ROOM_TEXT = {
     "fraction density and the tilted sampler of the soft split-up. They are not installed; the "
     "library's sources, the tests and the benchmarks include them, its headers do not.",
     "driver": "The program `hxqgs`, in namespace `hxqgs`: options and configuration "
-    "(`options/`), the collision generator around the library and the event loop with worker "
-    "processes and MPI ranks (`generation/`), run statistics, histograms and the output files "
-    "(summary.json, YODA, HepMC3; `output/`), with `Driver` and `main.cc` on top. Everything but "
+    "(`options/`), the collision generator around the library (`generation/`), run statistics "
+    "and histograms (`analysis/`), the output files (summary.json, YODA, HepMC3; `output/`), the "
+    "event loop with worker processes, MPI ranks, signals and progress (`runtime/`), with "
+    "`Driver` and `main.cc` on top. Everything but "
     "`main.cc` is the static library `hxqgs_core`. It may include the library and the toolkit; "
     "HepMC3, CLI11, JSON and MPI enter the house here.",
     "python": "The Python package `hxqgs`: the pybind11 module `_hxqgs` over "

@@ -2,17 +2,17 @@
 #include "Driver.hh"
 
 #include "generation/CollisionGenerator.hh"
-#include "generation/EventLoop.hh"
-#include "generation/RunPartition.hh"
+#include "runtime/EventLoop.hh"
+#include "runtime/MpiRanks.hh"
 #include "options/OptionParser.hh"
 #include "options/TextEscape.hh"
 #include "output/AtomicFile.hh"
 #include "output/HepMCWriter.hh"
-#include "output/InterruptFlag.hh"
+#include "runtime/InterruptFlag.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
-#include "output/ProgressMeter.hh"
-#include "output/RunStatistics.hh"
+#include "runtime/ProgressMeter.hh"
+#include "analysis/RunStatistics.hh"
 #include "output/RunSummary.hh"
 #include "output/YodaWriter.hh"
 
@@ -39,7 +39,7 @@ std::string FormatMomentum(double p) {
 }
 
 // An MPI rank writes its own HepMC3 file, which must not be overwritten unasked either.
-bool CheckRankFile(const OptionParser::Result& parsed, const RunPartition& partition,
+bool CheckRankFile(const OptionParser::Result& parsed, const MpiRanks& partition,
                    std::ostream& err) {
   const RunConfiguration& c = parsed.configuration;
   if (!parsed.run || c.hepmcPath.empty() || c.force) {
@@ -56,7 +56,7 @@ bool CheckRankFile(const OptionParser::Result& parsed, const RunPartition& parti
 }
 
 // Every rank has checked the outputs before any creates one. Empty: the run goes on.
-std::optional<int> AgreeOnOptions(const OptionParser::Result& parsed, RunPartition& partition,
+std::optional<int> AgreeOnOptions(const OptionParser::Result& parsed, MpiRanks& partition,
                                   std::ostream& err) {
   const bool everyRankParsed = partition.Agree(parsed.run && CheckRankFile(parsed, partition, err));
   if (!parsed.run) {
@@ -87,7 +87,7 @@ struct Driver::Session {
   const Driver& driver; // its streams, observer and plot script
   const OptionParser::Result& parsed;
   const RunConfiguration& c;
-  RunPartition& partition; // the whole run, or this rank's block of an MPI job
+  MpiRanks& partition; // the whole run, or this rank's block of an MPI job
   const InterruptFlag& interrupt;
   OutputDirectory& directory;
   std::unique_ptr<CollisionGenerator> generator;
@@ -110,7 +110,7 @@ struct Driver::Session {
 };
 
 int Driver::Run(int argc, const char* const* argv) {
-  RunPartition partition;
+  MpiRanks partition;
   const OptionParser::Result parsed = OptionParser::Parse(argc, argv, out, err);
   if (const std::optional<int> exitCode = AgreeOnOptions(parsed, partition, err)) {
     return *exitCode;
@@ -291,7 +291,7 @@ bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummar
     if (hepmc) {
       hepmc->Commit();
       run.hepmc =
-          partition.IsDistributed() ? RunPartition::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
+          partition.IsDistributed() ? MpiRanks::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
     }
   } catch (const std::exception& e) {
     Refuse(e.what(), ModelFailure);

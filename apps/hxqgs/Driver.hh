@@ -1,5 +1,5 @@
 // The hxqgs program: options, the event loop (EventLoop: progress, signals, worker
-// processes; RunPartition: MPI ranks), and the outputs (summary.json, histograms.yoda, HepMC3
+// processes; MpiRanks: MPI ranks), and the outputs (summary.json, histograms.yoda, HepMC3
 // file, plots), each written to a temporary file and renamed when complete, in an output
 // directory locked for the run.
 #ifndef hxqgs_Driver_hh

@@ -1,6 +1,6 @@
 // hxqgs: simulates collisions of a hadron or a photon with a nucleus in the QGS model.
 #include "Driver.hh"
-#include "generation/RunPartition.hh"
+#include "runtime/MpiRanks.hh"
 
 #include <iostream>
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   // One rank of an MPI job when started by mpirun (in a build with MPI).
-  const hxqgs::RunPartition::Session mpi(argc, argv);
+  const hxqgs::MpiRanks::Environment mpi(argc, argv);
   if (!mpi.GetError().empty()) {
     std::cerr << "hxqgs: error: " << mpi.GetError() << "\n";
     return hxqgs::Driver::BadInput;

@@ -2,7 +2,7 @@
 #include "HxEventArrays.hh"
 
 #include "options/RunConfiguration.hh"
-#include "output/RunStatistics.hh"
+#include "analysis/RunStatistics.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 

@@ -4,7 +4,7 @@
 
 #include "generation/CollisionGenerator.hh"
 #include "options/OptionParser.hh"
-#include "output/RunStatistics.hh"
+#include "analysis/RunStatistics.hh"
 #include "output/RunSummary.hh"
 
 #include "HxHadronicException.hh"

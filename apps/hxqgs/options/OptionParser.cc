@@ -2,7 +2,7 @@
 #include "options/OptionParser.hh"
 
 #include "Driver.hh"
-#include "generation/EventLoop.hh"
+#include "runtime/EventLoop.hh"
 #include "options/ElementTable.hh"
 #include "options/ProjectileTable.hh"
 #include "output/AtomicFile.hh"

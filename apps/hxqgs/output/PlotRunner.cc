@@ -1,8 +1,8 @@
 // Plot script launcher.
 #include "output/PlotRunner.hh"
 
-#include "output/InterruptFlag.hh"
-#include "output/SignalCleanup.hh"
+#include "runtime/InterruptFlag.hh"
+#include "runtime/SignalCleanup.hh"
 
 #include <csignal>
 

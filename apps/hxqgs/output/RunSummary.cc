@@ -4,8 +4,8 @@
 #include "HxStringMomentumBalance.hh"
 #include "options/RunConfiguration.hh"
 #include "options/TextEscape.hh"
-#include "output/Histogram1D.hh"
-#include "output/RunStatistics.hh"
+#include "analysis/Histogram1D.hh"
+#include "analysis/RunStatistics.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 

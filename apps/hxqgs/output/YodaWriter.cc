@@ -1,7 +1,7 @@
 // YODA text output of raw-sum histograms.
 #include "output/YodaWriter.hh"
 
-#include "output/Histogram1D.hh"
+#include "analysis/Histogram1D.hh"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The plot script: started without a shell, failures reported, and runs merged by their sums.
 #include "output/PlotRunner.hh"
 
-#include "output/Histogram1D.hh"
+#include "analysis/Histogram1D.hh"
 #include "output/YodaWriter.hh"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "output/YodaWriter.hh"
 
 #include "../YodaFormat.hh"
-#include "output/Histogram1D.hh"
+#include "analysis/Histogram1D.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Progress line of the driver.
-#include "output/ProgressMeter.hh"
+#include "runtime/ProgressMeter.hh"
 
 #include <chrono>
 #include <cmath>

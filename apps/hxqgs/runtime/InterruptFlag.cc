@@ -1,7 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP stop the run after the current event.
-#include "output/InterruptFlag.hh"
+#include "runtime/InterruptFlag.hh"
 
-#include "output/SignalCleanup.hh"
+#include "runtime/SignalCleanup.hh"
 
 namespace hxqgs {
 

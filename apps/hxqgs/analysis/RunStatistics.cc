@@ -1,5 +1,5 @@
 // Run statistics and their histograms.
-#include "output/RunStatistics.hh"
+#include "analysis/RunStatistics.hh"
 
 #include "options/RunConfiguration.hh"
 

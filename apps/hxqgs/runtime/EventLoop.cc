@@ -1,11 +1,11 @@
 // Event loop of the driver, in this process or in worker processes.
-#include "generation/EventLoop.hh"
+#include "runtime/EventLoop.hh"
 
 #include "generation/CollisionEvent.hh"
 #include "generation/CollisionGenerator.hh"
 #include "generation/EventRecord.hh"
-#include "output/InterruptFlag.hh"
-#include "output/ProgressMeter.hh"
+#include "runtime/InterruptFlag.hh"
+#include "runtime/ProgressMeter.hh"
 
 #include "HxScopedEngine.hh"
 #include "Hxcout.hh"

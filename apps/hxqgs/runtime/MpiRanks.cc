@@ -1,5 +1,5 @@
 // Share of a run of this process, and the gathering of the ranks' events on rank 0.
-#include "generation/RunPartition.hh"
+#include "runtime/MpiRanks.hh"
 
 #include "generation/CollisionEvent.hh"
 #include "generation/EventRecord.hh"
@@ -128,7 +128,7 @@ Decision Decide(const Report& mine, int rank, int size) {
 
 // A rank > 0: its spooled records in batches to rank 0, then an empty message as the end.
 void SendSpool(std::FILE* spool) {
-  std::vector<char> batch(RunPartition::BatchBytes);
+  std::vector<char> batch(MpiRanks::BatchBytes);
   if (spool != nullptr) {
     std::rewind(spool);
     for (std::size_t n; (n = std::fread(batch.data(), 1, batch.size(), spool)) > 0;) {
@@ -211,7 +211,7 @@ std::FILE* OpenSpool(std::string& error) {
 
 } // namespace
 
-RunPartition::Session::Session(int& argc, char**& argv) {
+MpiRanks::Environment::Environment(int& argc, char**& argv) {
 #ifdef HX_WITH_MPI
   if (LaunchedByMpirun()) {
     MPI_Init(&argc, &argv);
@@ -228,7 +228,7 @@ RunPartition::Session::Session(int& argc, char**& argv) {
 #endif
 }
 
-RunPartition::Session::~Session() {
+MpiRanks::Environment::~Environment() {
 #ifdef HX_WITH_MPI
   if (started) {
     MPI_Finalize();
@@ -236,7 +236,7 @@ RunPartition::Session::~Session() {
 #endif
 }
 
-RunPartition::RunPartition() {
+MpiRanks::MpiRanks() {
 #ifdef HX_WITH_MPI
   if (MpiRunning()) {
     MPI_Comm_rank(MPI_COMM_WORLD, &rank);
@@ -245,13 +245,13 @@ RunPartition::RunPartition() {
 #endif
 }
 
-RunPartition::~RunPartition() {
+MpiRanks::~MpiRanks() {
   if (spool != nullptr) {
     std::fclose(spool);
   }
 }
 
-bool RunPartition::Agree(bool ok) const {
+bool MpiRanks::Agree(bool ok) const {
 #ifdef HX_WITH_MPI
   if (IsDistributed()) {
     int mine = ok ? 1 : 0;
@@ -263,7 +263,7 @@ bool RunPartition::Agree(bool ok) const {
   return ok;
 }
 
-void RunPartition::Block(std::uint64_t firstEvent, std::uint64_t events, std::uint64_t& first,
+void MpiRanks::Block(std::uint64_t firstEvent, std::uint64_t events, std::uint64_t& first,
                          std::uint64_t& count) const {
   const auto r = static_cast<std::uint64_t>(rank);
   const auto n = static_cast<std::uint64_t>(size);
@@ -273,7 +273,7 @@ void RunPartition::Block(std::uint64_t firstEvent, std::uint64_t events, std::ui
   count = each + (r < extra ? 1 : 0);
 }
 
-std::string RunPartition::RankFileName(const std::string& hepmcPath, const std::string& k) {
+std::string MpiRanks::RankFileName(const std::string& hepmcPath, const std::string& k) {
   const std::string extension = ".hepmc3";
   const std::size_t slash = hepmcPath.find_last_of('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -285,14 +285,14 @@ std::string RunPartition::RankFileName(const std::string& hepmcPath, const std::
   return stem + ".rank" + k + extension;
 }
 
-std::string RunPartition::HepMCPath(const std::string& hepmcPath) const {
+std::string MpiRanks::HepMCPath(const std::string& hepmcPath) const {
   if (!IsDistributed() || hepmcPath.empty()) {
     return hepmcPath;
   }
   return RankFileName(hepmcPath, std::to_string(rank));
 }
 
-void RunPartition::Keep(const CollisionEvent& event) {
+void MpiRanks::Keep(const CollisionEvent& event) {
   if (!IsDistributed()) {
     return;
   }
@@ -315,7 +315,7 @@ void RunPartition::Keep(const CollisionEvent& event) {
   }
 }
 
-EventLoop::Outcome RunPartition::Gather(const EventLoop::Outcome& local,
+EventLoop::Outcome MpiRanks::Gather(const EventLoop::Outcome& local,
                                         const EventLoop::Consumer& consume) {
   if (!IsDistributed()) {
     return local;

@@ -1,5 +1,5 @@
 // Run statistics from events made by hand: kinds, balance, cross section, failures.
-#include "output/RunStatistics.hh"
+#include "analysis/RunStatistics.hh"
 
 #include "options/OptionParser.hh"
 

@@ -8,7 +8,7 @@
 
 #include "HxStringMomentumBalance.hh"
 #include "generation/CollisionEvent.hh"
-#include "output/Histogram1D.hh"
+#include "analysis/Histogram1D.hh"
 
 #include <cstdint>
 #include <vector>

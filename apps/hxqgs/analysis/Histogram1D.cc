@@ -1,5 +1,5 @@
 // Raw-sum histogram with arbitrary bin edges.
-#include "output/Histogram1D.hh"
+#include "analysis/Histogram1D.hh"
 
 #include <algorithm>
 #include <cmath>

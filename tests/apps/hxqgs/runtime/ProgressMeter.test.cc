@@ -1,5 +1,5 @@
 // Progress lines: in place on a terminal, every few seconds otherwise, none when quiet.
-#include "output/ProgressMeter.hh"
+#include "runtime/ProgressMeter.hh"
 
 #include <gtest/gtest.h>
 

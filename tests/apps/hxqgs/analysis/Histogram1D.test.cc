@@ -1,5 +1,5 @@
 // Raw-sum histograms: binning, under- and overflow, moments and exact addition.
-#include "output/Histogram1D.hh"
+#include "analysis/Histogram1D.hh"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the others' event records in index order into the statistics, so that summary and
 // histograms are those of one process; every rank writes its own HepMC3 file
 // <name>.rankK.hepmc3. Without MPI in the build, or outside mpirun, every call is trivial.
-#ifndef hxqgs_RunPartition_hh
-#define hxqgs_RunPartition_hh
+#ifndef hxqgs_MpiRanks_hh
+#define hxqgs_MpiRanks_hh
 
-#include "generation/EventLoop.hh"
+#include "runtime/EventLoop.hh"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,16 +16,16 @@ namespace hxqgs {
 
 class CollisionEvent;
 
-class RunPartition {
+class MpiRanks {
 public:
   // Starts MPI in main() when the program was launched by mpirun and the build has MPI;
   // finishes it when destroyed.
-  class Session {
+  class Environment {
   public:
-    Session(int& argc, char**& argv);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    Environment(int& argc, char**& argv);
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
 
     // Not empty when the program must not run: started by mpirun with several ranks in a build
     // without MPI, where every rank would run the whole job into the same outputs.
@@ -39,10 +39,10 @@ public:
   // Bytes of records sent from a rank to rank 0 in one message.
   static constexpr std::size_t BatchBytes = 1 << 20;
 
-  RunPartition();
-  ~RunPartition();
-  RunPartition(const RunPartition&) = delete;
-  RunPartition& operator=(const RunPartition&) = delete;
+  MpiRanks();
+  ~MpiRanks();
+  MpiRanks(const MpiRanks&) = delete;
+  MpiRanks& operator=(const MpiRanks&) = delete;
 
   int GetRank() const { return rank; }
   int GetSize() const { return size; }
