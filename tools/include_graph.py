@@ -332,6 +332,9 @@ ROOM_TEXT = {
     "diffraction (`HxQGSDiffractiveExcitation`, `HxSingleDiffractiveExcitation`), "
     "`HxPartonPair`, the string builders and `HxStringMomentumBalance`, the cross sections and "
     "`HxHadronicException`. Its headers are installed and may include only installed headers.",
+    "fragmentation": "String fragmentation and decays (`Hx::fragmentation`): strings of the "
+    "toolkit into hadrons and hadrons into their decay products. It knows the toolkit's "
+    "particles, strings, vectors and engine and nothing of the QGS model.",
     "library/detail": "Pieces of the library that are not its interface: the light-cone "
     "fraction density and the tilted sampler of the soft split-up. They are not installed; the "
     "library's sources, the tests and the benchmarks include them, its headers do not.",

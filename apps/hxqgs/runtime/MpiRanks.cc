@@ -264,7 +264,7 @@ bool MpiRanks::Agree(bool ok) const {
 }
 
 void MpiRanks::Block(std::uint64_t firstEvent, std::uint64_t events, std::uint64_t& first,
-                         std::uint64_t& count) const {
+                     std::uint64_t& count) const {
   const auto r = static_cast<std::uint64_t>(rank);
   const auto n = static_cast<std::uint64_t>(size);
   const std::uint64_t each = events / n;
@@ -316,7 +316,7 @@ void MpiRanks::Keep(const CollisionEvent& event) {
 }
 
 EventLoop::Outcome MpiRanks::Gather(const EventLoop::Outcome& local,
-                                        const EventLoop::Consumer& consume) {
+                                    const EventLoop::Consumer& consume) {
   if (!IsDistributed()) {
     return local;
   }
