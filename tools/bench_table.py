@@ -37,7 +37,7 @@ COLLISIONS = [
 ]
 STAGES = [("nucleus", "nucleus_%"), ("selection", "selection_%"), ("split-up", "splitup_%"),
           ("strings", "strings_%")]
-# (label, executable, benchmark name, per-item counter or None)
+# (label, executable, benchmark name, per-item counter (ns/nucleon, bytes/event) or None)
 COMPONENTS = [
     ("nucleus `Init`, C-12", "bench_HxSampledNucleus", "BM_Init/A:12/Z:6", "ns/nucleon"),
     ("nucleus `Init`, Cu-63", "bench_HxSampledNucleus", "BM_Init/A:63/Z:29", "ns/nucleon"),
@@ -57,6 +57,16 @@ COMPONENTS = [
      "BM_FlatArray<CLHEP::MTwistEngine>/624", None),
     ("array of 624 draws, `HxMTwistEngine`", "bench_HxMTwistEngine",
      "BM_FlatArray<HxMTwistEngine>/624", None),
+    ("string balance of a p + Pb event, 100 GeV/c (parton restore included)",
+     "bench_HxStringMomentumBalance", "BM_BalanceKeptWorkspace/pPb_100GeV_or_5TeV:0", None),
+    ("string balance of a p + Pb event, 5.02 TeV (parton restore included)",
+     "bench_HxStringMomentumBalance", "BM_BalanceKeptWorkspace/pPb_100GeV_or_5TeV:1", None),
+    ("parton restore alone, p + Pb, 100 GeV/c", "bench_HxStringMomentumBalance",
+     "BM_RestoreOnly/pPb_100GeV_or_5TeV:0", None),
+    ("production cross-section sample, p + Pb, 100 GeV/c, 4 rings",
+     "bench_HxProductionCrossSection", "Sample/p_Pb_100GeV/m:4/repeats:3", None),
+    ("event record through a pipe (encode, write, read, decode), p + Pb, 100 GeV/c",
+     "bench_hxqgs_event_record", "BM_PipeRoundTrip", "bytes/event"),
 ]
 
 
@@ -205,7 +215,7 @@ def table(args, build_dir):
                       for exe in dict.fromkeys(c[1] for c in COMPONENTS))
     lines.append("Components (%s):" % files)
     lines.append("")
-    lines.append("| Component | time | per nucleon |")
+    lines.append("| Component | time | per item |")
     lines.append("|---|---|---|")
     for label, _, name, counter in COMPONENTS:
         entry = parts.get(name)
@@ -213,9 +223,11 @@ def table(args, build_dir):
             lines.append("| %s | - | |" % label)
             continue
         per = ""
-        if counter and counter in entry:
+        if counter == "ns/nucleon" and counter in entry:
             # Google Benchmark writes an inverted rate in seconds.
-            per = "%.0f ns" % (entry[counter] * 1e9)
+            per = "%.0f ns / nucleon" % (entry[counter] * 1e9)
+        elif counter == "bytes/event" and counter in entry:
+            per = "%.1f kB record" % (entry[counter] / 1e3)
         lines.append("| %s | %s | %s |" % (label, human_time(nanoseconds(entry)), per))
     return "\n".join(lines) + "\n"
 
