@@ -381,41 +381,7 @@ void HxSoftFractionSampler::TiltGrid::Decays(double c, double* values) const {
   values[points] = std::exp(-c * room);
 }
 
-void HxSoftFractionSampler::PrepareTiltedDraws() {
-  const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
-  const int draws = 2 * n - 1;
-  // A hair below the tangent keeps rounding on the safe side of B_j(u) / B_j(0) <= e^(-lambda u).
-  const double slopeA = (1.0 - 1e-9) * model.slopeA;
-  const double slopeB = (1.0 - 1e-9) * model.slopeB;
-  const double steepest = slopeB + (draws - 1) * slopeA;
-  double lower = anXmin + model.CapEnd(steepest);
-  if (!(lower > anXmin)) {
-    lower = 1.5 * anXmin;
-  }
-  const TiltGrid grid(anXmin, room, lower);
-  // e^(-c b_i) for c = tilt + slopeB (tilted draws without sea), slopeB (the closing draw)
-  // and slopeA (the factor one more sea parton adds).
-  double decays[TiltGrid::kPoints + 1];
-  double closingBase[TiltGrid::kPoints + 1];
-  double perSea[TiltGrid::kPoints + 1];
-  grid.Decays(tilt + slopeB, decays);
-  grid.Decays(slopeB, closingBase);
-  grid.Decays(slopeA, perSea);
-
-  envelopes.resize(draws + 1);
-  pieces.resize((draws + 1) * (grid.points + 1));
-  int used = 0;
-  envelopes[draws] = BuildEnvelope(grid, slopeB, 0.0, closingBase, used);
-  for (int nSea = 0; nSea < draws; ++nSea) {
-    envelopes[draws - 1 - nSea] = BuildEnvelope(grid, slopeB + nSea * slopeA, tilt, decays, used);
-    for (int i = 0; i <= grid.points; ++i) {
-      decays[i] *= perSea[i];
-    }
-  }
-  PrepareClosingBound();
-}
-
-HxSoftFractionSampler::Envelope
+inline HxSoftFractionSampler::Envelope
 HxSoftFractionSampler::BuildEnvelope(const TiltGrid& g, double slope, double envelopeTilt,
                                      const double* decays, int& used) {
   const int points = g.points;
@@ -456,6 +422,40 @@ HxSoftFractionSampler::BuildEnvelope(const TiltGrid& g, double slope, double env
   e.total = cumulative;
   e.pieceCount = used - e.firstPiece - 1;
   return e;
+}
+
+void HxSoftFractionSampler::PrepareTiltedDraws() {
+  const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
+  const int draws = 2 * n - 1;
+  // A hair below the tangent keeps rounding on the safe side of B_j(u) / B_j(0) <= e^(-lambda u).
+  const double slopeA = (1.0 - 1e-9) * model.slopeA;
+  const double slopeB = (1.0 - 1e-9) * model.slopeB;
+  const double steepest = slopeB + (draws - 1) * slopeA;
+  double lower = anXmin + model.CapEnd(steepest);
+  if (!(lower > anXmin)) {
+    lower = 1.5 * anXmin;
+  }
+  const TiltGrid grid(anXmin, room, lower);
+  // e^(-c b_i) for c = tilt + slopeB (tilted draws without sea), slopeB (the closing draw)
+  // and slopeA (the factor one more sea parton adds).
+  double decays[TiltGrid::kPoints + 1];
+  double closingBase[TiltGrid::kPoints + 1];
+  double perSea[TiltGrid::kPoints + 1];
+  grid.Decays(tilt + slopeB, decays);
+  grid.Decays(slopeB, closingBase);
+  grid.Decays(slopeA, perSea);
+
+  envelopes.resize(draws + 1);
+  pieces.resize((draws + 1) * (grid.points + 1));
+  int used = 0;
+  envelopes[draws] = BuildEnvelope(grid, slopeB, 0.0, closingBase, used);
+  for (int nSea = 0; nSea < draws; ++nSea) {
+    envelopes[draws - 1 - nSea] = BuildEnvelope(grid, slopeB + nSea * slopeA, tilt, decays, used);
+    for (int i = 0; i <= grid.points; ++i) {
+      decays[i] *= perSea[i];
+    }
+  }
+  PrepareClosingBound();
 }
 
 void HxSoftFractionSampler::PrepareClosingBound() {

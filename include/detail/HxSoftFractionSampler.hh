@@ -155,8 +155,9 @@ private:
   void PrepareTiltedDraws();
   // One tilted envelope from its slope, tilt and the decays e^(-(tilt + slope) u) at the grid
   // points; its pieces go into pieces from used on, which it advances.
-  Envelope BuildEnvelope(const TiltGrid& grid, double slope, double envelopeTilt,
-                         const double* decays, int& used);
+  // (Inline, defined where it is used.)
+  inline Envelope BuildEnvelope(const TiltGrid& grid, double slope, double envelopeTilt,
+                                const double* decays, int& used);
   bool TryWrittenPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
   bool TryTiltedPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
   void PrepareClosingBound();
