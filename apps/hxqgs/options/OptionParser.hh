@@ -33,7 +33,7 @@ public:
   // control characters and invalid UTF-8 escaped.
   static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
   // The form whose last argument once chose the checks of the output paths (OutputPaths'
-  // now); kept for the callers that still pass it.
+  // now); kept for the Python module's calls until its bridge no longer passes it.
   static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                       bool /*checkOutputs*/) {
     return Parse(argc, argv, out, err);
