@@ -1,20 +1,21 @@
 // The driver's run: parse, generate, summarise, write.
 #include "Driver.hh"
 
+#include "analysis/RunStatistics.hh"
 #include "generation/CollisionGenerator.hh"
-#include "runtime/EventLoop.hh"
-#include "runtime/MpiRanks.hh"
 #include "options/OptionParser.hh"
 #include "options/TextEscape.hh"
 #include "output/AtomicFile.hh"
 #include "output/HepMCWriter.hh"
-#include "runtime/InterruptFlag.hh"
 #include "output/OutputDirectory.hh"
+#include "output/OutputPaths.hh"
 #include "output/PlotRunner.hh"
-#include "runtime/ProgressMeter.hh"
-#include "analysis/RunStatistics.hh"
 #include "output/RunSummary.hh"
 #include "output/YodaWriter.hh"
+#include "runtime/EventLoop.hh"
+#include "runtime/InterruptFlag.hh"
+#include "runtime/MpiRanks.hh"
+#include "runtime/ProgressMeter.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -24,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
 namespace hxqgs {
 
@@ -38,27 +38,25 @@ std::string FormatMomentum(double p) {
   return buffer;
 }
 
-// An MPI rank writes its own HepMC3 file, which must not be overwritten unasked either.
-bool CheckRankFile(const OptionParser::Result& parsed, const MpiRanks& partition,
-                   std::ostream& err) {
-  const RunConfiguration& c = parsed.configuration;
-  if (!parsed.run || c.hepmcPath.empty() || c.force) {
-    return true;
+// The output paths, and an MPI rank's own HepMC3 file, which must not be overwritten unasked
+// either: checked on the file system once the options are.
+bool CheckOutputPaths(const RunConfiguration& c, const MpiRanks& partition, std::ostream& err) {
+  Check check = OutputPaths::CheckOutputs(c);
+  if (check.ok && !c.hepmcPath.empty()) {
+    check = OutputPaths::CheckRankFile(c, partition.HepMCPath(c.hepmcPath));
   }
-  const std::string path = partition.HepMCPath(c.hepmcPath);
-  std::error_code ec;
-  if (path != c.hepmcPath && fs::exists(path, ec)) {
-    err << "hxqgs: error: --hepmc: file '" << path
-        << "' exists; accepts a new file, or give --force to overwrite it\n";
-    return false;
+  if (!check.ok) {
+    err << "hxqgs: error: " << TextEscape::Printable(check.message) << "\n";
   }
-  return true;
+  return check.ok;
 }
 
-// Every rank has checked the outputs before any creates one. Empty: the run goes on.
+// Every rank has checked the options and the outputs before any creates one. Empty: the run
+// goes on.
 std::optional<int> AgreeOnOptions(const OptionParser::Result& parsed, MpiRanks& partition,
                                   std::ostream& err) {
-  const bool everyRankParsed = partition.Agree(parsed.run && CheckRankFile(parsed, partition, err));
+  const bool everyRankParsed =
+      partition.Agree(parsed.run && CheckOutputPaths(parsed.configuration, partition, err));
   if (!parsed.run) {
     return parsed.exitCode;
   }
@@ -162,7 +160,7 @@ bool Driver::Session::LockOutputDirectory() {
       refusal = Check::Refuse(directory.GetMessage());
     } else {
       // Again under the lock: another run may have written there since the options were checked.
-      refusal = OptionParser::CheckOutputs(c);
+      refusal = OutputPaths::CheckOutputs(c);
       if (!refusal.ok) {
         directory.Abandon();
       }

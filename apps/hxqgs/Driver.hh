@@ -6,6 +6,7 @@
 #define hxqgs_Driver_hh
 
 #include "options/ExitCode.hh"
+#include "output/OutputPaths.hh"
 
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,8 @@ public:
   static constexpr int ModelFailure = ExitCode::ModelFailure;
   static constexpr int Interrupted = ExitCode::Interrupted; // after SIGINT; 128 + signo
 
-  static constexpr const char* SummaryFile = "summary.json";
-  static constexpr const char* HistogramFile = "histograms.yoda";
+  static constexpr const char* SummaryFile = OutputPaths::SummaryFile;
+  static constexpr const char* HistogramFile = OutputPaths::HistogramFile;
 
   Driver(std::ostream& out, std::ostream& err, bool errIsTerminal);
 

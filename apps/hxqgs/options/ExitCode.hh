@@ -1,5 +1,6 @@
-// Exit statuses of hxqgs, shared by the option parser and the driver so that a script can tell
-// bad input (nothing was done) from a failed output and from an interruption.
+// Exit statuses of hxqgs, so that a script can tell bad input (nothing was done) from a failed
+// output and from an interruption. In the first room of the driver, since the option parser
+// gives one already; every later room and the Driver may include it.
 #ifndef hxqgs_ExitCode_hh
 #define hxqgs_ExitCode_hh
 

@@ -28,7 +28,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,15 +284,6 @@ private:
 };
 
 } // namespace
-
-unsigned EventLoop::AvailableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof(set), &set) != 0) {
-    return 1;
-  }
-  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-}
 
 EventLoop::EventLoop(CollisionGenerator& g, std::uint64_t first, std::uint64_t n, unsigned j)
     : generator(g), firstEvent(first), events(n), jobs(std::max(1u, j)) {}

@@ -36,9 +36,6 @@ public:
   // Records a worker may have waiting in the merge before it is left to block on its pipe.
   static constexpr std::size_t MaximumQueued = 64;
 
-  // The cores this process may run on (its affinity mask), at least 1.
-  static unsigned AvailableCores();
-
   EventLoop(CollisionGenerator& generator, std::uint64_t firstEvent, std::uint64_t events,
             unsigned jobs);
 
