@@ -394,7 +394,8 @@ ROOM_TEXT = {
     "outputs' to check. CLI11 enters here.",
     "driver/generation": "The events: `CollisionGenerator` around the library, seeded per event "
     "by `EventSeeder`, keeps each collision as a `CollisionEvent`, which crosses processes as an "
-    "`EventRecord`.",
+    "`EventRecord`; `EventKinematics` derives what every reader of an event needs alike (string "
+    "kinds, frames and beams, GeV, rapidities).",
     "driver/analysis": "What the events of a run add up to: `RunStatistics` and its "
     "`Histogram1D`s.",
     "driver/output": "The files a run writes, and nothing else: the checks of their paths "
@@ -443,7 +444,8 @@ FLOW = """1. **Primary.** The driver's `hxqgs::CollisionGenerator` (called by `h
    an `HxExcitedString`; `HxStringMomentumBalance` restores the strings' total four-momentum to
    the projectile's plus the wounded nucleons'.
 6. **Out of the model.** The generator keeps what is needed in an `hxqgs::CollisionEvent` and
-   deletes the model's objects. From there the event goes to `hxqgs::RunStatistics` and
+   deletes the model's objects. Its readers take the string kinds, frames, units and rapidities
+   from `hxqgs::EventKinematics`. From there the event goes to `hxqgs::RunStatistics` and
    `hxqgs::Histogram1D` (summary.json by `hxqgs::RunSummary`, histograms.yoda by
    `hxqgs::YodaWriter`), to `hxqgs::HepMCWriter` (HepMC3), across processes as an
    `hxqgs::EventRecord`, and to Python as numpy arrays
