@@ -99,13 +99,13 @@ void CollisionGenerator::SampleProductionCrossSection(CollisionEvent& ev, std::u
 
 bool CollisionGenerator::SelectAndSplit(CollisionEvent& ev) {
   try {
+    if (modelHook) {
+      modelHook(ev.index);
+    }
     participants->BuildInteractions(primary);
   } catch (const HxHadronicException& e) {
     ev.failed = true;
     ev.failure = e.GetMessage();
-  } catch (const std::exception& e) {
-    ev.failed = true;
-    ev.failure = e.what();
   }
   return !ev.failed;
 }
