@@ -114,6 +114,12 @@ RunStatistics::RunStatistics(const RunConfiguration& c)
                                                   std::min(14 * MaximumInteractions(c) + 1, 800)),
                             "strings", "events")),
       impactParameter(ImpactParameterHistogram(c)) {
+  MakeStringHistograms(c);
+  MakeBalanceHistograms();
+}
+
+// Strings per event, masses and rapidities, each by kind of string.
+void RunStatistics::MakeStringHistograms(const RunConfiguration& c) {
   const int maxInteractions = MaximumInteractions(c);
   const int maxStrings[NumberOfStringKinds] = {std::min(14 * maxInteractions, 800), 1,
                                                maxInteractions};
@@ -141,6 +147,10 @@ RunStatistics::RunStatistics(const RunConfiguration& c)
                              "String rapidity (NN c.m. frame), " + title, yBins, -yHalf, yHalf),
         "y", "strings"));
   }
+}
+
+// The imbalances of energy and momentum, by stage of the balance and kind of event.
+void RunStatistics::MakeBalanceHistograms() {
   for (int stage = 0; stage < NumberOfStages; ++stage) {
     for (int k = 0; k < NumberOfEventKinds; ++k) {
       const std::string where = std::string("/hxqgs/balance/") + kStages[stage] + "/";

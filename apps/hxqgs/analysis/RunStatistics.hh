@@ -100,6 +100,8 @@ public:
   std::vector<const Histogram1D*> GetHistograms() const;
 
 private:
+  void MakeStringHistograms(const RunConfiguration& c);
+  void MakeBalanceHistograms();
   void AddStrings(const CollisionEvent& event);
   void AddBalance(const CollisionEvent& event);
 
