@@ -424,33 +424,12 @@ ROOM_TEXT = {
     "library, the driver and the test support, not `include/detail`.",
 }
 
-FLOW = """1. **Primary.** The driver's `hxqgs::CollisionGenerator` (called by `hxqgs::EventLoop`) seeds
-   CLHEP's static engine through `hxqgs::EventSeeder`, makes the projectile an `HxReactionProduct`,
-   and asks `HxQGSParticipants` (`HxGammaParticipants` for a photon) to `Init` a fresh nucleus
-   (`HxV3DNucleus`, sampled by `HxSampledNucleus`) and boost it into the centre-of-mass frame.
-2. **Participants and selection.** `HxQGSParticipants::BuildInteractions` calls
-   `SelectInteractions`, which draws impact parameters and walks the nucleons (`HxNucleon`),
-   weighing each by the eikonal probabilities of `HxPomeronCrossSection`: a nucleon with cut
-   pomerons becomes a soft `HxInteractionContent` between two `HxQGSMSplitableHadron`s, a
-   diffractive one is excited there and then by `HxQGSDiffractiveExcitation` or
-   `HxSingleDiffractiveExcitation`. What was selected stays readable in `GetCollisionRecord`.
-3. **Split-up.** Every hadron of every interaction is `SplitUp` into partons (`HxParton`):
-   valence flavours from `HxMesonSplitter` / `HxBaryonSplitter` (with `HxSPBaryonTable`),
-   light-cone fractions from the sampler of `include/detail`.
-4. **Pairs.** `PerformSoftCollisions` and `PerformDiffractiveCollisions` join the partons into
-   `HxPartonPair`s, each with its kind of interaction, which the driver takes one by one with
-   `GetNextPartonPair`.
-5. **Strings.** `HxSoftStringBuilder` or `HxDiffractiveStringBuilder`, by the pair's kind, builds
-   an `HxExcitedString`; `HxStringMomentumBalance` restores the strings' total four-momentum to
-   the projectile's plus the wounded nucleons'.
-6. **Out of the model.** The generator keeps what is needed in an `hxqgs::CollisionEvent` and
-   deletes the model's objects. Its readers take the string kinds, frames, units and rapidities
-   from `hxqgs::EventKinematics`. From there the event goes to `hxqgs::RunStatistics` and
-   `hxqgs::Histogram1D` (summary.json by `hxqgs::RunSummary`, histograms.yoda by
-   `hxqgs::YodaWriter`), to `hxqgs::HepMCWriter` (HepMC3), across processes as an
-   `hxqgs::EventRecord`, and to Python as numpy arrays
-   (`HxEventArrays`).
-"""
+FLOW = """A collision goes down the doors and its results come back up: the driver's collision
+generator calls the library's participants, which call the toolkit's nucleus, cross sections and
+partons; the strings come back to the driver, which hands the event to its statistics, its
+writers and Python, all reading its string kinds, frames, units and rapidities from one place
+(`hxqgs::EventKinematics`). Its road through the classes, step by step, is told in
+[physics.md](physics.md#one-collision-step-by-step)."""
 
 
 def page(edges, externals, files):
