@@ -395,7 +395,8 @@ ROOM_TEXT = {
     "outputs' to check. CLI11 enters here.",
     "driver/generation": "The events: `CollisionGenerator` around the library, seeded per event "
     "by `EventSeeder`, keeps each collision as a `CollisionEvent`, which crosses processes as an "
-    "`EventRecord`.",
+    "`EventRecord`; `EventKinematics` derives what every reader of an event needs alike (string "
+    "kinds, frames and beams, GeV, rapidities).",
     "driver/analysis": "What the events of a run add up to: `RunStatistics` and its "
     "`Histogram1D`s.",
     "driver/output": "The files a run writes, and nothing else: the checks of their paths "
@@ -429,7 +430,8 @@ ROOM_TEXT = {
 FLOW = """A collision goes down the doors and its results come back up: the driver's collision
 generator calls the library's participants, which call the toolkit's nucleus, cross sections and
 partons; the strings come back to the driver, which hands the event to its statistics, its
-writers and Python. Its road through the classes, step by step, is told in
+writers and Python, all reading its string kinds, frames, units and rapidities from one place
+(`hxqgs::EventKinematics`). Its road through the classes, step by step, is told in
 [physics.md](physics.md#one-collision-step-by-step)."""
 
 

@@ -90,6 +90,7 @@ struct Driver::Session {
   OutputDirectory& directory;
   std::unique_ptr<CollisionGenerator> generator;
   std::unique_ptr<HepMCWriter> hepmc; // null without --hepmc
+  std::string internalError;          // what ended the events early, empty if nothing did
 
   // The phases of a run after the options, in order.
   bool LockOutputDirectory();
@@ -119,7 +120,7 @@ int Driver::Run(int argc, const char* const* argv) {
   const InterruptFlag interrupt;
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   OutputDirectory directory(c.outputDirectory);
-  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr};
+  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}};
   if (!session.LockOutputDirectory()) {
     return BadInput;
   }
@@ -133,6 +134,7 @@ int Driver::Run(int argc, const char* const* argv) {
   if (!loop.failure.empty()) {
     return session.GiveUp(loop.failure);
   }
+  session.internalError = loop.internalError;
   if (!partition.IsRoot()) {
     return session.FinishRank(loop.interrupted);
   }
@@ -179,6 +181,7 @@ bool Driver::Session::LockOutputDirectory() {
 bool Driver::Session::SetUpGenerator() {
   try {
     generator = std::make_unique<CollisionGenerator>(c);
+    generator->SetModelHook(driver.modelHook);
     if (!c.hepmcPath.empty()) {
       const double sigma = generator->HasProductionCrossSection()
                                ? generator->GetInelasticCrossSection() / CLHEP::millibarn
@@ -248,10 +251,18 @@ int Driver::Session::FinishRank(bool interrupted) {
     driver.err << "hxqgs: error: " << e.what() << "\n";
     return ModelFailure;
   }
+  if (!internalError.empty()) {
+    return InternalError;
+  }
   return interrupted ? Interrupted : Success;
 }
 
 void Driver::Session::ReportEvents(const RunStatistics& statistics, bool interrupted) const {
+  if (!internalError.empty()) {
+    driver.err << "hxqgs: error: " << TextEscape::Printable(internalError)
+               << "; writing the outputs of the " << statistics.GetEvents()
+               << " events before it\n";
+  }
   if (interrupted) {
     driver.err << "hxqgs: interrupted by " << InterruptFlag::SignalName(InterruptFlag::Signal())
                << " after " << statistics.GetEvents() << " events; writing the summary of those\n";
@@ -270,6 +281,9 @@ RunSummary::Run Driver::Session::StartSummary(double seconds) {
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
   run.warnings = parsed.warnings;
+  if (!internalError.empty()) {
+    run.warnings.push_back(internalError);
+  }
   generator.reset(); // the model is not needed for writing the outputs
   return run;
 }
@@ -322,7 +336,7 @@ void Driver::Session::DrawPlots(RunSummary::Run& run) const {
 int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const {
   // Read last, so that a signal at any stage marks the summary.
   const int signo = InterruptFlag::Signal();
-  run.complete = signo == 0;
+  run.complete = signo == 0 && internalError.empty();
   if (signo != 0) {
     run.interruptedBy = InterruptFlag::SignalName(signo);
   }
@@ -337,6 +351,9 @@ int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::R
   }
   if (!c.quiet) {
     RunSummary::PrintTable(driver.out, summary);
+  }
+  if (!internalError.empty()) {
+    return InternalError;
   }
   return signo != 0 ? ExitCode::InterruptedBase + signo : Success;
 }

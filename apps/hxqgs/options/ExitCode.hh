@@ -10,6 +10,9 @@ enum ExitCode : int {
   Success = 0,
   BadInput = 2,     // refused before anything was created or written
   ModelFailure = 3, // the run could not start or an output could not be written
+  // An exception other than the model's own failure (a logic error, exhausted memory) ended the
+  // events; the outputs hold those before it.
+  InternalError = 4,
   // Ended early by a signal: 128 + its number, as a shell reports it (130 for Ctrl-C, 129 for
   // SIGHUP, 143 for SIGTERM); the outputs hold the events done.
   InterruptedBase = 128,
