@@ -10,8 +10,11 @@
 #include "options/RunConfiguration.hh"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxqgs {
@@ -35,9 +38,30 @@ public:
   static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                       bool checkOutputs = true);
 
-  // Checks of single values, exposed for tests; on success they fill their part of c.
+  // A run's collision as typed values rather than option texts, for callers without a command
+  // line (the Python module). An empty field takes the option's default.
+  struct Collision {
+    std::optional<std::string> projectile; // a name, an alias or a PDG code, as --projectile
+    std::optional<std::string> target;     // a symbol or A,Z, as --target
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> nucleus; // A and Z, instead of target
+    std::optional<double> plab;                                     // GeV/c
+    std::optional<double> sqrtSNN;                                  // GeV
+    std::optional<std::uint64_t> seed;
+    std::optional<bool> balance;
+  };
+
+  // The configuration of that collision, checked as the options are and refused with their
+  // messages ("--plab: ..."); the event range and the outputs keep their defaults, and the
+  // equivalent command line is recorded. On success result.run is true.
+  static Check Configure(const Collision& collision, Result& result);
+
+  // Checks of single values, exposed for tests and typed callers; on success they fill their
+  // part of c.
   static Check CheckProjectile(const std::string& text, RunConfiguration& c);
   static Check CheckTarget(const std::string& text, RunConfiguration& c);
+  static Check CheckNucleus(std::uint64_t A, std::uint64_t Z, RunConfiguration& c);
+  // events from firstEvent, as --events and --first-event.
+  static Check CheckEvents(std::uint64_t events, std::uint64_t firstEvent, RunConfiguration& c);
   // The output directory and the HepMC3 file: usable, not clashing with each other or with the
   // run's own outputs, short enough, nothing replaced without --force.
   static Check CheckOutputs(const RunConfiguration& c);
