@@ -1,8 +1,8 @@
 // Conversion of the driver's collision record into numpy arrays: the one place that knows both.
 #include "HxEventArrays.hh"
 
-#include "analysis/RunStatistics.hh"
 #include "options/RunConfiguration.hh"
+#include "analysis/RunStatistics.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
