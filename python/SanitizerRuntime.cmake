@@ -1,7 +1,8 @@
 # The sanitizers the Python module is built with (HX_SANITIZE, the fuzzers' instrumentation, or
 # -fsanitize= in the flags a user configured) and what loading it into an uninstrumented
-# interpreter takes: hx_sanitizer_runtime(PRELOAD REFUSAL) sets PRELOAD to the sanitizer runtime
-# to preload (empty when none is needed) or REFUSAL to why the module cannot be loaded at all.
+# interpreter takes: hx_sanitizer_runtime(PRELOAD REFUSAL) sets PRELOAD to the libraries to
+# preload, colon-separated as LD_PRELOAD takes them (empty when none is needed), or REFUSAL to
+# why the module cannot be loaded at all.
 function(hx_sanitizer_runtime preload refusal)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" _config)
   string(REGEX MATCHALL "-fsanitize=[^ ]+" _options "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_config}} ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_MODULE_LINKER_FLAGS}")
@@ -47,12 +48,19 @@ function(hx_sanitizer_runtime preload refusal)
   else()
     return()
   endif()
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_runtime}
-    OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
-    set(${refusal} "the sanitizer runtime ${_runtime} of ${CMAKE_CXX_COMPILER} was not found"
-      PARENT_SCOPE)
-    return()
-  endif()
-  set(${preload} "${_path}" PARENT_SCOPE)
+  # With the C++ runtime: the sanitizer finds the real __cxa_throw for its interceptor only in a
+  # library loaded before it initialises, and the interpreter loads libstdc++ with the module.
+  set(_paths)
+  foreach(_library ${_runtime} libstdc++.so)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_library}
+      OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
+      set(${refusal} "the library ${_library} of ${CMAKE_CXX_COMPILER} to preload was not found"
+        PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND _paths "${_path}")
+  endforeach()
+  list(JOIN _paths ":" _paths)
+  set(${preload} "${_paths}" PARENT_SCOPE)
 endfunction()

@@ -49,8 +49,12 @@ std::string Projectile(py::handle value) {
   if (PyUnicode_Check(value.ptr())) {
     return value.cast<std::string>();
   }
-  if (!PyBool_Check(value.ptr()) && PyLong_Check(value.ptr())) {
-    return py::str(value).cast<std::string>();
+  if (!PyBool_Check(value.ptr()) && PyIndex_Check(value.ptr()) != 0) {
+    const py::object code = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!code) {
+      throw py::error_already_set();
+    }
+    return py::str(code).cast<std::string>();
   }
   WrongType("projectile", "a name (str) or a PDG code (int)", value);
 }

@@ -23,6 +23,14 @@ def test_same_seed_gives_equal_events_in_any_order():
     assert all(other.event(i) != run[i] for i in range(6))
 
 
+def test_numpy_numbers_are_the_numbers_they_hold():
+    plain = hxqgs.Generator(-211, (27, 13), plab=100 / 3, seed=9)
+    numpy = hxqgs.Generator(np.int32(-211), (np.int64(27), np.uint8(13)),
+                            plab=np.float64(100 / 3), seed=np.uint64(9))
+    assert numpy.command_line == plain.command_line
+    assert numpy.event(1) == plain.event(1)
+
+
 def test_generators_alive_together_keep_their_own_events():
     reference = [hxqgs.Generator("p", "C", seed=1).event(i) for i in range(3)]
     first = hxqgs.Generator("p", "C", seed=1)
