@@ -1,7 +1,7 @@
 // The driver's command line (and the same keys in a configuration file, which the command line
-// overrides): parses, checks every value and the output paths, and gives either a run
-// configuration or the exit status with its message. Nothing is created or written while
-// parsing.
+// overrides): parses, checks every value, and gives either a run configuration or the exit
+// status with its message. Nothing is created or written while parsing; the output paths are
+// checked on the file system by OutputPaths.
 #ifndef hxqgs_OptionParser_hh
 #define hxqgs_OptionParser_hh
 
@@ -33,10 +33,8 @@ public:
   };
 
   // Help and version go to out; errors to err as one "hxqgs: error: <option>: ..." line, its
-  // control characters and invalid UTF-8 escaped. checkOutputs false skips the checks of the
-  // output paths (for callers that write none).
-  static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                      bool checkOutputs = true);
+  // control characters and invalid UTF-8 escaped.
+  static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
   // A run's collision as typed values rather than option texts, for callers without a command
   // line (the Python module). An empty field takes the option's default.
@@ -62,9 +60,6 @@ public:
   static Check CheckNucleus(std::uint64_t A, std::uint64_t Z, RunConfiguration& c);
   // events from firstEvent, as --events and --first-event.
   static Check CheckEvents(std::uint64_t events, std::uint64_t firstEvent, RunConfiguration& c);
-  // The output directory and the HepMC3 file: usable, not clashing with each other or with the
-  // run's own outputs, short enough, nothing replaced without --force.
-  static Check CheckOutputs(const RunConfiguration& c);
 };
 
 } // namespace hxqgs
