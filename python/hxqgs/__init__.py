@@ -96,109 +96,92 @@ class Event:
         binding_energy (float64): GeV.
     """
 
-    __slots__ = ("_index", "_impact_x_fm", "_impact_y_fm", "_impact_parameter_fm",
-                 "_wounded_nucleons", "_soft_interactions", "_diffractive_interactions",
-                 "_cut_pomerons", "_target_excited", "_broken_pairs", "_strings", "_wounded")
-    _index: int
-    _impact_x_fm: float
-    _impact_y_fm: float
-    _impact_parameter_fm: float
-    _wounded_nucleons: int
-    _soft_interactions: int
-    _diffractive_interactions: int
-    _cut_pomerons: int
-    _target_excited: int
-    _broken_pairs: int
-    _strings: npt.NDArray[np.void]
-    _wounded: npt.NDArray[np.void]
+    # The fields in one tuple, in the order of _FIELDS: an event is made with one assignment.
+    __slots__ = ("_values",)
+    _values: tuple[int, float, float, float, int, int, int, int, int, int,
+                   npt.NDArray[np.void], npt.NDArray[np.void]]
+    _FIELDS = ("index", "impact_x_fm", "impact_y_fm", "impact_parameter_fm", "wounded_nucleons",
+               "soft_interactions", "diffractive_interactions", "cut_pomerons", "target_excited",
+               "broken_pairs", "strings", "wounded")
 
     def __init__(self, *, index: int, impact_x_fm: float, impact_y_fm: float,
                  impact_parameter_fm: float, wounded_nucleons: int, soft_interactions: int,
                  diffractive_interactions: int, cut_pomerons: int, target_excited: int,
                  broken_pairs: int, strings: npt.NDArray[np.void],
                  wounded: npt.NDArray[np.void]) -> None:
-        put = object.__setattr__
-        put(self, "_index", index)
-        put(self, "_impact_x_fm", impact_x_fm)
-        put(self, "_impact_y_fm", impact_y_fm)
-        put(self, "_impact_parameter_fm", impact_parameter_fm)
-        put(self, "_wounded_nucleons", wounded_nucleons)
-        put(self, "_soft_interactions", soft_interactions)
-        put(self, "_diffractive_interactions", diffractive_interactions)
-        put(self, "_cut_pomerons", cut_pomerons)
-        put(self, "_target_excited", target_excited)
-        put(self, "_broken_pairs", broken_pairs)
-        put(self, "_strings", _read_only(strings))
-        put(self, "_wounded", _read_only(wounded))
+        object.__setattr__(self, "_values", (
+            index, impact_x_fm, impact_y_fm, impact_parameter_fm, wounded_nucleons,
+            soft_interactions, diffractive_interactions, cut_pomerons, target_excited,
+            broken_pairs, _read_only(strings), _read_only(wounded)))
 
     @property
     def index(self) -> int:
         """The event index; with the generator's seed and collision it fixes the event."""
-        return self._index
+        return self._values[0]
 
     @property
     def impact_x_fm(self) -> float:
         """x of the impact parameter of the model's selection, fm (for a photon: of the
         transverse position of the struck nucleon)."""
-        return self._impact_x_fm
+        return self._values[1]
 
     @property
     def impact_y_fm(self) -> float:
         """y of the impact parameter, fm."""
-        return self._impact_y_fm
+        return self._values[2]
 
     @property
     def impact_parameter_fm(self) -> float:
         """The impact parameter, fm: the length of (impact_x_fm, impact_y_fm)."""
-        return self._impact_parameter_fm
+        return self._values[3]
 
     @property
     def wounded_nucleons(self) -> int:
         """Nucleons that interacted, len(wounded)."""
-        return self._wounded_nucleons
+        return self._values[4]
 
     @property
     def soft_interactions(self) -> int:
         """Soft (cut-pomeron) interactions; each wounded nucleon had one interaction."""
-        return self._soft_interactions
+        return self._values[5]
 
     @property
     def diffractive_interactions(self) -> int:
         """Diffractive interactions."""
-        return self._diffractive_interactions
+        return self._values[6]
 
     @property
     def cut_pomerons(self) -> int:
         """Soft collisions summed over the soft interactions; each gives two strings."""
-        return self._cut_pomerons
+        return self._values[7]
 
     @property
     def target_excited(self) -> int:
         """Diffractive interactions whose target string lies more than 125 MeV above the
         nucleon mass."""
-        return self._target_excited
+        return self._values[8]
 
     @property
     def broken_pairs(self) -> int:
         """Parton pairs with a missing parton, dropped without a string (none expected)."""
-        return self._broken_pairs
+        return self._values[9]
 
     @property
     def strings(self) -> npt.NDArray[np.void]:
         """The strings, one row each (fields in the class docstring), read-only."""
-        return self._strings
+        return self._values[10]
 
     @property
     def wounded(self) -> npt.NDArray[np.void]:
         """The wounded nucleons, one row each (fields in the class docstring), read-only."""
-        return self._wounded
+        return self._values[11]
 
     def _fields(self) -> dict[str, Any]:
-        return {name[1:]: getattr(self, name) for name in self.__slots__}
+        return dict(zip(self._FIELDS, self._values))
 
     def _key(self) -> tuple[Any, ...]:
         return tuple((v.dtype, v.shape, v.tobytes()) if isinstance(v, np.ndarray) else v
-                     for v in self._fields().values())
+                     for v in self._values)
 
     def __setattr__(self, name: str, value: object) -> NoReturn:
         raise AttributeError(f"Event is read-only: cannot set {name!r}")

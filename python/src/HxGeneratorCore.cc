@@ -8,9 +8,12 @@
 #include "analysis/RunStatistics.hh"
 #include "output/RunSummary.hh"
 
+#include <pybind11/numpy.h>
+
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -24,11 +27,13 @@ std::mutex& ModelMutex() {
   return m;
 }
 
-// A fresh array as a view that numpy keeps read-only: its base refuses writes, so the view's
-// WRITEABLE flag cannot be set again.
-py::object ReadOnly(py::handle array) {
-  array.attr("flags").attr("writeable") = false;
-  return array.attr("view")();
+// A fresh array as a read-only view of itself: its base refuses writes, so numpy lets no one
+// set the view's WRITEABLE flag again. (The flag is cleared as numpy's PyArray_CLEARFLAGS does.)
+py::array ReadOnly(const py::array& base) {
+  py::detail::array_proxy(base.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  const std::vector<py::ssize_t> shape(base.shape(), base.shape() + base.ndim());
+  const std::vector<py::ssize_t> strides(base.strides(), base.strides() + base.ndim());
+  return py::array(base.dtype(), shape, strides, base.data(), base);
 }
 
 } // namespace
@@ -77,7 +82,7 @@ py::dict HxGeneratorCore::Event(std::uint64_t index) {
   }
   py::dict fields = HxEventArrays::ToPython(ev, configuration);
   for (const char* array : {"strings", "wounded"}) {
-    fields[array] = ReadOnly(fields[array]);
+    fields[array] = ReadOnly(fields[array].cast<py::array>());
   }
   return fields;
 }
