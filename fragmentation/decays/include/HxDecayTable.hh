@@ -44,7 +44,11 @@ public:
   // The channels of a particle; null when it has none (a stable particle, a quark).
   const Mode* FindMode(int pdgCode) const;
   // Its position in GetModes(), -1 without channels.
-  int FindModeIndex(int pdgCode) const;
+  int FindModeIndex(int pdgCode) const {
+    return pdgCode > -directCodes && pdgCode < directCodes
+               ? modeIndex[static_cast<std::size_t>(pdgCode + directCodes)] - 1
+               : -1;
+  }
   const std::vector<Mode>& GetModes() const { return modes; }
 
   // The lightest mass a particle takes: its PDG mass when its width is below

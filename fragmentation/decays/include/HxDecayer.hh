@@ -38,6 +38,8 @@
 #include <memory>
 #include <vector>
 
+class HxDecayTable;
+
 class HxDecayer {
 public:
   explicit HxDecayer(HxStableSet stable = HxStableSet::Default());
@@ -65,6 +67,7 @@ private:
   int ModeToDecay(const HxHadron& hadron) const; // -1 when final
   void DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int mode);
 
+  const HxDecayTable& table;
   HxStableSet stable;
   std::unique_ptr<const Plans> plans;
   std::vector<std::size_t> flagged; // the given hadrons this call marked decayed

@@ -37,11 +37,50 @@ double HxDecayKinematics::TwoBodyMomentum(double M, double a, double b) {
   return s > 0. ? std::sqrt(s) / (2. * M) : 0.;
 }
 
+void HxDecayKinematics::CosSinTwoPi(double v, double& c, double& s) {
+  // 2 pi v = q pi/2 + r with |r| <= pi/4; cos r and sin r by their series to r^16 and r^15
+  // (remainders below 2e-16 relative), turned by q quarter turns. libm's sincos costs three
+  // times as much, and this is every decay's.
+  const double t = 4. * v;
+  const int q = static_cast<int>(t + 0.5); // t >= 0: truncation rounds to the nearest
+  const double r = (t - q) * (CLHEP::pi / 2.);
+  const double r2 = r * r;
+  // (-1)^k / (2k)! and (-1)^k / (2k+1)!, by Horner's scheme.
+  constexpr double cosTerms[] = {1.,
+                                 -1. / 2.,
+                                 1. / 24.,
+                                 -1. / 720.,
+                                 1. / 40320.,
+                                 -1. / 3628800.,
+                                 1. / 479001600.,
+                                 -1. / 87178291200.,
+                                 1. / 20922789888000.};
+  constexpr double sinTerms[] = {
+      1.,           -1. / 6.,        1. / 120.,        -1. / 5040.,
+      1. / 362880., -1. / 39916800., 1. / 6227020800., -1. / 1307674368000.};
+  double cr = cosTerms[8];
+  for (int k = 7; k >= 0; --k) {
+    cr = cr * r2 + cosTerms[k];
+  }
+  double sr = sinTerms[7];
+  for (int k = 6; k >= 0; --k) {
+    sr = sr * r2 + sinTerms[k];
+  }
+  sr *= r;
+  // A table, not a switch: the quadrant is random, and a branch on it mispredicts.
+  const double cosines[4] = {cr, -sr, -cr, sr};
+  const double sines[4] = {sr, cr, -sr, -cr};
+  c = cosines[q & 3];
+  s = sines[q & 3];
+}
+
 CLHEP::Hep3Vector HxDecayKinematics::Direction() {
   const double cosTheta = 2. * Flat() - 1.;
-  const double phi = CLHEP::twopi * Flat();
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
   const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
-  return {sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+  return {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
 }
 
 CLHEP::HepLorentzVector HxDecayKinematics::AlongAxis(const CLHEP::Hep3Vector& n, double q,
@@ -140,10 +179,11 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
   const CLHEP::Hep3Vector axis = -n;
   const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
   const CLHEP::Hep3Vector e2 = axis.cross(e1);
-  const double phi = CLHEP::twopi * Flat();
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
   const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
-  const CLHEP::Hep3Vector dir =
-      cosTheta * axis + sinTheta * (std::cos(phi) * e1 + std::sin(phi) * e2);
+  const CLHEP::Hep3Vector dir = cosTheta * axis + sinTheta * (cosPhi * e1 + sinPhi * e2);
   const double p = TwoBodyMomentum(q, m[lepton], m[other]);
   const Boost toParent(pair, q);
   out[static_cast<std::size_t>(lepton)] = toParent(AlongAxis(dir, p, m[lepton]));

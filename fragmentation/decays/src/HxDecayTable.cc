@@ -81,13 +81,6 @@ HxDecayTable::HxDecayTable() {
   }
 }
 
-int HxDecayTable::FindModeIndex(int pdgCode) const {
-  if (pdgCode <= -directCodes || pdgCode >= directCodes) {
-    return -1;
-  }
-  return modeIndex[static_cast<std::size_t>(pdgCode + directCodes)] - 1;
-}
-
 const HxDecayTable::Mode* HxDecayTable::FindMode(int pdgCode) const {
   const int i = FindModeIndex(pdgCode);
   return i < 0 ? nullptr : &modes[static_cast<std::size_t>(i)];

@@ -94,14 +94,15 @@ void HxDecayer::Plans::Add(const HxDecayTable::Mode& mode) {
 }
 
 HxDecayer::HxDecayer(HxStableSet stable)
-    : stable(std::move(stable)), plans(std::make_unique<const Plans>()) {
+    : table(HxDecayTable::GetDecayTable()), stable(std::move(stable)),
+      plans(std::make_unique<const Plans>()) {
   flagged.reserve(64);
 }
 
 HxDecayer::~HxDecayer() = default;
 
 int HxDecayer::ModeToDecay(const HxHadron& hadron) const {
-  const int mode = HxDecayTable::GetDecayTable().FindModeIndex(hadron.GetPDGEncoding());
+  const int mode = table.FindModeIndex(hadron.definition->GetPDGEncoding());
   return mode < 0 || stable.IsStableMode(mode) ? -1 : mode;
 }
 
@@ -113,7 +114,8 @@ void HxDecayer::Validate(const std::vector<HxHadron>& hadrons) const {
       continue;
     }
     const char* fault = nullptr;
-    if (h.definition == nullptr || catalogue.FindParticle(h.GetPDGEncoding()) != h.definition) {
+    if (h.definition == nullptr ||
+        catalogue.FindParticle(h.definition->GetPDGEncoding()) != h.definition) {
       fault = "a particle the catalogue does not know";
     } else if (const int mode = ModeToDecay(h); mode >= 0) {
       const CLHEP::HepLorentzVector& p = h.momentum;

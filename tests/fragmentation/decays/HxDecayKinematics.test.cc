@@ -7,6 +7,7 @@
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,19 @@ TEST(HxDecayKinematics, TwoBodyMomentaOfTheReview) {
         << c.parent;
   }
   EXPECT_EQ(HxDecayKinematics::TwoBodyMomentum(270. * MeV, PdgMass(211), PdgMass(211)), 0.);
+}
+
+TEST(HxDecayKinematics, CosineAndSineOfTheAzimuthToRounding) {
+  const long double twoPi = 6.283185307179586476925286766559L;
+  long double worst = 0.;
+  for (int i = 0; i <= 100000; ++i) {
+    const double v = i / 100000.;
+    double c = 0.;
+    double s = 0.;
+    HxDecayKinematics::CosSinTwoPi(v, c, s);
+    worst = std::max({worst, std::abs(c - std::cos(twoPi * v)), std::abs(s - std::sin(twoPi * v))});
+  }
+  EXPECT_LT(worst, 4e-16L);
 }
 
 // Dalitz variables s01, s12 of three momenta at rest in the parent.

@@ -57,6 +57,9 @@ public:
   // 019, Table 4): X = sqrt(3) (T+ - T-) / Q, Y = 3 T0 / Q - 1. Draws as VectorToThreePions.
   void EtaToThreePions(double M, const double* m, Momenta& out);
 
+  // cos(2 pi v) and sin(2 pi v) to rounding, for v in [0, 1].
+  static void CosSinTwoPi(double v, double& c, double& s);
+
   // The two-body momentum of masses a, b at rest in M; 0 at or below threshold.
   static double TwoBodyMomentum(double M, double a, double b);
 
