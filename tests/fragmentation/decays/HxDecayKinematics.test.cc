@@ -272,4 +272,61 @@ TEST(HxDecayKinematics, BoostCarriesTheRestFrameSumToTheParent) {
   }
 }
 
+class HxDecayKinematicsScripted : public hxtest::ScriptedEngineTest {
+protected:
+  HxDecayKinematics Kinematics() { return HxDecayKinematics(engine); }
+};
+
+TEST_F(HxDecayKinematicsScripted, ThreeBodyDrawsPairMassThenTwoSplittings) {
+  // omega -> pi+ pi- pi0 as phase space: a rejected pair mass, an accepted one, the direction
+  // of the pi0 (cos 0.5, phi pi/2) and that of the pi+ in the pair's frame (cos 0, phi 0).
+  const double M = PdgMass(223);
+  const double m[3] = {PdgMass(211), PdgMass(-211), PdgMass(111)};
+  Script({0.1, 1. - 1e-12, 0.5, 0., 0.75, 0.25, 0.5, 0.});
+  Momenta p;
+  Kinematics().PhaseSpace(M, m, 3, p);
+  EXPECT_EQ(Draws(), 8u);
+  const double m01 = m[0] + m[1] + 0.5 * (M - m[2] - m[0] - m[1]);
+  EXPECT_NEAR((p[0] + p[1]).m() / MeV, m01 / MeV, 1e-9);
+  const double q = HxDecayKinematics::TwoBodyMomentum(M, m01, m[2]);
+  EXPECT_NEAR((p[2].vect() - q * CLHEP::Hep3Vector(0., std::sqrt(0.75), 0.5)).mag() / MeV, 0.,
+              1e-9);
+  // In the pair's frame the pi+ goes along x.
+  HepLorentzVector plus = p[0];
+  plus.boost(-(p[0] + p[1]).boostVector());
+  EXPECT_NEAR(plus.vect().unit().x(), 1., 1e-12);
+  EXPECT_NEAR((p[0] + p[1] + p[2]).vect().mag() / MeV, 0., 1e-9);
+}
+
+TEST_F(HxDecayKinematicsScripted, KrollWadaDrawsPairMassPhotonThenLepton) {
+  const double M = PdgMass(111);
+  const double me = PdgMass(11);
+  const double m[3] = {me, me, 0.};
+  // q^2 at u = 0.5 of its logarithmic range (accepted), the photon along +z (cos 1 - 1e-12),
+  // a rejected lepton angle (cos 0 needs 2 v <= 1 + kappa), an accepted one along the pair's
+  // line of flight (cos 1), its phi.
+  Script({0.5, 0., 1. - 5e-13, 0.3, 0.5, 0.999, 1. - 5e-13, 0., 0.});
+  Momenta p;
+  Kinematics().KrollWada(M, m, 2, 0., p);
+  EXPECT_EQ(Draws(), 9u);
+  const double q2min = 4. * me * me;
+  EXPECT_NEAR((p[0] + p[1]).m2() / (q2min * std::sqrt(M * M / q2min)), 1., 1e-9);
+  EXPECT_NEAR(p[2].vect().unit().z(), 1., 1e-9);
+  // The electron leaves along the pair's flight, -z.
+  HepLorentzVector e = p[0];
+  e.boost(-(p[0] + p[1]).boostVector());
+  EXPECT_NEAR(e.vect().unit().z(), -1., 1e-6);
+}
+
+TEST_F(HxDecayKinematicsScripted, MatrixElementsRedrawTheWholePhaseSpacePoint) {
+  // omega -> pi+ pi- pi0 with |p+ x p-|^2: the first point rejected (accept draw 1 - 1e-12),
+  // the second accepted (0): two phase-space points of six draws each and two accept draws.
+  const double M = PdgMass(223);
+  const double m[3] = {PdgMass(211), PdgMass(-211), PdgMass(111)};
+  Script({0.5, 0., 0.3, 0.3, 0.6, 0.2, 1. - 1e-12, 0.5, 0., 0.3, 0.3, 0.6, 0.2, 0.});
+  Momenta p;
+  Kinematics().VectorToThreePions(M, m, p);
+  EXPECT_EQ(Draws(), 14u);
+}
+
 } // namespace
