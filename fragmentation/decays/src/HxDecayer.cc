@@ -13,6 +13,7 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -25,8 +26,9 @@ using Treatment = HxDecayTable::Treatment;
 constexpr int maxDaughters = HxDecayTable::maxDaughters;
 
 // eta -> l+ l- gamma transition form factor, 1 / Lambda^2 of its pole form: NA60,
-// R. Arnaldi et al., Phys. Lett. B 677 (2009) 260 (1.95 +- 0.17 +- 0.05 GeV^-2). The pi0's,
-// whose slope (about 0.03 in q^2 / m_pi0^2) moves its spectrum by at most 3%, is point-like.
+// R. Arnaldi et al., Phys. Lett. B 677 (2009) 260 (1.95 +- 0.17 +- 0.05 GeV^-2). The pi0's is
+// taken point-like: its slope, about 0.03 in q^2 / m_pi0^2, moves the spectrum by 6% at most,
+// at the end point where it vanishes.
 const double etaFormFactor = 1.95 / (CLHEP::GeV * CLHEP::GeV);
 
 // Input whose energy is off its mass shell by more than this fraction is refused.
