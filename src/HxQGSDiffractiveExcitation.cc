@@ -301,7 +301,7 @@ void HxQGSDiffractiveExcitation::ShareMomentum(const CLHEP::HepLorentzVector& p,
   while (ptRoom > 0. && !HxMasslessSplit(p, q.x(), q.y()).Fits()) {
     q = GaussianPt(scale, maxPt2);
   }
-  // A projectile's end parton takes the larger share of P+, a target's of P-.
+  // The start parton takes the smaller of its two possible shares of P+ (projectile) or P-.
   const HxMasslessSplit::Partons shares = HxMasslessSplit(p, q.x(), q.y()).Share(isProjectile);
   start.Set4Momentum(shares.first);
   end.Set4Momentum(shares.second);

@@ -228,7 +228,7 @@ void HxQGSMSplitableHadron::DiffractiveSplitUp() {
   if (!split.Fits()) {
     ++diffractiveCounts.offShell;
   }
-  // The forward hadron's antiParton takes the larger share of P+, a target's of P-.
+  // The parton takes the smaller of its two possible shares of P+ (forward) or P- (a target).
   const HxMasslessSplit::Partons shares = split.Share(isForward);
   parton->Set4Momentum(shares.first);
   antiParton->Set4Momentum(shares.second);
