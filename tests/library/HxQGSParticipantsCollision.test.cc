@@ -45,6 +45,7 @@ struct Tally {
   double worstDiffractive = 0.; // largest |mismatch| of a collision without soft pairs
   int offShell = 0;             // string-end partons with |m^2| above kMassShell E^2
   double worstMassShell = 0.;   // largest |m^2| / E^2 of a string-end parton
+  HxQGSMSplitableHadron::DiffractiveSplitCounts splits; // of the collision records
 };
 
 // Massless to rounding: |m^2| within this fraction of E^2, in the frame the model ran in.
@@ -105,6 +106,7 @@ Tally Collide(int collisions, bool centreOfMass, const Beam& beam = kProtonLead1
       }
       continue;
     }
+    t.splits += participants.GetCollisionRecord().diffractiveSplits;
     HepLorentzVector before = projectile;
     int wounded = 0;
     for (const HxNucleon& n : participants.GetWoundedNucleus()->GetNucleons()) {
@@ -156,8 +158,10 @@ void Report(const char* frame, const Tally& t) {
               "MeV, E+pz %.1f MeV, E-pz %.1f MeV; all-diffractive worst %.2g MeV\n",
               t.mismatch.e() / n, t.mismatch.pz() / n, t.transverseLoss / n, t.mismatch.plus() / n,
               t.mismatch.minus() / n, t.worstDiffractive);
-  std::printf("  string-end partons: %d off their shell, worst |m^2| / E^2 %.2g\n", t.offShell,
-              t.worstMassShell);
+  std::printf("  string-end partons: %d off their shell, worst |m^2| / E^2 %.2g; diffractive "
+              "split-ups: %d pt redrawn, %d turned, %d without room\n",
+              t.offShell, t.worstMassShell, t.splits.ptRedraws, t.splits.collinearPts,
+              t.splits.offShell);
 }
 
 // What the soft split-up does not carry over: the light-cone component of each softly split
@@ -204,6 +208,10 @@ TEST_F(ProtonLead, EveryStringEndPartonIsMassless) {
     Report(beam.name, t);
     EXPECT_EQ(t.raised, 0);
     EXPECT_EQ(t.offShell, 0);
+    // The records count the redrawn pts: the samples hold some, and no hadron without room.
+    EXPECT_GT(t.splits.ptRedraws, 0);
+    EXPECT_EQ(t.splits.collinearPts, 0);
+    EXPECT_EQ(t.splits.offShell, 0);
   }
 }
 
