@@ -19,6 +19,7 @@ namespace CLHEP {
 class HepLorentzVector;
 class HepRandomEngine;
 } // namespace CLHEP
+class HxMasslessSplit;
 class HxNucleon;
 class HxParticleDefinition;
 class HxParton;
@@ -95,8 +96,9 @@ public:
 private:
   void InitParameters();
   void DiffractiveSplitUp();
-  // The first valence parton's transverse momentum, one that a massless pair can carry.
-  CLHEP::Hep2Vector DiffractivePt(const CLHEP::HepLorentzVector& p);
+  // The sharing of p by the valence pair, with a first transverse momentum that a massless
+  // pair can carry.
+  HxMasslessSplit DiffractiveSplit(const CLHEP::HepLorentzVector& p);
   // The soft split-up and its steps, in the order it takes them.
   void SoftSplitUp();
   // anXmin, shrunk until 2n partons fit; raises for a hadron it cannot split softly.

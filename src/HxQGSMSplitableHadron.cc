@@ -222,9 +222,7 @@ void HxQGSMSplitableHadron::DiffractiveSplitUp() {
   partonQueue.PushBack(parton);
   antiPartonQueue.PushBack(antiParton);
 
-  const CLHEP::HepLorentzVector& p = Get4Momentum();
-  const CLHEP::Hep2Vector t1 = DiffractivePt(p);
-  const HxMasslessSplit split(p, t1.x(), t1.y());
+  const HxMasslessSplit split = DiffractiveSplit(Get4Momentum());
   if (!split.Fits()) {
     ++diffractiveCounts.offShell;
   }
@@ -234,7 +232,7 @@ void HxQGSMSplitableHadron::DiffractiveSplitUp() {
   antiParton->Set4Momentum(shares.second);
 }
 
-CLHEP::Hep2Vector HxQGSMSplitableHadron::DiffractivePt(const CLHEP::HepLorentzVector& p) {
+HxMasslessSplit HxQGSMSplitableHadron::DiffractiveSplit(const CLHEP::HepLorentzVector& p) {
   const double pPlus = p.e() + p.pz();
   const double pMinus = p.e() - p.pz();
   const double mT = std::sqrt(pPlus * pMinus);
@@ -245,19 +243,21 @@ CLHEP::Hep2Vector HxQGSMSplitableHadron::DiffractivePt(const CLHEP::HepLorentzVe
     // without room (mT <= ptH) has no t1 that fits and keeps its first.
     for (;;) {
       const CLHEP::Hep3Vector t1 = GaussianPt(diffractiveMeanPt2, freePt * freePt);
-      if (!(freePt > 0.0) || HxMasslessSplit(p, t1.x(), t1.y()).Fits()) {
-        return CLHEP::Hep2Vector(t1.x(), t1.y());
+      const HxMasslessSplit split(p, t1.x(), t1.y());
+      if (!(freePt > 0.0) || split.Fits()) {
+        return split;
       }
       ++diffractiveCounts.ptRedraws;
     }
   }
-  const CLHEP::Hep2Vector fixed(minimumPtComponent, minimumPtComponent);
-  if (!(ptH > 0.0) || HxMasslessSplit(p, fixed.x(), fixed.y()).Fits()) {
+  const HxMasslessSplit fixed(p, minimumPtComponent, minimumPtComponent);
+  if (!(ptH > 0.0) || fixed.Fits()) {
     return fixed;
   }
   // Next to massless (a photon kept on its shell), only partons collinear with the hadron fit.
   ++diffractiveCounts.collinearPts;
-  return fixed.mag() / ptH * CLHEP::Hep2Vector(p.px(), p.py());
+  const double turned = std::sqrt(2.0) * minimumPtComponent / ptH;
+  return HxMasslessSplit(p, turned * p.px(), turned * p.py());
 }
 
 void HxQGSMSplitableHadron::SoftSplitUp() {
