@@ -404,8 +404,8 @@ TEST_F(SplitableHadronTest, FixedPtOfANearlyMasslessHadronTurnsAlongItsPt) {
 
 TEST_F(SplitableHadronTest, DiffractiveSplitUpKeepsASmallShareMassless) {
   // A target whose quark takes a tiny pt takes a tiny share of P-: the diquark's light-cone
-  // components then came from differences of nearly equal numbers, and its mass lost up to a
-  // part in 1e10 of E^2 (p + Pb at 100 GeV/c and 5.02 TeV in the centre-of-mass frame).
+  // components then came from differences of nearly equal numbers, and its m^2 was off by up
+  // to 3e-8 E^2 here (1e-10 E^2 in p + Pb collisions at 100 GeV/c).
   struct Case {
     const char* name;
     Hep3Vector momentum;
