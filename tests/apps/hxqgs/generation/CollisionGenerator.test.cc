@@ -183,9 +183,16 @@ TEST(CollisionGenerator, EveryStringEndPartonIsMassless) {
     CollisionGenerator g(c);
     int offShell = 0;
     double worst = 0.0;
+    int mended = 0; // split-ups whose transverse momentum was drawn again or turned
     for (std::uint64_t i = 0; i < 2000; ++i) {
       const CollisionEvent ev = g.Generate(i);
       ASSERT_FALSE(ev.failed) << ev.failure;
+      // A photon on its shell along the beam has no room for the fixed transverse momentum and
+      // is counted; its partons miss their shell by about 1e-6 MeV^2, within the bound above.
+      if (!c.IsPhoton()) {
+        EXPECT_EQ(ev.diffractiveOffShell, 0);
+      }
+      mended += ev.diffractivePtRedraws + ev.diffractiveCollinearPts;
       for (const CollisionEvent::String& s : ev.strings) {
         for (const CollisionEvent::Parton* p : {&s.first, &s.second}) {
           const double shell = std::abs(p->momentum.m2()) / (p->momentum.e() * p->momentum.e());
@@ -195,6 +202,7 @@ TEST(CollisionGenerator, EveryStringEndPartonIsMassless) {
       }
     }
     EXPECT_EQ(offShell, 0) << "worst |m^2| / E^2 " << worst;
+    EXPECT_GT(mended, 0) << "the event records the split-ups the model mended";
   }
 }
 
