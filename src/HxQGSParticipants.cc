@@ -68,7 +68,8 @@ HxQGSParticipants::HxQGSParticipants(const HxQGSParticipants& right)
       theSingleDiffExcitation(600. * CLHEP::MeV, 250. * CLHEP::MeV, 250. * CLHEP::MeV),
       IsSingleDiffractive(right.IsSingleDiffractive), thresholdMargin1(right.thresholdMargin1),
       thresholdMargin2(right.thresholdMargin2), impactParameterMargin(right.impactParameterMargin),
-      cutPomeronLimit(right.cutPomeronLimit), disc(right.disc) {}
+      cutPomeronLimit(right.cutPomeronLimit), disc(right.disc),
+      pomeronParameters(right.pomeronParameters) {}
 
 HxQGSParticipants::~HxQGSParticipants() {
   DeleteInteractions();
@@ -284,14 +285,32 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
   if (lastReach.projectile == primary.GetDefinition() && lastReach.s == s) {
     return lastReach.margin;
   }
-  return DiscMargin(HxPomeronCrossSection(primary.GetDefinition()), s);
+  return DiscMargin(GetPomeronCrossSection(primary.GetDefinition()), s);
+}
+
+void HxQGSParticipants::SetPomeronParameters(
+    const std::optional<HxPomeronCrossSection::Parameters>& parameters) {
+  // Checked before anything is kept; the kept reach and ceiling table belong to the old ones.
+  if (parameters) {
+    HxPomeronCrossSection check(*parameters);
+  }
+  pomeronParameters = parameters;
+  lastReach = ReachOfLastSelection();
+  ceilingSpecies = nullptr;
+}
+
+HxPomeronCrossSection
+HxQGSParticipants::GetPomeronCrossSection(const HxParticleDefinition* species) const {
+  return pomeronParameters ? HxPomeronCrossSection(*pomeronParameters)
+                           : HxPomeronCrossSection(species);
 }
 
 // What every step of one selection reads; fixed for the collision except the interaction count.
 struct HxQGSParticipants::Selection {
-  Selection(HxV3DNucleus& target, const HxReactionProduct& primary, HxVSplitableHadron* hadron)
+  Selection(HxV3DNucleus& target, const HxReactionProduct& primary, HxVSplitableHadron* hadron,
+            const HxPomeronCrossSection& pomeron)
       : nucleus(target), projectile(hadron), species(primary.GetDefinition()),
-        crossSection(species), outerRadius(target.GetOuterRadius()),
+        crossSection(pomeron), outerRadius(target.GetOuterRadius()),
         primaryMomentum(primary.GetMomentum(), primary.GetTotalEnergy()),
         motion(target.GetVelocity()) {}
 
@@ -360,7 +379,8 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     samplerCache = std::make_shared<HxSoftFractionSamplerCache>();
   }
   projectile->SetSamplerCache(samplerCache);
-  Selection selection(nucleus, primary, projectile.get());
+  Selection selection(nucleus, primary, projectile.get(),
+                      GetPomeronCrossSection(primary.GetDefinition()));
   selection.maxInteractions = MaxInteractions(primary, selection.primaryMomentum, velocity);
   ThresholdTest(selection.primaryMomentum, primary.GetMass(), first);
 

@@ -1,6 +1,7 @@
 // Tests of the pomeron cross section: agreement with the hadron-proton reference data,
 // probability properties, the distribution of cut pomerons, the inelastic reach, consistency of
-// probabilities and integrated cross sections, and the choice of parameter set by species.
+// probabilities and integrated cross sections, the choice of parameter set by species and
+// constants given in its place.
 #include "HxPomeronCrossSection.hh"
 
 #include "HxParticleDefinition.hh"
@@ -20,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -729,6 +731,42 @@ TEST(HxPomeronCrossSection, ParameterSetFollowsTheProjectileSpecies) {
   EXPECT_GT(groupValue[0], groupValue[1]);
   EXPECT_GT(groupValue[1], groupValue[2]);
   EXPECT_THROW(HxPomeronCrossSection(nullptr), std::invalid_argument);
+}
+
+// The constants of a species given back to the constructor make the same cross section bit
+// for bit; a set out of range is refused.
+TEST(HxPomeronCrossSection, ConstantsGivenAreTheSpeciesOnesOrRefused) {
+  for (int code : {2212, 211, 321}) {
+    const HxPomeronCrossSection fitted(Particle(code));
+    const HxPomeronCrossSection given(HxPomeronCrossSection::GetFittedParameters(Particle(code)));
+    for (double s : {1. * GeV2, 400. * GeV2, 1.69e8 * GeV2}) {
+      EXPECT_EQ(given.GetTotalCrossSection(s), fitted.GetTotalCrossSection(s)) << code;
+      EXPECT_EQ(given.GetCutPomeronProbability(s, 0.3 * fm2, 3),
+                fitted.GetCutPomeronProbability(s, 0.3 * fm2, 3))
+          << code;
+    }
+  }
+  using P = HxPomeronCrossSection::Parameters;
+  const P fit = HxPomeronCrossSection::GetFittedParameters(Particle(2212));
+  const std::vector<std::pair<const char*, void (*)(P&)>> bad = {
+      {"NaN delta", [](P& p) { p.delta = std::numeric_limits<double>::quiet_NaN(); }},
+      {"no coupling", [](P& p) { p.gamma = 0.; }},
+      {"negative reggeon coupling", [](P& p) { p.reggeonGamma = -1. * fm2; }},
+      {"no pomeron width", [](P& p) { p.r2 = -p.alphaPrime * std::log(p.sFreeze / p.s0); }},
+      {"weight above one",
+       [](P& p) {
+         p.weight = {1.2, -0.2};
+       }},
+      {"weights not adding up", [](P& p) { p.weight[1] += 0.1; }},
+      {"weak state not absorbing", [](P& p) { p.strength[0] = 0.; }},
+      {"strong state the weaker", [](P& p) { p.strength[1] = 0.5 * p.strength[0]; }},
+  };
+  EXPECT_NO_THROW(HxPomeronCrossSection{fit});
+  for (const auto& [what, change] : bad) {
+    P p = fit;
+    change(p);
+    EXPECT_THROW(HxPomeronCrossSection{p}, std::invalid_argument) << what;
+  }
 }
 
 } // namespace
