@@ -452,14 +452,15 @@ TEST(HxPomeronCrossSection, InelasticCeilingTableIsNeverBelowTheProbabilityOfIts
   using Table = HxPomeronCrossSection::InelasticCeilingTable;
   struct Range {
     double low, high; // GeV^2
-    double tightness; // at one s, the largest step over the probability (0: not checked)
+    double tightness; // at one s, the largest fall of the probability over half a cell (0: not
+                      // checked); each step is the probability at its cell's inner edge
   };
   for (int code : speciesCodes) {
     const HxPomeronCrossSection xs(Particle(code));
     // a 100 GeV/c and a 5.02 TeV proton on bound nucleons; one point; across the frozen
     // energy dependence; far beyond the LHC
     for (const Range& r : {Range{140., 260., 0.}, Range{1.9e7, 3.1e7, 0.}, Range{200., 200., 1.2},
-                           Range{0.5, 3., 0.}, Range{1e10, 1e10, 1.3}}) {
+                           Range{0.5, 3., 0.}, Range{1e10, 1e10, 1.35}}) {
       SCOPED_TRACE(::testing::Message() << code << " s in [" << r.low << ", " << r.high << "]");
       const Table table(xs, r.low * GeV2, r.high * GeV2);
       ASSERT_TRUE(table.Covers(r.low * GeV2));
@@ -487,13 +488,17 @@ TEST(HxPomeronCrossSection, InelasticCeilingTableIsNeverBelowTheProbabilityOfIts
           ASSERT_GE(table.At(b2), p) << "s=" << s << " b2=" << b2 / fm2 << " fm^2";
         }
       }
-      // Tight where the selection meets it: in the middle of each cell out to the last.
+      // Tight where the selection meets it: in the middle of each cell out to the last, no more
+      // than the cell's fall (the probability at its inner edge) above the probability.
       const HxPomeronCrossSection::Eikonal middle = xs.GetEikonal(r.low * GeV2);
       for (std::size_t k = 0; r.tightness > 0. && k < Table::Cells; ++k) {
         const double b2 = far * (k + 0.5) / Table::Cells;
         const double p = xs.GetInelasticProbability(xs.GetProfile(middle, b2));
+        const double inner =
+            xs.GetInelasticProbability(xs.GetProfile(middle, far * k / Table::Cells));
         if (p > 1e-15 && p < 0.9) {
-          EXPECT_LT(table.At(b2), r.tightness * p) << "b2=" << b2 / fm2 << " fm^2";
+          EXPECT_LT(table.At(b2), (1. + 1e-6) * inner) << "b2=" << b2 / fm2 << " fm^2";
+          EXPECT_LT(inner, r.tightness * p) << "b2=" << b2 / fm2 << " fm^2";
         }
       }
       // beyond the cells a single step of about 2^-60
