@@ -1,9 +1,9 @@
 // Frames, units, string kinds and rapidities of the driver's events.
 #include "generation/EventKinematics.hh"
 
-#include "options/RunConfiguration.hh"
-
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace hxqgs {
 
@@ -37,29 +37,39 @@ double EventKinematics::ModelFrameVelocity(const RunConfiguration& c) {
   return c.plab / (c.elab + c.nucleonMass);
 }
 
+EventKinematics::EventKinematics(const RunConfiguration& c) : EventKinematics(c, c.frame) {}
+
 EventKinematics::EventKinematics(const RunConfiguration& c, Frame f) : frame(f) {
   const double modelInLab = ModelFrameVelocity(c);
+  // The beam as configured in the laboratory, rather than boosted there and back.
+  projectile = CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab);
   switch (frame) {
   case Frame::TargetAtRest:
     velocity = modelInLab;
     rapidityShift = c.rapidityNN;
+    description = "laboratory: target at rest, beam along +z";
     break;
   case Frame::NucleonNucleon:
     labVelocity = -modelInLab;
+    projectile = BoostedZ(projectile, labVelocity);
+    description = "nucleon-nucleon centre of mass: beam along +z";
+    break;
+  case Frame::Beams: {
+    // The target's nucleons move along -z with rapidity asinh(P / M).
+    const double targetRapidity = std::asinh(c.targetBeamMomentum / c.nucleonMass);
+    rapidityShift = c.rapidityNN - targetRapidity;
+    velocity = std::tanh(rapidityShift);
+    labVelocity = -std::tanh(targetRapidity);
+    const double p = c.projectileBeamMomentum;
+    projectile = CLHEP::HepLorentzVector(0.0, 0.0, p, std::hypot(p, c.projectileMass));
+    std::ostringstream text;
+    text.precision(10);
+    text << "two beams: projectile " << p / CLHEP::GeV << " GeV/c per nucleon along +z, target "
+         << c.targetBeamMomentum / CLHEP::GeV << " GeV/c per nucleon along -z";
+    description = text.str();
     break;
   }
-  // The beam as configured in the laboratory, rather than boosted there and back.
-  projectile = BoostedZ(CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab), labVelocity);
-}
-
-const char* EventKinematics::GetFrameDescription() const {
-  switch (frame) {
-  case Frame::NucleonNucleon:
-    return "nucleon-nucleon centre of mass: beam along +z";
-  case Frame::TargetAtRest:
-    break;
   }
-  return "laboratory: target at rest, beam along +z";
 }
 
 CLHEP::HepLorentzVector EventKinematics::InFrame(CLHEP::HepLorentzVector p) const {
@@ -74,6 +84,21 @@ std::optional<double> EventKinematics::Rapidity(const CLHEP::HepLorentzVector& p
   }
   const double y = 0.5 * std::log(plus / minus);
   return rapidityShift != 0.0 ? y + rapidityShift : y;
+}
+
+EventKinematics::Longitudinal EventKinematics::Describe(const CLHEP::HepLorentzVector& p,
+                                                        double mass) const {
+  const double pt = std::hypot(p.px(), p.py());
+  const double mt = std::sqrt(mass * mass + pt * pt);
+  const double pz = p.pz();
+  const double y = std::copysign(std::log((p.e() + std::abs(pz)) / mt), pz);
+  if (rapidityShift == 0.0) {
+    return {y, std::asinh(pz / pt), pt};
+  }
+  const double shifted = y + rapidityShift;
+  const double eta = pt > 0.0 ? std::asinh(mt * std::sinh(shifted) / pt)
+                              : std::copysign(std::numeric_limits<double>::infinity(), shifted);
+  return {shifted, eta, pt};
 }
 
 CLHEP::HepLorentzVector EventKinematics::GetNucleus(double mass) const {

@@ -1,22 +1,22 @@
 // The quantities the driver's outputs derive from an event, computed in one place so that the
 // statistics, the HepMC3 file and Python agree number for number: the kind of a string, the
-// frame the momenta are given in (with the beams in it), the conversion to GeV and rapidities.
-// An event holds its momenta in the model's frame, the nucleon-nucleon centre of mass
-// (CollisionEvent); every frame is reached from it by a boost along +z.
+// frame the momenta are given in (with the beams in it), the conversion to GeV, rapidities and
+// pseudorapidities. An event holds its momenta in the model's frame, the nucleon-nucleon centre
+// of mass (CollisionEvent); every frame is reached from it by a boost along +z.
 #ifndef hxqgs_EventKinematics_hh
 #define hxqgs_EventKinematics_hh
 
 #include "generation/CollisionEvent.hh"
+#include "options/RunConfiguration.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <CLHEP/Vector/LorentzVector.h>
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace hxqgs {
-
-class RunConfiguration;
 
 class EventKinematics {
 public:
@@ -26,16 +26,18 @@ public:
   static StringKind KindOf(const CollisionEvent::String& s);
   static const char* StringKindName(int kind); // "soft", "diffractive_projectile", ...
 
-  enum class Frame {
-    TargetAtRest,   // the laboratory: the target nucleus at rest, the beam along +z
-    NucleonNucleon, // the centre of mass of the beam and a nucleon at rest, the model's own
-  };
+  // TargetAtRest: the laboratory of a fixed target, the beam along +z; NucleonNucleon: the centre
+  // of mass of the beam and a nucleon at rest, the model's own; Beams: the two beams of the
+  // configuration, the projectile along +z and the target along -z.
+  using Frame = RunConfiguration::Frame;
 
+  // The frame of the run's outputs (--frame), or the one named.
+  explicit EventKinematics(const RunConfiguration& c);
   EventKinematics(const RunConfiguration& c, Frame frame);
 
   Frame GetFrame() const { return frame; }
   // As the records state it: "laboratory: target at rest, beam along +z", ...
-  const char* GetFrameDescription() const;
+  const std::string& GetFrameDescription() const { return description; }
   // The boost from the model's frame into this one along +z: velocity (units of c), rapidity.
   double GetVelocity() const { return velocity; }
   double GetRapidityShift() const { return rapidityShift; }
@@ -46,6 +48,17 @@ public:
   // energies E - pz of a forward string in the laboratory is a small difference of two large
   // numbers.
   std::optional<double> Rapidity(const CLHEP::HepLorentzVector& p) const;
+
+  // A particle of mass m (four-momentum p in the model's frame) along the axis of this frame:
+  // its rapidity from E + |pz| over mT = sqrt(m^2 + pT^2) and the shift, and its pseudorapidity
+  // asinh(pz / pT), pz taken in this frame as mT sinh(y); neither loses digits at any energy in
+  // any direction. Infinite (with the sign of pz) along the axis, where pT = 0.
+  struct Longitudinal {
+    double rapidity;
+    double pseudorapidity;
+    double pt;
+  };
+  Longitudinal Describe(const CLHEP::HepLorentzVector& p, double mass) const;
   // The beams in this frame: the projectile (per nucleon) and the target nucleus of that mass.
   CLHEP::HepLorentzVector GetProjectile() const { return projectile; }
   CLHEP::HepLorentzVector GetNucleus(double mass) const;
@@ -60,6 +73,7 @@ public:
 
 private:
   Frame frame;
+  std::string description;
   double velocity = 0.0;      // of the model's frame in this one
   double rapidityShift = 0.0; // the same boost as a rapidity
   double labVelocity = 0.0;   // of the laboratory in this one

@@ -10,6 +10,20 @@ namespace hxqgs {
 
 namespace {
 
+template <class Archive, class Statistics> void FragmentationFields(Archive& a, Statistics& f) {
+  a(f.strings);
+  a(f.hadrons);
+  a(f.twoHadron);
+  a(f.restarts);
+  a(f.fallbacks);
+  a(f.lightWithString);
+  a(f.lightWithRemnant);
+  a(f.lightPairs);
+  a(f.unsaved);
+  a(f.zSlowEnvelopes);
+  a(f.worstImbalance);
+}
+
 // The one list of what a record holds. A field added to CollisionEvent is added here, and
 // to the round-trip test's table of fields.
 template <class Archive, class Event> void Fields(Archive& a, Event& e) {
@@ -37,6 +51,7 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
     }
     a(s.momentum);
     a(s.mass);
+    a(s.fate);
   });
   a(e.rawStringMomentum);
   a(e.balanceApplied);
@@ -50,6 +65,22 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.kineticEnergyLimitReached);
   a(e.productionProbability);
   a(e.discRadius);
+  a(e.hadronLevel);
+  a.Sequence(e.hadrons, [&a](auto& h) {
+    a(h.pdg);
+    a(h.charge);
+    a(h.baryonNumber);
+    a(h.string);
+    a(h.parent);
+    a(h.decayed);
+    a(h.mass);
+    a(h.momentum);
+  });
+  a(e.remnantMomentum);
+  FragmentationFields(a, e.fragmentation);
+  a(e.decays.decays);
+  a(e.decays.daughters);
+  a(e.decays.closedChannels);
   a(e.failed);
   a(e.failure);
 }
@@ -64,6 +95,7 @@ public:
   }
   void operator()(const bool&) { bytes += 1; }
   void operator()(const HxStringMomentumBalance::Status&) { bytes += sizeof(std::int32_t); }
+  void operator()(const CollisionEvent::Fate&) { bytes += 1; }
   void operator()(const CLHEP::HepLorentzVector&) { bytes += 4 * sizeof(double); }
   void operator()(const CLHEP::Hep3Vector&) { bytes += 3 * sizeof(double); }
   void operator()(const std::string& s) { bytes += sizeof(std::uint64_t) + s.size(); }
@@ -88,6 +120,7 @@ public:
   void operator()(const HxStringMomentumBalance::Status& s) {
     (*this)(static_cast<std::int32_t>(s));
   }
+  void operator()(const CollisionEvent::Fate& f) { (*this)(static_cast<std::uint8_t>(f)); }
   void operator()(const CLHEP::HepLorentzVector& p) {
     const double x[4] = {p.px(), p.py(), p.pz(), p.e()};
     Put(x, sizeof(x));
@@ -149,6 +182,14 @@ public:
       throw std::runtime_error("event record: corrupt balance status");
     }
     s = static_cast<HxStringMomentumBalance::Status>(v);
+  }
+  void operator()(CollisionEvent::Fate& f) {
+    std::uint8_t v = 0;
+    (*this)(v);
+    if (v >= CollisionEvent::NumberOfFates) {
+      throw std::runtime_error("event record: corrupt string fate");
+    }
+    f = static_cast<CollisionEvent::Fate>(v);
   }
   void operator()(std::string& s) {
     const std::size_t n = Count(1);

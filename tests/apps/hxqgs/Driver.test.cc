@@ -559,7 +559,7 @@ TEST_F(DriverTest, BalanceOnByDefaultOffWithNoBalance) {
         const bool projectile = p->status() == 4 && p->pid() < 1000000000;
         if (p->status() == 14 || projectile) {
           in += p->momentum();
-        } else if (p->status() == 11) {
+        } else if (p->pid() == 92) { // a string, fragmented (13) or not
           strings += p->momentum();
         }
       }
