@@ -46,7 +46,9 @@ EventKinematics::EventKinematics(const RunConfiguration& c, Frame f) : frame(f) 
   switch (frame) {
   case Frame::TargetAtRest:
     velocity = modelInLab;
-    rapidityShift = c.rapidityNN;
+    // ln((E + M + p) / sqrt(s)): the same as c.rapidityNN, without the digits that
+    // E + M - p loses at high energy.
+    rapidityShift = std::log((c.elab + c.nucleonMass + c.plab) / c.sqrtSNN);
     description = "laboratory: target at rest, beam along +z";
     break;
   case Frame::NucleonNucleon:
@@ -55,13 +57,18 @@ EventKinematics::EventKinematics(const RunConfiguration& c, Frame f) : frame(f) 
     description = "nucleon-nucleon centre of mass: beam along +z";
     break;
   case Frame::Beams: {
-    // The target's nucleons move along -z with rapidity asinh(P / M).
-    const double targetRapidity = std::asinh(c.targetBeamMomentum / c.nucleonMass);
-    rapidityShift = c.rapidityNN - targetRapidity;
-    velocity = std::tanh(rapidityShift);
-    labVelocity = -std::tanh(targetRapidity);
+    // The centre of mass of the projectile (p, E) and a target nucleon (-P, F).
     const double p = c.projectileBeamMomentum;
-    projectile = CLHEP::HepLorentzVector(0.0, 0.0, p, std::hypot(p, c.projectileMass));
+    const double P = c.targetBeamMomentum;
+    const double e = std::hypot(p, c.projectileMass);
+    const double f = std::hypot(P, c.nucleonMass);
+    rapidityShift = 0.5 * std::log((e + f + p - P) / (e + f - p + P));
+    velocity = std::tanh(rapidityShift);
+    // The target's nucleons, and the nucleus, move along -z with velocity P / F.
+    labVelocity = -P / f;
+    nucleusGamma = f / c.nucleonMass;
+    nucleusGammaVelocity = -P / c.nucleonMass;
+    projectile = CLHEP::HepLorentzVector(0.0, 0.0, p, e);
     std::ostringstream text;
     text.precision(10);
     text << "two beams: projectile " << p / CLHEP::GeV << " GeV/c per nucleon along +z, target "
@@ -102,6 +109,9 @@ EventKinematics::Longitudinal EventKinematics::Describe(const CLHEP::HepLorentzV
 }
 
 CLHEP::HepLorentzVector EventKinematics::GetNucleus(double mass) const {
+  if (frame == Frame::Beams) {
+    return CLHEP::HepLorentzVector(0.0, 0.0, mass * nucleusGammaVelocity, mass * nucleusGamma);
+  }
   return BoostedZ(CLHEP::HepLorentzVector(0.0, 0.0, 0.0, mass), labVelocity);
 }
 

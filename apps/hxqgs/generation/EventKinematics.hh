@@ -77,6 +77,10 @@ private:
   double velocity = 0.0;      // of the model's frame in this one
   double rapidityShift = 0.0; // the same boost as a rapidity
   double labVelocity = 0.0;   // of the laboratory in this one
+  // With two beams the nucleus's gamma and gamma * velocity per unit of mass, as the beam gives
+  // them rather than through a velocity close to 1.
+  double nucleusGamma = 1.0;
+  double nucleusGammaVelocity = 0.0;
   CLHEP::HepLorentzVector projectile;
 };
 

@@ -3,6 +3,8 @@
 // with plots.
 #include "Driver.hh"
 
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
 #include "YodaFormat.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
@@ -574,6 +576,51 @@ TEST_F(DriverTest, BalanceOnByDefaultOffWithNoBalance) {
       EXPECT_GT(worst, 1e-4);
     }
   }
+}
+
+// The HepMC3 file read back with HepMC3's reader gives the summary's charged final state (the
+// catalogue's charge of every status-1 particle), in the frame of the run; --strings-only
+// leaves the hadron level's keys out.
+TEST_F(DriverTest, HepMCFinalStateIsTheSummarysChargedParticles) {
+  for (const char* frame : {"target", "4000,1580"}) {
+    SCOPED_TRACE(frame);
+    const std::string run = Out(frame == std::string("target") ? "lab" : "beams");
+    ASSERT_EQ(Run({"--target", "Pb", "-n", "12", "--frame", frame, "-o", run, "--hepmc",
+                   run + ".hepmc3", "--quiet", "--no-plots"}),
+              Driver::Success)
+        << err.str();
+    const json s = Summary(run);
+    HepMC3::ReaderAscii reader(run + ".hepmc3");
+    HepMC3::GenEvent event;
+    int events = 0;
+    double charged = 0.0, central = 0.0;
+    while (reader.read_event(event) && !reader.failed()) {
+      ++events;
+      for (const auto& p : event.particles()) {
+        const HxParticleDefinition* d = HxParticleTable::GetParticleTable()->FindParticle(p->pid());
+        if (p->status() != 1 || d->GetPDGCharge() == 0.0) {
+          continue;
+        }
+        ++charged;
+        central += std::abs(p->momentum().eta()) < 0.5 ? 1.0 : 0.0;
+      }
+    }
+    EXPECT_EQ(events, s["events"].get<int>());
+    EXPECT_NEAR(s["charged"]["multiplicity"]["mean"].get<double>() * events, charged, 1e-9);
+    EXPECT_NEAR(s["charged"]["dnch_deta"]["run_frame"]["all"]["value"].get<double>() * events,
+                central, 1e-9);
+    EXPECT_EQ(s["final_state_conservation"]["max_charge"], 0);
+    EXPECT_LT(s["final_state_conservation"]["max_relative_energy"].get<double>(), 1e-9);
+  }
+  ASSERT_EQ(Run({"--target", "C", "-n", "5", "--strings-only", "-o", Out("strings"), "--quiet",
+                 "--no-plots"}),
+            Driver::Success);
+  const json s = Summary(dir / "strings");
+  for (const char* key : {"frame", "charged", "mean_multiplicities", "final_state_conservation",
+                          "fragmentation", "decays"}) {
+    EXPECT_FALSE(s.contains(key)) << key;
+  }
+  EXPECT_EQ(Read(dir / "strings" / "histograms.yoda").find("/hxqgs/charged/"), std::string::npos);
 }
 
 bool CanPlot() {
