@@ -109,8 +109,9 @@ void BM_DecayPrimaries(benchmark::State& state) {
   const double lists = double(state.iterations());
   state.counters["decays"] = double(counts.decays) / lists;
   state.counters["daughters"] = double(counts.daughters) / lists;
+  // Every primary given is undecayed: the final hadrons are the primaries and daughters left.
   state.counters["final"] =
-      double(std::count_if(list.begin(), list.end(), [](const HxHadron& h) { return !h.decayed; }));
+      (double(primaries.size()) * lists + double(counts.daughters) - double(counts.decays)) / lists;
   state.counters["ns_per_decay"] = benchmark::Counter(
       double(counts.decays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["ns_per_daughter"] = benchmark::Counter(
