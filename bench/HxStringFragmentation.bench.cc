@@ -1,0 +1,207 @@
+// Cost of fragmenting the strings of real collisions (the driver's events, made once) against
+// the string-level event itself, in one run: per event, per string and per hadron, the heap
+// allocations per event once warm, the share of each step, and the z draw alone.
+#include "generation/CollisionGenerator.hh"
+#include "options/OptionParser.hh"
+
+#include "HxEventFragmentation.hh"
+#include "HxMTwistEngine.hh"
+#include "HxScopedEngine.hh"
+#include "HxStringFragmentation.hh"
+#include "detail/HxLundZSampler.hh"
+
+#include <CLHEP/Vector/LorentzVector.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Heap allocations of the whole program, for the count per event. GCC takes the replaced pair
+// for a mismatch of new and free; it is the standard way to replace them.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
+  args.insert(args.begin(), "hxqgs");
+  std::ostringstream out, err;
+  const hxqgs::OptionParser::Result r =
+      hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+  if (!r.run) {
+    throw std::runtime_error(err.str());
+  }
+  return r.configuration;
+}
+
+// One collision's strings as fragmentation takes them, and the target's remnant: the nucleus at
+// rest in the lab less the wounded nucleons, in the nucleon-nucleon frame the strings are in.
+struct Event {
+  std::vector<HxStringEnds> strings;
+  CLHEP::HepLorentzVector remnant;
+};
+
+const std::vector<Event>& Events(const std::string& key, std::vector<const char*> args) {
+  static std::map<std::string, std::vector<Event>> made;
+  std::vector<Event>& events = made[key];
+  if (events.empty()) {
+    hxqgs::CollisionGenerator generator(Configure(std::move(args)));
+    for (std::uint64_t i = 0; i < 300; ++i) {
+      const hxqgs::CollisionEvent ev = generator.Generate(i);
+      Event e;
+      for (const hxqgs::CollisionEvent::String& s : ev.strings) {
+        e.strings.push_back({{s.first.pdg, s.first.momentum}, {s.second.pdg, s.second.momentum}});
+      }
+      const double gamma = 1. / std::sqrt(1. - ev.boostToLab * ev.boostToLab);
+      e.remnant = CLHEP::HepLorentzVector(0., 0., -gamma * ev.boostToLab * ev.nucleusMass,
+                                          gamma * ev.nucleusMass);
+      for (const hxqgs::CollisionEvent::Nucleon& n : ev.wounded) {
+        e.remnant -= n.momentum;
+      }
+      events.push_back(e);
+    }
+  }
+  return events;
+}
+
+// The string-level event as the driver makes it, for the comparison in the same run.
+void StringLevelEvent(benchmark::State& state, std::vector<const char*> args) {
+  hxqgs::CollisionGenerator generator(Configure(args));
+  const HxScopedEngine installed = generator.InstallEngine();
+  hxqgs::CollisionEvent event;
+  std::uint64_t index = 0;
+  for (auto _ : state) {
+    generator.Generate(index++, event);
+    benchmark::DoNotOptimize(event.strings.data());
+  }
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The event-level step over every string of an event, the remnant as a partner.
+void Fragmentation(benchmark::State& state, std::string key, std::vector<const char*> args) {
+  const std::vector<Event>& events = Events(key, args);
+  HxMTwistEngine engine(11);
+  const HxScopedEngine installed(engine);
+  HxEventFragmentation fragmentation;
+  HxEventFragmentation::Result result;
+  for (const Event& e : events) { // warm: the result's lists and the two-hadron tables
+    fragmentation.Fragment(e.strings, e.remnant, result);
+  }
+  fragmentation.ResetStatistics();
+  std::size_t i = 0;
+  long strings = 0;
+  const long before = allocations.load();
+  for (auto _ : state) {
+    const Event& e = events[i++ % events.size()];
+    fragmentation.Fragment(e.strings, e.remnant, result);
+    strings += static_cast<long>(e.strings.size());
+    benchmark::DoNotOptimize(result.hadrons.data());
+  }
+  const double n = static_cast<double>(state.iterations());
+  const HxFragmentationStatistics& s = fragmentation.GetStatistics();
+  state.counters["events/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["hadrons/string"] = double(s.hadrons) / double(strings);
+  state.counters["hadrons/event"] = double(s.hadrons) / n;
+  state.counters["ns/hadron"] = benchmark::Counter(
+      double(s.hadrons) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs/event"] = double(allocations.load() - before) / n;
+  state.counters["restarts/string"] = double(s.restarts) / double(strings);
+  state.counters["light/event"] = double(s.lightWithString + s.lightWithRemnant + s.lightPairs) / n;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The share of each step: every string fragmented alone and timed, by its kind (two-hadron
+// system or iterative; light strings settled by the event step), against the whole event step.
+void Steps(benchmark::State& state, std::string key, std::vector<const char*> args) {
+  const std::vector<Event>& events = Events(key, args);
+  HxMTwistEngine engine(11);
+  const HxScopedEngine installed(engine);
+  HxEventFragmentation whole;
+  HxEventFragmentation::Result result;
+  HxStringFragmentation single;
+  std::vector<HxHadron> hadrons;
+  double eventStep = 0., twoHadron = 0., iterative = 0.;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Event& e = events[i++ % events.size()];
+    const Clock::time_point t0 = Clock::now();
+    whole.Fragment(e.strings, e.remnant, result);
+    eventStep += std::chrono::duration<double>(Clock::now() - t0).count();
+    for (const HxStringEnds& s : e.strings) {
+      if (!(s.GetMomentum().m() >=
+            single.GetTwoHadronThreshold(s.first.pdgCode, s.second.pdgCode))) {
+        continue; // light: settled by the event step
+      }
+      const long two = single.GetStatistics().twoHadron;
+      hadrons.clear();
+      const Clock::time_point t1 = Clock::now();
+      single.Fragment(s, hadrons);
+      const double t = std::chrono::duration<double>(Clock::now() - t1).count();
+      (single.GetStatistics().twoHadron > two ? twoHadron : iterative) += t;
+    }
+  }
+  state.counters["iterative_%"] = 100. * iterative / eventStep;
+  state.counters["two_hadron_%"] = 100. * twoHadron / eventStep;
+  state.counters["light_checks_%"] = 100. * (eventStep - iterative - twoHadron) / eventStep;
+}
+
+// One z draw at b mT^2 of a pion (0.1) and of a nucleon (1), quark and diquark ends.
+void ZDraw(benchmark::State& state, double a, double c) {
+  const HxLundZSampler sampler(a);
+  HxMTwistEngine engine(3);
+  double oneMinusZ = 0.;
+  bool slow = false;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampler.Sample(c, engine, oneMinusZ, slow));
+  }
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(StringLevelEvent, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Fragmentation, p_Pb_100GeV, "p_Pb_100GeV", {"--target", "Pb"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Steps, p_Pb_100GeV, "p_Pb_100GeV", {"--target", "Pb"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(StringLevelEvent, p_Pb_5020GeV, {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Fragmentation, p_Pb_5020GeV, "p_Pb_5020GeV", {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Steps, p_Pb_5020GeV, "p_Pb_5020GeV", {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(StringLevelEvent, p_p_13TeV, {"--target", "p", "--sqrt-snn", "13000"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Fragmentation, p_p_13TeV, "p_p_13TeV", {"--target", "p", "--sqrt-snn", "13000"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ZDraw, quark_pion, 0.68, 0.1);
+BENCHMARK_CAPTURE(ZDraw, diquark_nucleon, 1.65, 1.);
+BENCHMARK_MAIN();

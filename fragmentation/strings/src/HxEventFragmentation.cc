@@ -1,0 +1,286 @@
+// One collision's strings into hadrons, light strings settled by momentum exchange first.
+#include "HxEventFragmentation.hh"
+
+#include "HxHadronicException.hh"
+#include "detail/HxFlavourTables.hh"
+#include "detail/HxLundFragmenter.hh"
+#include "detail/HxStringChecks.hh"
+
+#include <CLHEP/Random/Random.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+using CLHEP::HepLorentzVector;
+
+struct HxEventFragmentation::Entry {
+  HxStringEnds ends;   // as exchanges leave them
+  HxStringFrame frame; // of the ends as given; made again for a string an exchange moved
+  bool moved = false;
+  int end1 = -1, end2 = -1;
+  double mass = 0.;
+  bool light = false;
+  const HxFlavourTables::Species* hadron = nullptr; // of a light string
+  HepLorentzVector hadronMomentum;
+  Outcome outcome = Outcome::Fragmented;
+  int partner = NO_PARTNER;
+};
+
+namespace {
+
+bool Finite(const HepLorentzVector& p) {
+  return std::isfinite(p.px()) && std::isfinite(p.py()) && std::isfinite(p.pz()) &&
+         std::isfinite(p.e());
+}
+
+double Kallen(double s, double x, double y) {
+  const double d = s - x - y;
+  return d * d - 4. * x * y;
+}
+
+// L and P into L' (mass mL) and P' (mass mP) along their axis in their rest frame, L + P kept;
+// false when sqrt(s) < mL + mP or the two are not in relative motion.
+bool Exchange(const HepLorentzVector& l, const HepLorentzVector& p, double mL, double mP,
+              HepLorentzVector& lOut, HepLorentzVector& pOut) {
+  const double s = (l + p).m2();
+  const double before = Kallen(s, l.m2(), p.m2());
+  const double after = Kallen(s, mL * mL, mP * mP);
+  if (!(s > 0.) || !(before > 0.) || !(after >= 0.) || !(std::sqrt(s) >= mL + mP)) {
+    return false;
+  }
+  const double rootS = std::sqrt(s);
+  const double ratio = std::sqrt(after / before); // p_f / p_i
+  const double eBefore = (s + l.m2() - p.m2()) / (2. * rootS);
+  const double eAfter = (s + mL * mL - mP * mP) / (2. * rootS);
+  const double y = (eAfter - ratio * eBefore) / rootS;
+  const double x = y + ratio;
+  lOut = x * l + y * p;
+  pOut = (1. - x) * l + (1. - y) * p;
+  return Finite(lOut) && Finite(pOut);
+}
+
+// v boosted by the Lorentz boost that takes four-velocity u to rest (inverse = false) or a
+// vector at rest to u.
+HepLorentzVector Boost(const HepLorentzVector& v, const HepLorentzVector& u, bool inverse) {
+  const CLHEP::Hep3Vector w = inverse ? -u.vect() : u.vect();
+  const double t = u.e() * v.e() + w.dot(v.vect());
+  return HepLorentzVector(v.vect() + w * ((v.e() + t) / (u.e() + 1.)), t);
+}
+
+// A string's ends carried along when its momentum moves from p to pNew (same mass): the first
+// boosted, the second the rest, so that the ends add up to pNew.
+void MoveEnds(HxStringEnds& ends, const HepLorentzVector& p, const HepLorentzVector& pNew) {
+  const double mass = p.m();
+  const HepLorentzVector atRest = Boost(ends.first.momentum, p / mass, true);
+  ends.first.momentum = Boost(atRest, pNew / mass, false);
+  ends.second.momentum = pNew - ends.first.momentum;
+}
+
+} // namespace
+
+HxEventFragmentation::HxEventFragmentation(const HxLundParameters& parameters)
+    : single(parameters) {}
+
+HxEventFragmentation::~HxEventFragmentation() = default;
+
+void HxEventFragmentation::Fragment(const std::vector<HxStringEnds>& strings, Result& result) {
+  Run(strings, nullptr, result);
+}
+
+void HxEventFragmentation::Fragment(const std::vector<HxStringEnds>& strings,
+                                    const HepLorentzVector& remnant, Result& result) {
+  Run(strings, &remnant, result);
+}
+
+void HxEventFragmentation::Prepare(const std::vector<HxStringEnds>& strings) {
+  const HxFlavourTables& tables = single.fragmenter->GetTables();
+  entries.resize(strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    const HxStringChecks::Checked c = HxStringChecks::Prepare(strings[i], static_cast<int>(i));
+    Entry& e = entries[i];
+    e = Entry();
+    e.ends = strings[i];
+    e.frame = c.frame;
+    e.end1 = c.end1;
+    e.end2 = c.end2;
+    e.mass = c.frame.GetMass();
+    e.light = e.mass < tables.TwoHadronThreshold(c.end1, c.end2);
+    if (e.light) {
+      e.hadron = tables.SingleHadron(c.end1, c.end2, e.mass);
+      e.outcome = Outcome::Unsaved;
+    }
+  }
+}
+
+struct HxEventFragmentation::Candidate {
+  int partner = NO_PARTNER;
+  double mass = -1.;
+  HepLorentzVector light, other; // after the exchange
+};
+
+HxEventFragmentation::Candidate HxEventFragmentation::HeavyPartner(std::size_t i) const {
+  const Entry& e = entries[i];
+  const HepLorentzVector l = e.ends.GetMomentum();
+  HepLorentzVector lOut, pOut;
+  for (const int j : partners) {
+    const bool remnant = j == REMNANT;
+    const double mass = remnant ? remnantMass : entries[static_cast<std::size_t>(j)].mass;
+    const HepLorentzVector p =
+        remnant ? work.remnant : entries[static_cast<std::size_t>(j)].ends.GetMomentum();
+    if (Exchange(l, p, e.hadron->mass, mass, lOut, pOut)) {
+      return Candidate{j, mass, lOut, pOut};
+    }
+  }
+  return Candidate();
+}
+
+HxEventFragmentation::Candidate HxEventFragmentation::LightPartner(std::size_t i) const {
+  const Entry& e = entries[i];
+  const HepLorentzVector l = e.ends.GetMomentum();
+  Candidate best;
+  HepLorentzVector lOut, pOut;
+  for (std::size_t j = 0; j < entries.size(); ++j) {
+    const Entry& o = entries[j];
+    if (j != i && o.light && o.hadron != nullptr && o.outcome == Outcome::Unsaved &&
+        o.mass > best.mass &&
+        Exchange(l, o.ends.GetMomentum(), e.hadron->mass, o.hadron->mass, lOut, pOut)) {
+      best = Candidate{static_cast<int>(j), o.mass, lOut, pOut};
+    }
+  }
+  return best;
+}
+
+void HxEventFragmentation::Settle(std::size_t i) {
+  Entry& e = entries[i];
+  HxFragmentationStatistics& stats = single.statistics;
+  Candidate c = HeavyPartner(i);
+  if (c.partner == REMNANT) {
+    work.remnant = c.other;
+    ++stats.lightWithRemnant;
+  } else if (c.partner != NO_PARTNER) {
+    Entry& o = entries[static_cast<std::size_t>(c.partner)];
+    MoveEnds(o.ends, o.ends.GetMomentum(), c.other);
+    o.moved = true;
+    ++stats.lightWithString;
+  } else {
+    c = LightPartner(i);
+    if (c.partner == NO_PARTNER) {
+      return;
+    }
+    Entry& o = entries[static_cast<std::size_t>(c.partner)];
+    o.hadronMomentum = c.other;
+    o.outcome = Outcome::OneHadron;
+    o.partner = static_cast<int>(i);
+    stats.lightPairs += 2;
+  }
+  e.hadronMomentum = c.light;
+  e.outcome = Outcome::OneHadron;
+  e.partner = c.partner;
+}
+
+void HxEventFragmentation::Emit() {
+  HxFragmentationStatistics& stats = single.statistics;
+  CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    StringHadrons range;
+    range.begin = static_cast<int>(work.hadrons.size());
+    range.outcome = e.outcome;
+    range.partner = e.partner;
+    if (!e.light) {
+      if (e.moved) {
+        e.frame = HxStringChecks::Prepare(e.ends, static_cast<int>(i)).frame;
+      }
+      single.fragmenter->Fragment(e.frame, e.end1, e.end2, engine, work.hadrons, stats);
+      const HxHadron* first = work.hadrons.data() + range.begin;
+      const double imbalance =
+          HxStringChecks::Verify(e.ends, e.frame.GetMomentum(), first,
+                                 work.hadrons.data() + work.hadrons.size(), static_cast<int>(i));
+      stats.worstImbalance = std::max(stats.worstImbalance, imbalance);
+    } else if (e.outcome == Outcome::OneHadron) {
+      work.hadrons.push_back(HxHadron{e.hadron->definition, e.hadron->mass, e.hadronMomentum,
+                                      HxHadron::FROM_STRING, false});
+      ++stats.hadrons;
+      HxStringChecks::Verify(e.ends, e.hadronMomentum, &work.hadrons.back(),
+                             &work.hadrons.back() + 1, static_cast<int>(i));
+    } else {
+      work.unsaved.push_back(static_cast<int>(i));
+      ++stats.unsaved;
+    }
+    range.end = static_cast<int>(work.hadrons.size());
+    work.strings.push_back(range);
+  }
+}
+
+// Hadrons + unsaved strings + remnant after against strings + remnant before, relative to the
+// event's energy.
+void HxEventFragmentation::CheckBalance(const std::vector<HxStringEnds>& strings,
+                                        bool withRemnant) const {
+  HepLorentzVector before = withRemnant ? remnantIn : HepLorentzVector();
+  HepLorentzVector after = withRemnant ? work.remnant : HepLorentzVector();
+  double energy = withRemnant ? remnantIn.e() : 0.;
+  for (const HxStringEnds& s : strings) {
+    before += s.GetMomentum();
+    energy += s.GetMomentum().e();
+  }
+  for (const HxHadron& h : work.hadrons) {
+    after += h.momentum;
+  }
+  for (const int i : work.unsaved) {
+    after += entries[static_cast<std::size_t>(i)].ends.GetMomentum();
+  }
+  const HepLorentzVector d = after - before;
+  const double imbalance =
+      std::sqrt(d.e() * d.e() + d.px() * d.px() + d.py() * d.py() + d.pz() * d.pz()) / energy;
+  if (!(imbalance <= HxStringChecks::kTolerance)) {
+    std::ostringstream why;
+    why << "Event fragmentation: the hadrons of " << strings.size()
+        << " strings do not balance the event: |dp|/E = " << imbalance;
+    throw HxHadronicException(__FILE__, __LINE__, why.str());
+  }
+}
+
+void HxEventFragmentation::Run(const std::vector<HxStringEnds>& strings,
+                               const HepLorentzVector* remnant, Result& result) {
+  if (remnant != nullptr && (!Finite(*remnant) || !(remnant->m2() > 0.) || !(remnant->e() > 0.))) {
+    std::ostringstream why;
+    why << "Event fragmentation: the remnant p=(" << remnant->px() << ", " << remnant->py() << ", "
+        << remnant->pz() << "; " << remnant->e()
+        << ") MeV is not finite and time-like with positive energy";
+    throw HxHadronicException(__FILE__, __LINE__, why.str());
+  }
+  Prepare(strings);
+  work.hadrons.clear();
+  work.strings.clear();
+  work.unsaved.clear();
+  remnantIn = remnant != nullptr ? *remnant : HepLorentzVector();
+  work.remnant = remnantIn;
+  // Partners by falling mass: the strings fragmented in full and the remnant.
+  partners.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].light) {
+      partners.push_back(static_cast<int>(i));
+    }
+  }
+  remnantMass = remnant != nullptr ? remnant->m() : 0.;
+  if (remnant != nullptr) {
+    partners.push_back(REMNANT);
+  }
+  // std::sort with the index breaking ties: stable_sort would take a buffer from the heap.
+  std::sort(partners.begin(), partners.end(), [this](int x, int y) {
+    const double mx = x == REMNANT ? remnantMass : entries[static_cast<std::size_t>(x)].mass;
+    const double my = y == REMNANT ? remnantMass : entries[static_cast<std::size_t>(y)].mass;
+    return mx > my || (mx == my && x < y);
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].light && entries[i].hadron != nullptr &&
+        entries[i].outcome == Outcome::Unsaved) {
+      Settle(i);
+    }
+  }
+  Emit();
+  CheckBalance(strings, remnant != nullptr);
+  std::swap(work, result);
+}

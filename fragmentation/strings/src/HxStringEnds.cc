@@ -1,0 +1,33 @@
+// A string's two ends as a value.
+#include "HxStringEnds.hh"
+
+#include "HxExcitedString.hh"
+#include "HxParton.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+
+#include <ostream>
+
+namespace {
+
+HxStringEnds::End EndOf(const HxParton* parton) {
+  HxStringEnds::End end;
+  if (parton != nullptr) {
+    end.pdgCode = parton->GetPDGcode();
+    end.momentum = parton->Get4Momentum();
+  }
+  return end;
+}
+
+} // namespace
+
+HxStringEnds HxStringEnds::From(const HxExcitedString& string) {
+  return {EndOf(string.GetFirstParton()), EndOf(string.GetSecondParton())};
+}
+
+std::ostream& operator<<(std::ostream& os, const HxStringEnds& string) {
+  const CLHEP::HepLorentzVector p = string.GetMomentum();
+  return os << "(" << string.first.pdgCode << ", " << string.second.pdgCode << ") p=("
+            << p.px() / CLHEP::MeV << ", " << p.py() / CLHEP::MeV << ", " << p.pz() / CLHEP::MeV
+            << "; " << p.e() / CLHEP::MeV << ") MeV m=" << p.m() / CLHEP::MeV << " MeV";
+}
