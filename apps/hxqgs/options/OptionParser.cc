@@ -645,14 +645,18 @@ Check CheckCollision(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
 }
 
 // Strings or hadrons, and which particles decay.
-Check CheckLevel(OptionTexts& o, RunConfiguration& c) {
-  c.stringsOnly = o.flag["strings-only"];
-  c.decayAll = o.flag["decay-all"];
-  if (c.stringsOnly && (c.decayAll || !o.text["stable"].empty())) {
-    return Check::Refuse(std::string(c.decayAll ? "--decay-all" : "--stable") +
+Check AcceptLevel(bool stringsOnly, bool decayAll, const std::string& stable, RunConfiguration& c) {
+  c.stringsOnly = stringsOnly;
+  c.decayAll = decayAll;
+  if (stringsOnly && (decayAll || !stable.empty())) {
+    return Check::Refuse(std::string(decayAll ? "--decay-all" : "--stable") +
                          ": excludes --strings-only, which makes no hadrons to decay");
   }
-  return OptionParser::CheckStable(o.text["stable"], c);
+  return OptionParser::CheckStable(stable, c);
+}
+
+Check CheckLevel(OptionTexts& o, RunConfiguration& c) {
+  return AcceptLevel(o.flag["strings-only"], o.flag["decay-all"], o.text["stable"], c);
 }
 
 // The number of events and the index of the first; parsed false for a text that was no whole
@@ -842,10 +846,21 @@ Check ConfigureCollision(const OptionParser::Collision& k, RunConfiguration& c,
   }
   check = k.nucleus ? OptionParser::CheckNucleus(k.nucleus->first, k.nucleus->second, c)
                     : OptionParser::CheckTarget(k.target.value_or(defaults.text.at("target")), c);
+  const std::string frame = k.frame.value_or(defaults.text.at("frame"));
+  if (check.ok && frame.find(',') != std::string::npos && (k.plab || k.sqrtSNN)) {
+    return Check::Refuse("--frame: two beams give the energy; excludes --plab and --sqrt-snn");
+  }
+  if (check.ok) {
+    check = OptionParser::CheckFrame(frame, c);
+  }
   if (check.ok && k.sqrtSNN) {
     check = AcceptSqrtS(true, *k.sqrtSNN, ShortestText(*k.sqrtSNN), c);
   } else if (check.ok && k.plab) {
     check = AcceptPlab(true, *k.plab, ShortestText(*k.plab), c);
+  }
+  if (check.ok) {
+    check = AcceptLevel(k.stringsOnly.value_or(false), k.decayAll.value_or(false),
+                        k.stable.value_or(""), c);
   }
   return check.ok ? FinishEnergy(c, warnings) : check;
 }
@@ -875,6 +890,18 @@ std::vector<std::string> CommandLineOf(const OptionParser::Collision& k,
   }
   if (!c.balance) {
     args.push_back("--no-balance");
+  }
+  if (k.frame) {
+    args.push_back("--frame=" + *k.frame);
+  }
+  if (c.stringsOnly) {
+    args.push_back("--strings-only");
+  }
+  if (!c.stableCodes.empty()) {
+    args.push_back("--stable=" + StableText(c));
+  }
+  if (c.decayAll) {
+    args.push_back("--decay-all");
   }
   return args;
 }

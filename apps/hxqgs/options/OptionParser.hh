@@ -46,6 +46,10 @@ public:
     std::optional<double> sqrtSNN;                                  // GeV
     std::optional<std::uint64_t> seed;
     std::optional<bool> balance;
+    std::optional<std::string> frame; // as --frame: target, nn or P1,P2 (GeV/c)
+    std::optional<bool> stringsOnly;
+    std::optional<std::string> stable; // as --stable: codes or names, comma-separated
+    std::optional<bool> decayAll;
   };
 
   // The configuration of that collision, checked as the options are and refused with their
