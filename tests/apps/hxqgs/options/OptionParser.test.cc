@@ -407,6 +407,17 @@ TEST_F(OptionParserTest, TypedCollisionIsConfiguredAsItsOptionsAndItsCommandLine
          k.plab = 5.5;
        }),
        {"--projectile", "gamma", "--target", "C", "--plab", "5.5"}},
+      {Typed([](auto& k) {
+         k.frame = "4000,1580";
+         k.stable = "pi0,-3122";
+         k.decayAll = true;
+       }),
+       {"--frame", "4000,1580", "--stable", "pi0,-3122", "--decay-all"}},
+      {Typed([](auto& k) {
+         k.frame = "nn";
+         k.stringsOnly = true;
+       }),
+       {"--frame", "nn", "--strings-only"}},
   };
   for (const TypedCase& k : cases) {
     const std::string label = testing::PrintToString(k.options);
@@ -436,6 +447,12 @@ TEST_F(OptionParserTest, TypedCollisionIsConfiguredAsItsOptionsAndItsCommandLine
       EXPECT_EQ(a.rapidityNN, b.rapidityNN) << label;
       EXPECT_EQ(a.seed, b.seed) << label;
       EXPECT_EQ(a.balance, b.balance) << label;
+      EXPECT_EQ(a.frame, b.frame) << label;
+      EXPECT_EQ(a.projectileBeamMomentum, b.projectileBeamMomentum) << label;
+      EXPECT_EQ(a.targetBeamMomentum, b.targetBeamMomentum) << label;
+      EXPECT_EQ(a.stringsOnly, b.stringsOnly) << label;
+      EXPECT_EQ(a.stableCodes, b.stableCodes) << label;
+      EXPECT_EQ(a.decayAll, b.decayAll) << label;
       EXPECT_EQ(typed.warnings, r.warnings) << label;
     }
   }
