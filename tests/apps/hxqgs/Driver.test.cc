@@ -639,7 +639,8 @@ TEST_F(DriverTest, DefaultOutputsWithPlots) {
   const std::set<std::string> plots(s["outputs"]["plots"].begin(), s["outputs"]["plots"].end());
   EXPECT_EQ(plots,
             (std::set<std::string>{"multiplicities.png", "strings_per_event.png", "string_mass.png",
-                                   "string_rapidity.png", "impact_parameter.png", "balance.png"}));
+                                   "string_rapidity.png", "impact_parameter.png", "balance.png",
+                                   "dnch_deta.png", "charged_multiplicity.png"}));
   for (const std::string& p : plots) {
     const std::string png = Read(dir / "plots" / p);
     EXPECT_GT(png.size(), 1000u) << p;
