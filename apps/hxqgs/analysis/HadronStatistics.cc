@@ -21,17 +21,37 @@ namespace {
 constexpr HadronStatistics::Species kSpecies[HadronStatistics::NumberOfSpecies] = {
     {"pi+", 211}, {"pi-", -211},   {"K+", 321},      {"K-", -321},         {"K0S", 310},
     {"p", 2212},  {"pbar", -2212}, {"Lambda", 3122}, {"Lambdabar", -3122}, {"gamma", 22}};
+constexpr int Photon = 22;
 constexpr const char* kFrames[] = {"run_frame", "nn_frame"};
 constexpr const char* kFramePaths[] = {"run", "nn"};
 constexpr const char* kClasses[] = {"all", "nsd"};
 
+// The species' index in kSpecies, -1 for others.
 int SpeciesIndex(int pdg) {
-  for (int k = 0; k < HadronStatistics::NumberOfSpecies; ++k) {
-    if (kSpecies[k].pdg == pdg) {
-      return k;
-    }
+  switch (pdg) {
+  case 211:
+    return 0;
+  case -211:
+    return 1;
+  case 321:
+    return 2;
+  case -321:
+    return 3;
+  case 310:
+    return 4;
+  case 2212:
+    return 5;
+  case -2212:
+    return 6;
+  case 3122:
+    return 7;
+  case -3122:
+    return 8;
+  case 22:
+    return 9;
+  default:
+    return -1;
   }
-  return -1;
 }
 
 // Charge and baryon number of a string end in thirds: d, s -1 and u +2 of charge, 1 of baryon
@@ -138,6 +158,9 @@ HadronStatistics::HadronStatistics(const RunConfiguration& c)
     }
   }
   for (const Species& s : kSpecies) {
+    if (s.pdg == Photon) {
+      break; // photons are counted, their rapidities not kept
+    }
     rapidity.push_back(Labelled(
         AxisHistogram(std::string("/hxqgs/rapidity/") + s.name,
                       std::string("Rapidity of ") + s.name + " (" + frameTitle[RunFrame] + ")",
@@ -167,20 +190,30 @@ void HadronStatistics::Add(const CollisionEvent& ev) {
     charge += h.charge;
     baryonNumber += h.baryonNumber;
     const int species = SpeciesIndex(h.pdg);
-    if (h.charge == 0 && species < 0) {
-      continue;
-    }
-    const EventKinematics::Longitudinal run = runFrame.Describe(h.momentum, h.mass);
     if (species >= 0) {
       ++speciesCounts[species];
+    }
+    const bool withRapidity = species >= 0 && h.pdg != Photon;
+    if (h.charge == 0) {
+      if (withRapidity) {
+        rapidity[species].Fill(runFrame.Rapidity(h.momentum, h.mass));
+      }
+      continue;
+    }
+    double runEta = 0.0;
+    double transverse = 0.0;
+    if (withRapidity) {
+      const EventKinematics::Longitudinal run = runFrame.Describe(h.momentum, h.mass);
       rapidity[species].Fill(run.rapidity);
+      runEta = run.pseudorapidity;
+      transverse = run.pt;
+    } else {
+      runEta = runFrame.PseudoRapidity(h.momentum, h.mass);
+      transverse = std::hypot(h.momentum.px(), h.momentum.py());
     }
-    if (h.charge != 0) {
-      const double nnEta = nnFrame.Describe(h.momentum, h.mass).pseudorapidity;
-      charged.push_back({{run.pseudorapidity, nnEta}});
-      pt.Fill(run.pt / CLHEP::GeV);
-      sumPt += run.pt;
-    }
+    charged.push_back({{runEta, nnFrame.PseudoRapidity(h.momentum, h.mass)}});
+    pt.Fill(transverse / CLHEP::GeV);
+    sumPt += transverse;
   }
   chargedParticles += charged.size();
   multiplicity.Fill(static_cast<double>(charged.size()));

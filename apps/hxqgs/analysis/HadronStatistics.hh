@@ -37,7 +37,8 @@ public:
   static constexpr double ForwardArm[2] = {2.8, 5.1};
   static constexpr double BackwardArm[2] = {-3.7, -1.7};
 
-  // Species whose mean multiplicities and rapidities are kept, in this order.
+  // Species whose mean multiplicities are kept, in this order, and the rapidities of all but
+  // the photons (the last).
   struct Species {
     const char* name;
     int pdg;
@@ -93,7 +94,7 @@ public:
   const Histogram1D& ChargedEta(int frame, int eventClass) const { return eta[frame][eventClass]; }
   const Histogram1D& ChargedPt() const { return pt; }
   const Histogram1D& EventClasses() const { return classes; }
-  const Histogram1D& SpeciesRapidity(int species) const { return rapidity[species]; }
+  const Histogram1D& SpeciesRapidity(int species) const { return rapidity[species]; } // no photons
   // Every histogram, in a fixed order.
   std::vector<const Histogram1D*> GetHistograms() const;
 

@@ -279,7 +279,9 @@ void CollisionGenerator::RecordHadrons(CollisionEvent& ev) const {
     CollisionEvent::Hadron& h = ev.hadrons[k];
     const HxParticleDefinition& definition = *from.definition;
     h.pdg = definition.GetPDGEncoding();
-    h.charge = static_cast<int>(std::lround(definition.GetPDGCharge() / CLHEP::eplus));
+    // Whole charges: rounded by hand, std::lround costs a tenth of this loop.
+    const double charge = definition.GetPDGCharge() / CLHEP::eplus;
+    h.charge = static_cast<int>(charge + (charge < 0.0 ? -0.5 : 0.5));
     h.baryonNumber = definition.GetBaryonNumber();
     h.parent = from.parent;
     if (from.parent >= 0) {

@@ -77,6 +77,8 @@ EventKinematics::EventKinematics(const RunConfiguration& c, Frame f) : frame(f) 
     break;
   }
   }
+  plusScale = std::exp(rapidityShift);
+  minusScale = std::exp(-rapidityShift);
 }
 
 CLHEP::HepLorentzVector EventKinematics::InFrame(CLHEP::HepLorentzVector p) const {
@@ -93,19 +95,44 @@ std::optional<double> EventKinematics::Rapidity(const CLHEP::HepLorentzVector& p
   return rapidityShift != 0.0 ? y + rapidityShift : y;
 }
 
+EventKinematics::LightCone EventKinematics::InLightCone(const CLHEP::HepLorentzVector& p,
+                                                        double mass) const {
+  const double pt2 = p.px() * p.px() + p.py() * p.py();
+  const double larger = p.e() + std::abs(p.pz());
+  const double smaller = (mass * mass + pt2) / larger;
+  const bool forward = p.pz() >= 0.0;
+  return {(forward ? larger : smaller) * plusScale, (forward ? smaller : larger) * minusScale, pt2};
+}
+
+namespace {
+
+// asinh(pz / pT) as ln((|p| + |pz|) / pT) with the sign of pz.
+double Eta(double pz, double pt2) {
+  const double pt = std::sqrt(pt2);
+  const double a = std::abs(pz);
+  return std::copysign(std::log((std::sqrt(pz * pz + pt2) + a) / pt), pz);
+}
+
+} // namespace
+
 EventKinematics::Longitudinal EventKinematics::Describe(const CLHEP::HepLorentzVector& p,
                                                         double mass) const {
-  const double pt = std::hypot(p.px(), p.py());
-  const double mt = std::sqrt(mass * mass + pt * pt);
-  const double pz = p.pz();
-  const double y = std::copysign(std::log((p.e() + std::abs(pz)) / mt), pz);
+  const LightCone c = InLightCone(p, mass);
+  const double pz = rapidityShift == 0.0 ? p.pz() : 0.5 * (c.plus - c.minus);
+  return {0.5 * std::log(c.plus / c.minus), Eta(pz, c.pt2), std::sqrt(c.pt2)};
+}
+
+double EventKinematics::PseudoRapidity(const CLHEP::HepLorentzVector& p, double mass) const {
   if (rapidityShift == 0.0) {
-    return {y, std::asinh(pz / pt), pt};
+    return Eta(p.pz(), p.px() * p.px() + p.py() * p.py());
   }
-  const double shifted = y + rapidityShift;
-  const double eta = pt > 0.0 ? std::asinh(mt * std::sinh(shifted) / pt)
-                              : std::copysign(std::numeric_limits<double>::infinity(), shifted);
-  return {shifted, eta, pt};
+  const LightCone c = InLightCone(p, mass);
+  return Eta(0.5 * (c.plus - c.minus), c.pt2);
+}
+
+double EventKinematics::Rapidity(const CLHEP::HepLorentzVector& p, double mass) const {
+  const LightCone c = InLightCone(p, mass);
+  return 0.5 * std::log(c.plus / c.minus);
 }
 
 CLHEP::HepLorentzVector EventKinematics::GetNucleus(double mass) const {

@@ -50,15 +50,19 @@ public:
   std::optional<double> Rapidity(const CLHEP::HepLorentzVector& p) const;
 
   // A particle of mass m (four-momentum p in the model's frame) along the axis of this frame:
-  // its rapidity from E + |pz| over mT = sqrt(m^2 + pT^2) and the shift, and its pseudorapidity
-  // asinh(pz / pT), pz taken in this frame as mT sinh(y); neither loses digits at any energy in
-  // any direction. Infinite (with the sign of pz) along the axis, where pT = 0.
+  // its rapidity and pseudorapidity, through the light-cone components E +- pz, the larger as
+  // E + |pz| and the smaller as mT^2 over it, each scaled by the frame's exp(+-shift), so that
+  // neither loses digits at any energy in any direction. The pseudorapidity is infinite (with
+  // the sign of pz) along the axis, where pT = 0.
   struct Longitudinal {
     double rapidity;
     double pseudorapidity;
     double pt;
   };
   Longitudinal Describe(const CLHEP::HepLorentzVector& p, double mass) const;
+  // Either alone, at the cost of one logarithm.
+  double PseudoRapidity(const CLHEP::HepLorentzVector& p, double mass) const;
+  double Rapidity(const CLHEP::HepLorentzVector& p, double mass) const;
   // The beams in this frame: the projectile (per nucleon) and the target nucleus of that mass.
   CLHEP::HepLorentzVector GetProjectile() const { return projectile; }
   CLHEP::HepLorentzVector GetNucleus(double mass) const;
@@ -72,10 +76,20 @@ public:
   static double ModelFrameVelocity(const RunConfiguration& c);
 
 private:
+  // E + pz and E - pz in this frame, and pT^2.
+  struct LightCone {
+    double plus;
+    double minus;
+    double pt2;
+  };
+  LightCone InLightCone(const CLHEP::HepLorentzVector& p, double mass) const;
+
   Frame frame;
   std::string description;
   double velocity = 0.0;      // of the model's frame in this one
   double rapidityShift = 0.0; // the same boost as a rapidity
+  double plusScale = 1.0;     // exp(rapidityShift)
+  double minusScale = 1.0;    // exp(-rapidityShift)
   double labVelocity = 0.0;   // of the laboratory in this one
   // With two beams the nucleus's gamma and gamma * velocity per unit of mass, as the beam gives
   // them rather than through a velocity close to 1.
