@@ -30,8 +30,9 @@
 // channel its particle lacks or one shut at its mass. Should a later step fail, the list is put
 // back as it was before the exception leaves.
 //
-// Checks in builds without NDEBUG (detail/HxDecayCheck.hh): after every decay, four-momentum
-// conserved to 1e-12 of the parent's energy, charge exactly, daughters on their mass shells.
+// Checked after every decay, in every build (detail/HxDecayCheck.hh): four-momentum conserved to
+// 1e-12 of the parent's energy, charge exactly, daughters on their mass shells; a violation
+// raises HxHadronicException (and the list is put back).
 //
 // Not thread-safe: one decayer per thread (the static engine is per process anyway).
 #ifndef HxDecayer_hh

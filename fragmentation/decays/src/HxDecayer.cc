@@ -277,9 +277,5 @@ void HxDecayer::DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int 
   counts.daughters += static_cast<std::uint64_t>(c.size);
   counts.closedChannels += chosen < 0 && !allOpen ? 1 : 0;
   counts.closedDaughterChannels += static_cast<std::uint64_t>(closed);
-#ifndef NDEBUG
   HxDecayCheck::Check(hadrons, index, firstDaughter, static_cast<std::size_t>(c.size));
-#else
-  (void)firstDaughter;
-#endif
 }
