@@ -7,8 +7,9 @@
 #define hxqgs_RunStatistics_hh
 
 #include "HxStringMomentumBalance.hh"
-#include "generation/CollisionEvent.hh"
 #include "analysis/Histogram1D.hh"
+#include "generation/CollisionEvent.hh"
+#include "generation/EventKinematics.hh"
 
 #include <cstdint>
 #include <vector>
@@ -19,10 +20,13 @@ class RunConfiguration;
 
 class RunStatistics {
 public:
-  // String kinds, in the order used by the histograms.
-  enum StringKind { Soft = 0, DiffractiveProjectile = 1, DiffractiveTarget = 2 };
-  static constexpr int NumberOfStringKinds = 3;
-  static const char* StringKindName(int kind); // "soft", "diffractive_projectile", ...
+  // String kinds, in the order used by the histograms (EventKinematics').
+  using StringKind = EventKinematics::StringKind;
+  static constexpr StringKind Soft = EventKinematics::Soft;
+  static constexpr StringKind DiffractiveProjectile = EventKinematics::DiffractiveProjectile;
+  static constexpr StringKind DiffractiveTarget = EventKinematics::DiffractiveTarget;
+  static constexpr int NumberOfStringKinds = EventKinematics::NumberOfStringKinds;
+  static const char* StringKindName(int kind) { return EventKinematics::StringKindName(kind); }
   // Event kinds with interactions.
   static constexpr int NumberOfEventKinds = 3;
   static const char* EventKindName(int kind); // "all_soft", "all_diffractive", "mixed"
@@ -70,6 +74,13 @@ public:
   }
   std::uint64_t GetBalanceAttempts() const { return balanceApplied; }
   std::uint64_t GetBrokenPairs() const { return brokenPairs; }
+  // Diffractive split-ups by what their first transverse momentum needed (CollisionEvent).
+  struct DiffractiveSplits {
+    std::uint64_t ptRedraws = 0;
+    std::uint64_t collinearPts = 0;
+    std::uint64_t offShell = 0;
+  };
+  const DiffractiveSplits& GetDiffractiveSplits() const { return diffractiveSplits; }
   // Events whose selection stopped at 1.5 interactions per GeV of kinetic energy.
   std::uint64_t GetKineticEnergyLimitEvents() const { return kineticEnergyLimitEvents; }
   std::uint64_t GetSpaceLikeStrings() const { return spaceLikeStrings; }
@@ -96,9 +107,12 @@ public:
   std::vector<const Histogram1D*> GetHistograms() const;
 
 private:
+  void MakeStringHistograms(const RunConfiguration& c);
+  void MakeBalanceHistograms();
   void AddStrings(const CollisionEvent& event);
   void AddBalance(const CollisionEvent& event);
 
+  EventKinematics modelFrame; // the strings' rapidities are those of the model's frame
   std::uint64_t events = 0;
   std::uint64_t failedEvents = 0;
   std::vector<std::uint64_t> failedIndices;
@@ -109,6 +123,7 @@ private:
   std::uint64_t balanceOutcomes[HxStringMomentumBalance::NumberOfStatuses] = {};
   std::uint64_t balanceApplied = 0; // events in which the balance ran
   std::uint64_t brokenPairs = 0;
+  DiffractiveSplits diffractiveSplits;
   std::uint64_t kineticEnergyLimitEvents = 0;
   std::uint64_t spaceLikeStrings = 0;
   std::uint64_t xsSamples = 0;

@@ -1,30 +1,25 @@
-// Command-line and configuration-file options of the driver, and their checks.
+// Command-line and configuration-file options of the driver, and the checks of their values.
 #include "options/OptionParser.hh"
 
-#include "Driver.hh"
-#include "runtime/EventLoop.hh"
 #include "options/ElementTable.hh"
+#include "options/FileKind.hh"
 #include "options/ProjectileTable.hh"
-#include "output/AtomicFile.hh"
-#include "output/OutputDirectory.hh"
-#include "output/PlotRunner.hh"
+#include "options/TextEscape.hh"
 
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
-#include "options/TextEscape.hh"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,8 +30,6 @@ namespace hxqgs {
 #ifndef HXQGS_VERSION
 #define HXQGS_VERSION "0.0.0"
 #endif
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,8 +79,9 @@ std::string FormatGeV(double valueMeV) {
   return os.str();
 }
 
-// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range.
-Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
+// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range;
+// parsed false when the text was no number. shown is the value as the user wrote it.
+Check AcceptSqrtS(bool parsed, double v, const std::string& shown, RunConfiguration& c) {
   const double m = c.projectileMass;
   const double M = c.nucleonMass;
   const double minimumSqrtS =
@@ -95,12 +89,11 @@ Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   const double maximumSqrtS =
       RunConfiguration::SqrtSFromMomentum(RunConfiguration::MaximumMomentum, m, M);
   c.energyOption = "sqrt-snn";
-  double v = 0.0;
-  if (!ParseNumber(sqrtText, v)) {
+  if (!parsed) {
     return Check::Refuse(
         "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
         "number, got " +
-        Quote(sqrtText));
+        Quote(shown));
   }
   const double sqrtS = v * CLHEP::GeV;
   if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
@@ -108,7 +101,7 @@ Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
         "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
         " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
         FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
-        FormatGeV(RunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + sqrtText);
+        FormatGeV(RunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + shown);
   }
   c.plab = RunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
   // Rounding can put a value given exactly at the limit a hair below it.
@@ -116,21 +109,44 @@ Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   return {};
 }
 
-Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
-  c.energyOption = "plab";
+Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   double v = 0.0;
-  if (!ParseNumber(plabText, v)) {
+  const bool parsed = ParseNumber(sqrtText, v);
+  return AcceptSqrtS(parsed, v, sqrtText, c);
+}
+
+Check AcceptPlab(bool parsed, double v, const std::string& shown, RunConfiguration& c) {
+  c.energyOption = "plab";
+  if (!parsed) {
     return Check::Refuse("--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
-                         Quote(plabText));
+                         Quote(shown));
   }
   const double p = v * CLHEP::GeV;
   if (!(p >= RunConfiguration::MinimumMomentum) || !(p <= RunConfiguration::MaximumMomentum)) {
     return Check::Refuse("--plab: accepts beam momenta from " +
                          FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
                          FormatGeV(RunConfiguration::MaximumMomentum) +
-                         " GeV/c per nucleon (the model's range), got " + plabText);
+                         " GeV/c per nucleon (the model's range), got " + shown);
   }
   c.plab = p;
+  return {};
+}
+
+Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
+  double v = 0.0;
+  const bool parsed = ParseNumber(plabText, v);
+  return AcceptPlab(parsed, v, plabText, c);
+}
+
+// The kinematics of the beam momentum found, and the warning below the model's range.
+Check FinishEnergy(RunConfiguration& c, std::vector<std::string>& warnings) {
+  c.DeriveKinematics();
+  if (c.plab < RunConfiguration::RecommendedMomentum) {
+    warnings.push_back("a beam momentum of " + FormatGeV(c.plab) +
+                       " GeV/c per nucleon is below the " +
+                       FormatGeV(RunConfiguration::RecommendedMomentum) +
+                       " GeV/c from which the QGS model is meant to apply");
+  }
   return {};
 }
 
@@ -145,32 +161,7 @@ Check CheckEnergy(const std::string* plabText, const std::string* sqrtText, RunC
       return check;
     }
   }
-  c.DeriveKinematics();
-  if (c.plab < RunConfiguration::RecommendedMomentum) {
-    warnings.push_back("a beam momentum of " + FormatGeV(c.plab) +
-                       " GeV/c per nucleon is below the " +
-                       FormatGeV(RunConfiguration::RecommendedMomentum) +
-                       " GeV/c from which the QGS model is meant to apply");
-  }
-  return {};
-}
-
-// The nearest existing ancestor of a path (the path itself when it exists).
-fs::path ExistingAncestor(fs::path p) {
-  std::error_code ec;
-  p = fs::absolute(p, ec);
-  while (!p.empty() && !fs::exists(p, ec)) {
-    const fs::path parent = p.parent_path();
-    if (parent == p) {
-      break;
-    }
-    p = parent;
-  }
-  return p;
-}
-
-bool Writable(const fs::path& p) {
-  return ::access(p.c_str(), W_OK | X_OK) == 0;
+  return FinishEnergy(c, warnings);
 }
 
 // The command line as recorded, without the number of jobs: runs that differ only in it
@@ -223,35 +214,13 @@ Check OptionParser::CheckProjectile(const std::string& text, RunConfiguration& c
   return {};
 }
 
-Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
-  const std::string accepts = "; accepts an element symbol from H to U (its most abundant "
-                              "isotope) or the mass number and charge as A,Z such as 208,82";
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    const ElementTable::Element* e = ElementTable::FindBySymbol(text);
-    if (e == nullptr) {
-      return Check::Refuse("--target: unknown element " + Quote(text) + accepts);
-    }
-    c.targetA = e->A;
-    c.targetZ = e->Z;
-  } else {
-    std::uint64_t a = 0;
-    std::uint64_t z = 0;
-    if (!ParseUnsigned(text.substr(0, comma), a) || !ParseUnsigned(text.substr(comma + 1), z)) {
-      return Check::Refuse("--target: " + Quote(text) + " is not of the form A,Z" + accepts);
-    }
-    if (a < 1 || a > static_cast<std::uint64_t>(RunConfiguration::MaximumMassNumber)) {
-      return Check::Refuse("--target: mass number A = " + std::to_string(a) +
-                           " out of range 1 to " +
-                           std::to_string(RunConfiguration::MaximumMassNumber) + accepts);
-    }
-    if (z > a) {
-      return Check::Refuse("--target: charge Z = " + std::to_string(z) +
-                           " exceeds mass number A = " + std::to_string(a) + accepts);
-    }
-    c.targetA = static_cast<int>(a);
-    c.targetZ = static_cast<int>(z);
-  }
+namespace {
+
+const char* const TargetAccepts = "; accepts an element symbol from H to U (its most abundant "
+                                  "isotope) or the mass number and charge as A,Z such as 208,82";
+
+// The target's name and mean nucleon mass, from its A and Z.
+Check NameTarget(RunConfiguration& c) {
   const ElementTable::Element* e = ElementTable::FindByZ(c.targetZ);
   if (e != nullptr) {
     c.targetName = std::string(e->symbol) + "-" + std::to_string(c.targetA);
@@ -270,77 +239,42 @@ Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
   return {};
 }
 
+} // namespace
+
+Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
+  const std::size_t comma = text.find(',');
+  if (comma != std::string::npos) {
+    std::uint64_t a = 0;
+    std::uint64_t z = 0;
+    if (!ParseUnsigned(text.substr(0, comma), a) || !ParseUnsigned(text.substr(comma + 1), z)) {
+      return Check::Refuse("--target: " + Quote(text) + " is not of the form A,Z" + TargetAccepts);
+    }
+    return CheckNucleus(a, z, c);
+  }
+  const ElementTable::Element* e = ElementTable::FindBySymbol(text);
+  if (e == nullptr) {
+    return Check::Refuse("--target: unknown element " + Quote(text) + TargetAccepts);
+  }
+  c.targetA = e->A;
+  c.targetZ = e->Z;
+  return NameTarget(c);
+}
+
+Check OptionParser::CheckNucleus(std::uint64_t a, std::uint64_t z, RunConfiguration& c) {
+  if (a < 1 || a > static_cast<std::uint64_t>(RunConfiguration::MaximumMassNumber)) {
+    return Check::Refuse("--target: mass number A = " + std::to_string(a) + " out of range 1 to " +
+                         std::to_string(RunConfiguration::MaximumMassNumber) + TargetAccepts);
+  }
+  if (z > a) {
+    return Check::Refuse("--target: charge Z = " + std::to_string(z) +
+                         " exceeds mass number A = " + std::to_string(a) + TargetAccepts);
+  }
+  c.targetA = static_cast<int>(a);
+  c.targetZ = static_cast<int>(z);
+  return NameTarget(c);
+}
+
 namespace {
-
-// The absolute, normalised form of a path, without a trailing separator.
-fs::path Normal(const fs::path& p) {
-  std::error_code ec;
-  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
-  if (n.filename().empty() && n.has_parent_path()) {
-    n = n.parent_path();
-  }
-  return n;
-}
-
-// Whether two paths name the same directory: by device and inode when both exist (links and
-// bind mounts included), else by their normalised absolute paths.
-bool SameDirectory(const fs::path& a, const fs::path& b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  }
-  return Normal(a) == Normal(b);
-}
-
-// Whether `inner` lies in `outer` (or is it), by normalised absolute paths.
-bool Contains(const fs::path& outer, const fs::path& inner) {
-  const fs::path o = Normal(outer);
-  const fs::path i = Normal(inner);
-  auto oi = o.begin();
-  auto ii = i.begin();
-  for (; oi != o.end() && ii != i.end(); ++oi, ++ii) {
-    if (*oi != *ii) {
-      return false;
-    }
-  }
-  return oi == o.end();
-}
-
-// Empty but for a lock file, which a killed run may have left (its lock died with it; a live
-// one refuses the run when it is taken).
-bool EmptyButLock(const fs::path& dir) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename() != OutputDirectory::LockFile) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The names a run writes into its output directory.
-std::vector<std::string> OutputNames() {
-  std::vector<std::string> names = {Driver::SummaryFile, Driver::HistogramFile,
-                                    OutputDirectory::LockFile};
-  for (const std::string& p : PlotRunner::PlotNames()) {
-    names.push_back(p);
-  }
-  return names;
-}
-
-const char* FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) {
-    return "a directory";
-  }
-  if (S_ISBLK(mode)) {
-    return "a block device";
-  }
-  if (S_ISSOCK(mode)) {
-    return "a socket";
-  }
-  return "not a regular file";
-}
 
 // The contents of a configuration file: a regular file of at most MaximumConfigSize bytes.
 Check ReadConfig(const std::string& path, std::string& content) {
@@ -394,134 +328,6 @@ std::optional<bool> ParseBool(const std::string& text) {
   const auto it = words.find(text);
   return it == words.end() ? std::nullopt : std::optional<bool>(it->second);
 }
-
-} // namespace
-
-namespace {
-
-// The output directory: names short enough, and an empty directory to write into or a place
-// to create one.
-Check CheckOutputDirectory(const RunConfiguration& c, const fs::path& out) {
-  std::error_code ec;
-  for (const std::string& name : OutputNames()) {
-    const std::string why = AtomicFile::CheckLength((out / name).string());
-    if (!why.empty()) {
-      return Check::Refuse("--output: " + Quote(c.outputDirectory) + ": " + why);
-    }
-  }
-  const bool outExists = fs::exists(out, ec);
-  if (outExists) {
-    if (!fs::is_directory(out, ec)) {
-      return Check::Refuse("--output: " + Quote(c.outputDirectory) +
-                           " exists and is not a directory");
-    }
-    if (!EmptyButLock(out) && !c.force) {
-      return Check::Refuse("--output: directory " + Quote(c.outputDirectory) +
-                           " exists and is not empty; accepts a new or empty directory, or "
-                           "give --force to write into it");
-    }
-    if (!Writable(out)) {
-      return Check::Refuse("--output: directory " + Quote(c.outputDirectory) + " is not writable");
-    }
-  } else {
-    const fs::path ancestor = ExistingAncestor(out);
-    if (!fs::is_directory(ancestor, ec)) {
-      return Check::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
-                           Quote(ancestor.string()) + " is not a directory");
-    }
-    if (!Writable(ancestor)) {
-      return Check::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
-                           Quote(ancestor.string()) + " is not writable");
-    }
-  }
-  return {};
-}
-
-// Where the HepMC3 file goes: a file name, clear of the output directory and of the run's own
-// outputs, in a writable directory.
-Check CheckHepMCPlace(const RunConfiguration& c, const fs::path& out) {
-  std::error_code ec;
-  const fs::path file(c.hepmcPath);
-  const std::string name = file.filename().string();
-  const std::string quoted = Quote(c.hepmcPath);
-  if (name.empty() || name == "." || name == "..") {
-    return Check::Refuse("--hepmc: " + quoted + " names a directory; accepts a file name");
-  }
-  const std::string tooLong = AtomicFile::CheckLength(c.hepmcPath);
-  if (!tooLong.empty()) {
-    return Check::Refuse("--hepmc: " + quoted + ": " + tooLong);
-  }
-  if (Contains(file, out) || SameDirectory(file, out)) {
-    return Check::Refuse("--hepmc: " + quoted +
-                         " is the output directory or contains it; accepts a file name");
-  }
-  fs::path dir = file.parent_path();
-  if (dir.empty()) {
-    dir = ".";
-  }
-  const bool inOutput = SameDirectory(dir, out);
-  if (inOutput) {
-    for (const std::string& output : OutputNames()) {
-      if (name == output) {
-        return Check::Refuse("--hepmc: " + quoted + " is also an output of the run (" + output +
-                             " in the output directory); accepts another name");
-      }
-    }
-  } else {
-    // The output directory is created just before the run, so a file in it is fine.
-    if (!fs::is_directory(dir, ec)) {
-      return Check::Refuse("--hepmc: directory " + Quote(dir.string()) + " of " + quoted +
-                           " does not exist");
-    }
-    if (!Writable(dir)) {
-      return Check::Refuse("--hepmc: directory " + Quote(dir.string()) + " is not writable");
-    }
-  }
-  return {};
-}
-
-// What is already at the HepMC3 path: nothing, something written in place, or a file that only
-// --force replaces.
-Check CheckHepMCReplacement(const RunConfiguration& c) {
-  const std::string quoted = Quote(c.hepmcPath);
-  struct stat target {};
-  if (::stat(c.hepmcPath.c_str(), &target) == 0) {
-    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode)) {
-      return {}; // written in place, nothing is replaced
-    }
-    if (!S_ISREG(target.st_mode)) {
-      return Check::Refuse("--hepmc: " + quoted + " is " + FileKind(target.st_mode) +
-                           "; accepts a regular file, a FIFO or a character device");
-    }
-  }
-  struct stat link {};
-  if (::lstat(c.hepmcPath.c_str(), &link) == 0 && !c.force) {
-    // A symbolic link counts as existing even when it points nowhere.
-    return Check::Refuse("--hepmc: file " + quoted +
-                         " exists; accepts a new file, or give --force to overwrite it");
-  }
-  return {};
-}
-
-} // namespace
-
-Check OptionParser::CheckOutputs(const RunConfiguration& c) {
-  if (c.outputDirectory.empty()) {
-    return Check::Refuse("--output: expected a directory name");
-  }
-  const fs::path out(c.outputDirectory);
-  Check check = CheckOutputDirectory(c, out);
-  if (!check.ok || c.hepmcPath.empty()) {
-    return check;
-  }
-  check = CheckHepMCPlace(c, out);
-  if (!check.ok) {
-    return check;
-  }
-  return CheckHepMCReplacement(c);
-}
-
-namespace {
 
 // Every value is read as text and checked after parsing, so that the messages are ours; the
 // defaults are the texts the options start from.
@@ -722,23 +528,44 @@ Check CheckCollision(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
                      sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
 }
 
+// The number of events and the index of the first; parsed false for a text that was no whole
+// number, shown the value as the user wrote it.
+Check AcceptEvents(bool parsed, std::uint64_t n, const std::string& shown, RunConfiguration& c) {
+  if (!parsed || n < 1) {
+    return Check::Refuse("--events: expected a whole number of events, at least 1, got " +
+                         Quote(shown));
+  }
+  c.events = n;
+  return {};
+}
+
+Check AcceptFirstEvent(bool parsed, std::uint64_t first, const std::string& shown,
+                       RunConfiguration& c) {
+  if (!parsed || first > UINT64_MAX - c.events) {
+    return Check::Refuse("--first-event: expected a whole number from 0 such that the last "
+                         "event index stays below 2^64, got " +
+                         Quote(shown));
+  }
+  c.firstEvent = first;
+  return {};
+}
+
 // Which events, from which seed, in how many processes.
 Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
   const std::string& events = o.text["events"];
   std::uint64_t n = 0;
-  if (!ParseUnsigned(events, n) || n < 1) {
-    return Check::Refuse("--events: expected a whole number of events, at least 1, got " +
-                         Quote(events));
+  const bool nParsed = ParseUnsigned(events, n);
+  Check check = AcceptEvents(nParsed, n, events, c);
+  if (!check.ok) {
+    return check;
   }
-  c.events = n;
   const std::string& firstEvent = o.text["first-event"];
   std::uint64_t first = 0;
-  if (!ParseUnsigned(firstEvent, first) || first > UINT64_MAX - c.events) {
-    return Check::Refuse("--first-event: expected a whole number from 0 such that the last "
-                         "event index stays below 2^64, got " +
-                         Quote(firstEvent));
+  const bool firstParsed = ParseUnsigned(firstEvent, first);
+  check = AcceptFirstEvent(firstParsed, first, firstEvent, c);
+  if (!check.ok) {
+    return check;
   }
-  c.firstEvent = first;
   const std::string& seed = o.text["seed"];
   std::uint64_t s = 0;
   if (!ParseUnsigned(seed, s)) {
@@ -746,7 +573,7 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
                          Quote(seed));
   }
   c.seed = s;
-  std::uint64_t j = EventLoop::AvailableCores();
+  std::uint64_t j = RunConfiguration::AvailableCores();
   const std::string& jobs = o.text["jobs"];
   if ((Given(app, "jobs") || o.fromFile.count("jobs") > 0) &&
       (!ParseUnsigned(jobs, j) || j < 1 || j > RunConfiguration::MaximumJobs)) {
@@ -757,8 +584,7 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
   return {};
 }
 
-Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
-                         bool checkOutputs) {
+Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
   c.outputDirectory = o.text["output"];
   if ((Given(app, "hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
     return Check::Refuse("--hepmc: expected a file name");
@@ -766,7 +592,7 @@ Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& 
   c.hepmcPath = o.text["hepmc"];
   c.plots = !o.flag["no-plots"];
   c.balance = !o.flag["no-balance"];
-  return checkOutputs ? OptionParser::CheckOutputs(c) : Check{};
+  return {};
 }
 
 // The options as the run's outputs record them.
@@ -792,7 +618,7 @@ void RecordOptions(int argc, const char* const* argv, RunConfiguration& c) {
 } // namespace
 
 OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std::ostream& out,
-                                         std::ostream& err, bool checkOutputs) {
+                                         std::ostream& err) {
   Result result;
   RunConfiguration& c = result.configuration;
   auto fail = [&](const std::string& message) {
@@ -827,7 +653,7 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
     check = CheckEventRange(app, o, c);
   }
   if (check.ok) {
-    check = CheckOutputOptions(app, o, c, checkOutputs);
+    check = CheckOutputOptions(app, o, c);
   }
   if (!check.ok) {
     return fail(check.message);
@@ -835,6 +661,94 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
   RecordOptions(argc, argv, c);
   result.run = true;
   return result;
+}
+
+namespace {
+
+// A number as the shortest text that reads back as the same double ("2.5", "1e+20", "nan").
+std::string ShortestText(double v) {
+  char buffer[32];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), v);
+  return std::string(buffer, r.ptr);
+}
+
+// Beam, target and energy of a typed collision, in the order and with the messages of the
+// options.
+Check ConfigureCollision(const OptionParser::Collision& k, RunConfiguration& c,
+                         std::vector<std::string>& warnings) {
+  if (k.plab && k.sqrtSNN) {
+    return Check::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
+  }
+  const OptionTexts defaults = DefaultTexts(c.outputDirectory);
+  Check check =
+      OptionParser::CheckProjectile(k.projectile.value_or(defaults.text.at("projectile")), c);
+  if (!check.ok) {
+    return check;
+  }
+  check = k.nucleus ? OptionParser::CheckNucleus(k.nucleus->first, k.nucleus->second, c)
+                    : OptionParser::CheckTarget(k.target.value_or(defaults.text.at("target")), c);
+  if (check.ok && k.sqrtSNN) {
+    check = AcceptSqrtS(true, *k.sqrtSNN, ShortestText(*k.sqrtSNN), c);
+  } else if (check.ok && k.plab) {
+    check = AcceptPlab(true, *k.plab, ShortestText(*k.plab), c);
+  }
+  return check.ok ? FinishEnergy(c, warnings) : check;
+}
+
+// The driver's command line for the same run, in the --name=value form so that a value
+// starting with '-' (the PDG code -211) reads as a value.
+std::vector<std::string> CommandLineOf(const OptionParser::Collision& k,
+                                       const RunConfiguration& c) {
+  std::vector<std::string> args = {"hxqgs"};
+  if (k.projectile) {
+    args.push_back("--projectile=" + *k.projectile);
+  }
+  if (k.nucleus) {
+    args.push_back("--target=" + std::to_string(k.nucleus->first) + "," +
+                   std::to_string(k.nucleus->second));
+  } else if (k.target) {
+    args.push_back("--target=" + *k.target);
+  }
+  if (k.plab) {
+    args.push_back("--plab=" + ShortestText(*k.plab));
+  }
+  if (k.sqrtSNN) {
+    args.push_back("--sqrt-snn=" + ShortestText(*k.sqrtSNN));
+  }
+  if (k.seed) {
+    args.push_back("--seed=" + std::to_string(*k.seed));
+  }
+  if (!c.balance) {
+    args.push_back("--no-balance");
+  }
+  return args;
+}
+
+} // namespace
+
+Check OptionParser::Configure(const Collision& collision, Result& result) {
+  result = Result{};
+  RunConfiguration& c = result.configuration;
+  const Check check = ConfigureCollision(collision, c, result.warnings);
+  if (!check.ok) {
+    return check;
+  }
+  c.seed = collision.seed.value_or(c.seed);
+  c.balance = collision.balance.value_or(c.balance);
+  const std::vector<std::string> args = CommandLineOf(collision, c);
+  std::vector<const char*> argv;
+  for (const std::string& a : args) {
+    argv.push_back(a.c_str());
+  }
+  RecordOptions(static_cast<int>(argv.size()), argv.data(), c);
+  result.run = true;
+  return {};
+}
+
+Check OptionParser::CheckEvents(std::uint64_t events, std::uint64_t firstEvent,
+                                RunConfiguration& c) {
+  const Check check = AcceptEvents(true, events, std::to_string(events), c);
+  return check.ok ? AcceptFirstEvent(true, firstEvent, std::to_string(firstEvent), c) : check;
 }
 
 } // namespace hxqgs

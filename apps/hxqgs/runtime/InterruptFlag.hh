@@ -6,11 +6,13 @@
 #ifndef hxqgs_InterruptFlag_hh
 #define hxqgs_InterruptFlag_hh
 
+#include "output/StopRequest.hh"
+
 #include <csignal>
 
 namespace hxqgs {
 
-class InterruptFlag {
+class InterruptFlag final : public StopRequest {
 public:
   // Installs the handlers and clears the flag; the destructor restores the previous ones.
   InterruptFlag();
@@ -18,7 +20,7 @@ public:
   InterruptFlag(const InterruptFlag&) = delete;
   InterruptFlag& operator=(const InterruptFlag&) = delete;
 
-  bool IsRaised() const { return raised != 0; }
+  bool IsRaised() const override { return raised != 0; }
   // The signal that raised the flag, 0 when none.
   static int Signal() { return raised; }
   // Name of a handled signal ("SIGINT"), "signal" for others.

@@ -385,6 +385,7 @@ void ExpectCopied(double catalogue, double file) {
 TEST(HxParticleTable, HoldsEveryEntryOfTheReferenceFile) {
   const std::vector<hxtest::CsvRow> rows = hxtest::ReadReferenceCsv("pdg-light-hadrons.csv");
   ASSERT_FALSE(rows.empty());
+  std::ostringstream differences; // catalogue (RPP 2024) minus file (RPP 2026)
   for (const hxtest::CsvRow& row : rows) {
     SCOPED_TRACE(row.at("name"));
     const int code = std::stoi(row.at("pdg"));
@@ -407,10 +408,15 @@ TEST(HxParticleTable, HoldsEveryEntryOfTheReferenceFile) {
     const auto error = MassErrors2024().find(std::abs(code));
     if (error != MassErrors2024().end()) {
       EXPECT_NEAR(p->GetPDGMass() / MeV, fileMass / MeV, error->second);
+      if (std::abs(p->GetPDGMass() - fileMass) > 1e-12 * fileMass && code > 0) {
+        differences << p->GetParticleName() << " " << (p->GetPDGMass() - fileMass) / MeV
+                    << " MeV; ";
+      }
     } else {
       ExpectCopied(p->GetPDGMass(), fileMass);
     }
   }
+  RecordProperty("mass_differences", differences.str());
 }
 
 TEST(HxParticleTable, MeanLivesInTimeUnits) {

@@ -4,14 +4,20 @@
 
 #include "options/OptionParser.hh"
 
+#include "HxHadronicException.hh"
+
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +164,84 @@ TEST(CollisionGenerator, StringsAreBalancedUnlessTurnedOff) {
       moved += a.strings != b.strings ? 1 : 0;
     }
     EXPECT_GT(moved, 0);
+  }
+}
+
+// Every string-end parton massless to rounding (|m^2| within 1e-13 E^2) in the frame the model
+// runs in, as the event keeps it: the balance's boosts keep every parton's mass. Before the
+// diffractive split-up drew again a transverse momentum that two massless partons cannot
+// carry, each of these samples held space-like partons (a photon kept on its shell nearly
+// always made them).
+TEST(CollisionGenerator, EveryStringEndPartonIsMassless) {
+  for (auto args :
+       {std::vector<const char*>{"--target", "Pb", "--plab", "100"},
+        std::vector<const char*>{"--target", "Pb", "--sqrt-snn", "5020"},
+        std::vector<const char*>{"--projectile", "pi-", "--target", "C", "--plab", "31"},
+        std::vector<const char*>{"--projectile", "gamma", "--target", "Pb"}}) {
+    const RunConfiguration c = Configure(args);
+    SCOPED_TRACE(c.projectileName + " + " + c.targetName);
+    CollisionGenerator g(c);
+    int offShell = 0;
+    double worst = 0.0;
+    int mended = 0; // split-ups whose transverse momentum was drawn again or turned
+    for (std::uint64_t i = 0; i < 2000; ++i) {
+      const CollisionEvent ev = g.Generate(i);
+      ASSERT_FALSE(ev.failed) << ev.failure;
+      // A photon on its shell along the beam has no room for the fixed transverse momentum and
+      // is counted; its partons miss their shell by about 1e-6 MeV^2, within the bound above.
+      if (!c.IsPhoton()) {
+        EXPECT_EQ(ev.diffractiveOffShell, 0);
+      }
+      mended += ev.diffractivePtRedraws + ev.diffractiveCollinearPts;
+      for (const CollisionEvent::String& s : ev.strings) {
+        for (const CollisionEvent::Parton* p : {&s.first, &s.second}) {
+          const double shell = std::abs(p->momentum.m2()) / (p->momentum.e() * p->momentum.e());
+          worst = std::max(worst, shell);
+          offShell += shell <= 1e-13 ? 0 : 1;
+        }
+      }
+    }
+    EXPECT_EQ(offShell, 0) << "worst |m^2| / E^2 " << worst;
+    EXPECT_GT(mended, 0) << "the event records the split-ups the model mended";
+  }
+}
+
+// Only the model's own exception marks an event failed, and the next event is as it would have
+// been; anything else is an internal error and passes on.
+TEST(CollisionGenerator, OnlyTheModelsOwnFailureMarksAnEventFailed) {
+  const RunConfiguration c = Configure({"--target", "C", "--seed", "5"});
+  const CollisionEvent untouched = CollisionGenerator(c).Generate(4);
+  CollisionGenerator g(c);
+  std::function<void()> raise;
+  g.SetModelHook([&raise](std::uint64_t index) {
+    if (index == 3) {
+      raise();
+    }
+  });
+  raise = [] { throw HxHadronicException("model", 1, "no room for the split-up"); };
+  const CollisionEvent failed = g.Generate(3);
+  EXPECT_TRUE(failed.failed);
+  EXPECT_EQ(failed.failure, "no room for the split-up");
+  EXPECT_TRUE(failed.strings.empty());
+  EXPECT_EQ(g.Generate(4), untouched);
+
+  // Each passes on as it was raised; the generator goes on as if the event had not been.
+  const struct {
+    const char* name;
+    std::function<void()> raise;
+    std::function<void(CollisionGenerator&)> expectPassedOn;
+  } internal[] = {
+      {"logic error", [] { throw std::logic_error("index out of range"); },
+       [](CollisionGenerator& gen) { EXPECT_THROW(gen.Generate(3), std::logic_error); }},
+      {"exhausted memory", [] { throw std::bad_alloc(); },
+       [](CollisionGenerator& gen) { EXPECT_THROW(gen.Generate(3), std::bad_alloc); }},
+      {"not a std::exception", [] { throw 42; },
+       [](CollisionGenerator& gen) { EXPECT_THROW(gen.Generate(3), int); }},
+  };
+  for (const auto& k : internal) {
+    raise = k.raise;
+    k.expectPassedOn(g);
+    EXPECT_EQ(g.Generate(4), untouched) << k.name;
   }
 }
 
