@@ -20,7 +20,8 @@
 //   L' = x L + y P,  P' = (1 - x) L + (1 - y) P,
 // x, y from the two-body momenta of the pair before and after (so L'^2 = m^2, P'^2 = P^2 and
 // L' + P' = L + P to rounding). The partner is the heaviest one for which the exchange exists
-// (sqrt(s) >= m + M_P, and the two in relative motion), among the strings fragmented in full
+// (sqrt(s) >= m + M_P, and the two in relative motion: their momentum in the pair frame after
+// the exchange at most 1000 times that before), among the strings fragmented in full
 // and the remnant the caller passes (a nucleus, say, which may absorb recoil): in the partner's
 // rest frame the exchange is of the order of the mass shift (m^2 - M_L^2) / M_P, so the
 // heaviest partner is disturbed least, and a remnant, heaviest of all, hardly at all. A string
@@ -76,6 +77,7 @@ private:
   void Run(const std::vector<HxStringEnds>& strings, const CLHEP::HepLorentzVector* remnant,
            Result& result);
   void Prepare(const std::vector<HxStringEnds>& strings);
+  bool MovePartner(const Entry& o, const CLHEP::HepLorentzVector& pOut, Candidate& c) const;
   Candidate HeavyPartner(std::size_t i) const;
   Candidate LightPartner(std::size_t i) const;
   void Settle(std::size_t i);
