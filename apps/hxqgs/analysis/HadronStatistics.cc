@@ -175,6 +175,7 @@ void HadronStatistics::Add(const CollisionEvent& ev) {
   decays.decays += ev.decays.decays;
   decays.daughters += ev.decays.daughters;
   decays.closedChannels += ev.decays.closedChannels;
+  decays.closedDaughterChannels += ev.decays.closedDaughterChannels;
   for (const CollisionEvent::String& s : ev.strings) {
     ++fates[static_cast<int>(s.fate)];
   }

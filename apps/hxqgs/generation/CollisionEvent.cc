@@ -25,7 +25,9 @@ bool Same(const HxFragmentationStatistics& a, const HxFragmentationStatistics& b
 }
 
 bool Same(const HxDecayer::Counts& a, const HxDecayer::Counts& b) {
-  return a.decays == b.decays && a.daughters == b.daughters && a.closedChannels == b.closedChannels;
+  return a.decays == b.decays && a.daughters == b.daughters &&
+         a.closedChannels == b.closedChannels &&
+         a.closedDaughterChannels == b.closedDaughterChannels;
 }
 
 } // namespace

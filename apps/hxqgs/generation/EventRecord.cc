@@ -84,6 +84,7 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.decays.decays);
   a(e.decays.daughters);
   a(e.decays.closedChannels);
+  a(e.decays.closedDaughterChannels);
   a(e.failed);
   a(e.failure);
 }

@@ -277,7 +277,8 @@ void AddFragmentation(json& j, const HadronStatistics& h) {
   const HxDecayer::Counts& d = h.GetDecays();
   j["decays"] = {{"decays", d.decays},
                  {"daughters", d.daughters},
-                 {"closed_channel_decays", d.closedChannels}};
+                 {"closed_channel_decays", d.closedChannels},
+                 {"closed_daughter_channels", d.closedDaughterChannels}};
 }
 
 void AddHadrons(json& j, const RunConfiguration& c, const RunStatistics& s) {

@@ -75,7 +75,7 @@ CollisionEvent Filled() {
   }
   e.remnantMomentum.set(-1.0, 2.0, -1.9e5, 1.95e5);
   e.fragmentation = {2, 9, 1, 3, 1, 4, 5, 2, 1, 6, 2.5e-13};
-  e.decays = {7, 15, 1};
+  e.decays = {7, 15, 1, 2};
   e.failed = true;
   e.failure = std::string("a message with a \0 byte and \xff", 30);
   return e;
@@ -163,6 +163,7 @@ TEST(EventRecord, EveryFieldRoundTripsExactlyAndReachesTheRecord) {
       {"decays", [](auto& e) { e.decays.decays = 0; }},
       {"daughters", [](auto& e) { e.decays.daughters = 0; }},
       {"closed channels", [](auto& e) { e.decays.closedChannels = 0; }},
+      {"closed daughter channels", [](auto& e) { e.decays.closedDaughterChannels = 0; }},
       {"failed", [](auto& e) { e.failed = false; }},
       {"failure", [](auto& e) { e.failure.clear(); }},
   };
