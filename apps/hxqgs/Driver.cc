@@ -295,8 +295,8 @@ bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummar
                     c.force);
     // At hadron level with sqrt(s_NN), by which the plots find the measurements of the run.
     const std::string description =
-        c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) +
-        " GeV/c" + (c.stringsOnly ? "" : ", sqrt(s_NN) = " + FormatMomentum(c.sqrtSNN) + " GeV");
+        c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c" +
+        (c.stringsOnly ? "" : ", sqrt(s_NN) = " + FormatMomentum(c.sqrtSNN) + " GeV");
     YodaWriter::Write(yoda.Stream(), statistics.GetHistograms(),
                       static_cast<double>(statistics.GetEvents() - statistics.GetFailedEvents()),
                       description);
