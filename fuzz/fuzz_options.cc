@@ -70,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(std::isfinite(c.plab) && c.plab > 0.)) {
       hxfuzz::Finding("an unchecked momentum reached the run configuration");
     }
+    if (c.frame == hxqgs::RunConfiguration::Frame::Beams &&
+        !(std::isfinite(c.projectileBeamMomentum) && c.projectileBeamMomentum > 0. &&
+          std::isfinite(c.targetBeamMomentum) && c.targetBeamMomentum >= 0.)) {
+      hxfuzz::Finding("unchecked beam momenta reached the run configuration");
+    }
+    if (c.stringsOnly && (c.decayAll || !c.stableCodes.empty())) {
+      hxfuzz::Finding("a stable set at the string level");
+    }
   } else if (result.exitCode != 0 && result.exitCode != hxqgs::OptionParser::BadInput) {
     hxfuzz::Finding("an exit status other than 0 or 2");
   } else if (result.exitCode == hxqgs::OptionParser::BadInput) {
