@@ -1,20 +1,21 @@
 // The driver's run: parse, generate, summarise, write.
 #include "Driver.hh"
 
+#include "analysis/RunStatistics.hh"
 #include "generation/CollisionGenerator.hh"
-#include "runtime/EventLoop.hh"
-#include "runtime/MpiRanks.hh"
 #include "options/OptionParser.hh"
 #include "options/TextEscape.hh"
 #include "output/AtomicFile.hh"
 #include "output/HepMCWriter.hh"
-#include "runtime/InterruptFlag.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
-#include "runtime/ProgressMeter.hh"
-#include "analysis/RunStatistics.hh"
 #include "output/RunSummary.hh"
 #include "output/YodaWriter.hh"
+#include "runtime/EventLoop.hh"
+#include "runtime/InterruptFlag.hh"
+#include "runtime/MpiRanks.hh"
+#include "runtime/ProgressMeter.hh"
+#include "runtime/SignalCleanup.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -77,6 +78,15 @@ std::string OutputPath(const RunConfiguration& c, const char* name) {
   return (fs::path(c.outputDirectory) / name).string();
 }
 
+// What a second stop request would discard, for its message; nothing once the run is over.
+class PendingOutputs {
+public:
+  explicit PendingOutputs(const char* what) { SignalCleanup::SetPending(what); }
+  ~PendingOutputs() { SignalCleanup::SetPending(nullptr); }
+  PendingOutputs(const PendingOutputs&) = delete;
+  PendingOutputs& operator=(const PendingOutputs&) = delete;
+};
+
 } // namespace
 
 Driver::Driver(std::ostream& o, std::ostream& e, bool terminal)
@@ -119,6 +129,7 @@ int Driver::Run(int argc, const char* const* argv) {
   // From here a signal ends the run cleanly, and a second one still removes the temporaries.
   // Held to the end, so that a signal while the outputs are written does not cut them short.
   const InterruptFlag interrupt;
+  const PendingOutputs pending("the events done, their summary and histograms");
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   OutputDirectory directory(c.outputDirectory);
   Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr};
@@ -144,6 +155,7 @@ int Driver::Run(int argc, const char* const* argv) {
   if (!session.WriteHistograms(statistics, run)) {
     return ModelFailure;
   }
+  SignalCleanup::SetPending("the summary");
   if (c.plots) {
     session.DrawPlots(run);
   }

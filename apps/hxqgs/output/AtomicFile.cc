@@ -153,7 +153,7 @@ void AtomicFile::CreateTemporary() {
     temporaryName.clear();
     Fail("cannot create a temporary file for", EEXIST);
   }
-  cleanupSlot = SignalCleanup::Add(directory, temporaryName.c_str());
+  cleanupSlot = SignalCleanup::Add(directory, temporaryName.c_str(), name.c_str());
 }
 
 void AtomicFile::Discard() {

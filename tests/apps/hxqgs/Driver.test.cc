@@ -6,6 +6,7 @@
 #include "YodaFormat.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
+#include "runtime/InterruptFlag.hh"
 
 #include <HepMC3/GenEvent.h>
 #include <HepMC3/GenParticle.h>
@@ -364,6 +365,65 @@ TEST_F(DriverTest, ASignalStopsAfterTheCurrentEventAndWritesAnIncompleteSummary)
             Driver::Success);
 }
 
+// Copies of one request arrive together: timeout(1) and batch systems signal the process and
+// then its group. A real process group, with workers in it, gets both.
+TEST_F(DriverTest, OneStopRequestToTheProcessAndItsGroupIsOneRequest) {
+  const struct {
+    const char* jobs;
+    std::vector<bool> toGroup; // the copies in order: to the process (false) or its group
+  } cases[] = {{"1", {false, true}}, {"2", {false, true}}, {"2", {true, false, false}}};
+  int i = 0;
+  for (const auto& c : cases) {
+    const fs::path run = dir / ("run" + std::to_string(i++));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setsid();
+      ::close(ready[0]);
+      Driver driver(out, err, false);
+      driver.SetEventObserver([&](std::uint64_t done) {
+        if (done == 20) {
+          (void)!::write(ready[1], "x", 1);
+        }
+        if (done >= 20) {
+          // Slow from here, so that every copy arrives while the run is still going.
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      });
+      const int code = Run({"--target", "C", "-n", "1000000000", "-o", run.string(), "--hepmc",
+                            (run / "ev.hepmc3").string(), "--jobs", c.jobs, "--no-plots"},
+                           &driver);
+      std::ofstream(dir / "child.err") << err.str();
+      ::_exit(code);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    for (bool group : c.toGroup) {
+      ::kill(group ? -pid : pid, SIGTERM);
+      // A relay comes a little later; the kernel would merge copies pending at once.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string childErr = Read(dir / "child.err");
+    ASSERT_TRUE(WIFEXITED(status)) << "jobs " << c.jobs << ": " << status << " " << childErr;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << childErr;
+    const json s = Summary(run);
+    EXPECT_FALSE(s["complete"].get<bool>());
+    EXPECT_EQ(s["interrupted_by"], "SIGTERM");
+    EXPECT_GE(s["events"].get<int>(), 20);
+    EXPECT_NE(Read(run / "ev.hepmc3").find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{}) << childErr;
+    EXPECT_EQ(childErr.find("ending at once"), std::string::npos) << childErr;
+  }
+}
+
+// A request after the copies' window is a deliberate second one: the end comes at once, says
+// what it discards, and leaves no hidden file.
 TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
   const fs::path run = dir / "cut";
   for (int signo : {SIGINT, SIGTERM}) {
@@ -373,6 +433,8 @@ TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
           driver.SetEventObserver([&](std::uint64_t done) {
             if (done == 3) {
               std::raise(signo);
+              std::this_thread::sleep_for(
+                  std::chrono::duration<double>(InterruptFlag::RepeatWindow + 0.2));
               std::raise(signo);
             }
           });
@@ -381,7 +443,9 @@ TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
               &driver);
           std::exit(0);
         },
-        ::testing::KilledBySignal(signo), "");
+        ::testing::KilledBySignal(signo),
+        "a second SIG(INT|TERM): ending at once; discarded the events done, their summary and "
+        "histograms, the unfinished events.hepmc3");
     // Nothing hidden is left, so the next run needs no --force.
     EXPECT_TRUE(fs::is_empty(run)) << signo;
   }
