@@ -35,6 +35,34 @@ std::string ReadPid(int fd) {
   return s.find_first_not_of("0123456789") == std::string::npos ? s : std::string();
 }
 
+// Why the file open as fd cannot be the driver's lock file (a hard link to someone's file, a
+// FIFO, a directory), empty when it can: writing the PID into it would destroy what it is.
+std::string NotALockFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    return std::strerror(errno);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return "it is not a regular file";
+  }
+  if (st.st_nlink > 1) {
+    return "it is one of " + std::to_string(st.st_nlink) + " hard links to a file";
+  }
+  return {};
+}
+
+// Whether what a lock file holds is the driver's own: nothing, or a PID line.
+bool HoldsOwnContent(int fd) {
+  char buffer[OutputDirectory::MaximumLockSize + 1] = {};
+  const ssize_t n = ::pread(fd, buffer, sizeof(buffer), 0);
+  if (n < 0 || static_cast<std::size_t>(n) > OutputDirectory::MaximumLockSize) {
+    return false;
+  }
+  const std::string s(buffer, static_cast<std::size_t>(n));
+  const std::size_t digits = s.find_first_not_of("0123456789");
+  return s.empty() || (digits > 0 && digits != std::string::npos && s.substr(digits) == "\n");
+}
+
 } // namespace
 
 OutputDirectory::OutputDirectory(std::string p) : path(std::move(p)) {}
@@ -93,10 +121,15 @@ bool OutputDirectory::Create() {
 // lock on a file nobody else can see: try again until the locked file is the one in place.
 OutputDirectory::Status OutputDirectory::Lock() {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    lock = ::openat(directory, LockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO planted there must not hang the open; it is refused below.
+    lock = ::openat(directory, LockFile,
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (lock < 0) {
       return Refuse(Status::Failed, "--output: cannot create the lock file in " + Quote(path) +
                                         ": " + std::strerror(errno));
+    }
+    if (const std::string why = NotALockFile(lock); !why.empty()) {
+      return RefuseForeign(why);
     }
     if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
@@ -116,12 +149,27 @@ OutputDirectory::Status OutputDirectory::Lock() {
     if (::fstat(lock, &held) == 0 &&
         ::fstatat(directory, LockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      // Held now, so no run of ours writes it: what it holds must be ours, or it is not ours.
+      if (const std::string why = NotALockFile(lock); !why.empty()) {
+        return RefuseForeign(why);
+      }
+      if (!HoldsOwnContent(lock)) {
+        return RefuseForeign("it holds something else than a process number");
+      }
       return Status::Held;
     }
     ::close(lock);
     lock = -1;
   }
   return Refuse(Status::Failed, "--output: cannot lock " + Quote(path));
+}
+
+OutputDirectory::Status OutputDirectory::RefuseForeign(const std::string& why) {
+  // Someone else's file: the directory existed, and the file is left as it is.
+  created.clear();
+  return Refuse(Status::Failed, "--output: " + Quote(std::string(LockFile)) + " in " + Quote(path) +
+                                    " is not a lock file of hxqgs (" + why +
+                                    "); left untouched: accepts a directory without it");
 }
 
 // Gives up the attempt: nothing this object opened or made is left.

@@ -2,11 +2,14 @@
 // (.hxqgs.lock, holding the PID) is taken with flock(), which the kernel releases whenever the
 // process ends, however it ends, so a lock is never stale while its file may be: a lock file
 // nobody holds is taken over. Two runs can therefore never write into one directory at once.
+// A file at that name that cannot be the driver's (not a regular file, a hard link, other
+// contents than a PID) is refused and never written.
 // The lock file is removed when the directory is released (and by SignalCleanup on a second
 // signal); a directory this object created is removed again when the lock was refused.
 #ifndef hxqgs_OutputDirectory_hh
 #define hxqgs_OutputDirectory_hh
 
+#include <cstddef>
 #include <string>
 
 namespace hxqgs {
@@ -14,6 +17,8 @@ namespace hxqgs {
 class OutputDirectory {
 public:
   static constexpr const char* LockFile = ".hxqgs.lock";
+  // The most a lock file of the driver holds (a PID and a line end).
+  static constexpr std::size_t MaximumLockSize = 32;
 
   enum class Status { Held, InUse, Failed };
 
@@ -46,6 +51,8 @@ private:
   bool Create();
   Status Lock();
   Status Refuse(Status status, const std::string& why);
+  // The file at the lock's name is someone else's.
+  Status RefuseForeign(const std::string& why);
   int directory = -1;
   int lock = -1;
   int cleanupSlot = -1;
