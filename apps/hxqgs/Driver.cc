@@ -102,6 +102,7 @@ struct Driver::Session {
   OutputDirectory& directory;
   std::unique_ptr<CollisionGenerator> generator;
   std::unique_ptr<HepMCWriter> hepmc; // null without --hepmc
+  std::string stoppedBy;              // why the events stopped short, besides a signal
 
   // The phases of a run after the options, in order.
   bool LockOutputDirectory();
@@ -111,6 +112,8 @@ struct Driver::Session {
   int GiveUp(const std::string& failure);
   int FinishRank(bool interrupted);
   void ReportEvents(const RunStatistics& statistics, bool interrupted) const;
+  // After an output failed during the events: the file given up, the others still written.
+  void GiveUpFailedOutput(const RunStatistics& statistics);
   RunSummary::Run StartSummary(double seconds);
   bool WriteHistograms(const RunStatistics& statistics, RunSummary::Run& run);
   void DrawPlots(RunSummary::Run& run) const;
@@ -132,7 +135,7 @@ int Driver::Run(int argc, const char* const* argv) {
   const PendingOutputs pending("the events done, their summary and histograms");
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   OutputDirectory directory(c.outputDirectory);
-  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr};
+  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}};
   if (!session.LockOutputDirectory()) {
     return BadInput;
   }
@@ -150,6 +153,7 @@ int Driver::Run(int argc, const char* const* argv) {
     return session.FinishRank(loop.interrupted);
   }
   session.ReportEvents(statistics, loop.interrupted);
+  session.GiveUpFailedOutput(statistics);
 
   RunSummary::Run run = session.StartSummary(seconds);
   if (!session.WriteHistograms(statistics, run)) {
@@ -227,17 +231,22 @@ EventLoop::Outcome Driver::Session::GenerateEvents(RunStatistics& statistics, do
                .Run(
                    [&](const CollisionEvent& event) {
                      statistics.Add(event);
-                     if (hepmc) {
-                       hepmc->Write(event);
-                     }
                      partition.Keep(event);
+                     // The first failed write ends the events: the rest would be lost too.
+                     return !hepmc || hepmc->Write(event);
                    },
                    progress, interrupt, driver.eventObserver);
   } catch (const std::exception& e) {
     loop.failure = e.what();
   }
   progress.Finish(statistics.GetEvents());
-  loop = partition.Gather(loop, [&](const CollisionEvent& event) { statistics.Add(event); });
+  if (loop.stopped && hepmc) {
+    stoppedBy = hepmc->GetError();
+  }
+  loop = partition.Gather(loop, [&](const CollisionEvent& event) {
+    statistics.Add(event);
+    return true;
+  });
   seconds = clock() - start;
   return loop;
 }
@@ -277,6 +286,17 @@ void Driver::Session::ReportEvents(const RunStatistics& statistics, bool interru
   }
 }
 
+void Driver::Session::GiveUpFailedOutput(const RunStatistics& statistics) {
+  if (stoppedBy.empty() || !hepmc) {
+    return;
+  }
+  hepmc->Discard();
+  hepmc.reset();
+  Refuse(stoppedBy + "; the run stopped there, after " + std::to_string(statistics.GetEvents()) +
+             " events; their summary and histograms are written, without that file",
+         ModelFailure);
+}
+
 // What the summary records of the run besides the statistics; the generator is done with.
 RunSummary::Run Driver::Session::StartSummary(double seconds) {
   RunSummary::Run run;
@@ -284,6 +304,10 @@ RunSummary::Run Driver::Session::StartSummary(double seconds) {
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
   run.warnings = parsed.warnings;
+  run.stoppedBy = stoppedBy;
+  if (!stoppedBy.empty()) {
+    run.warnings.push_back("no HepMC3 file: " + stoppedBy);
+  }
   generator.reset(); // the model is not needed for writing the outputs
   return run;
 }
@@ -313,10 +337,11 @@ bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummar
 }
 
 void Driver::Session::DrawPlots(RunSummary::Run& run) const {
-  if (interrupt.IsRaised()) {
-    // The user asked to stop: the plots would only delay that.
+  if (interrupt.IsRaised() || !run.stoppedBy.empty()) {
+    // The user asked to stop, or an output failed: the plots would only delay the end.
     run.plotsComplete = false;
-    run.warnings.push_back("plots not drawn: the run was interrupted");
+    run.warnings.push_back(std::string("plots not drawn: the run ") +
+                           (interrupt.IsRaised() ? "was interrupted" : "stopped early"));
     return;
   }
   const PlotRunner::Result plots = PlotRunner::Run(
@@ -336,10 +361,13 @@ void Driver::Session::DrawPlots(RunSummary::Run& run) const {
 int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const {
   // Read last, so that a signal at any stage marks the summary.
   const int signo = InterruptFlag::Signal();
-  run.complete = signo == 0;
   if (signo != 0) {
     run.interruptedBy = InterruptFlag::SignalName(signo);
+    if (run.stoppedBy.empty()) {
+      run.stoppedBy = run.interruptedBy;
+    }
   }
+  run.complete = run.stoppedBy.empty();
   const nlohmann::json summary = RunSummary::ToJson(c, statistics, run);
   try {
     AtomicFile file(directory.GetDescriptor(), SummaryFile, OutputPath(c, SummaryFile), c.force);
@@ -352,7 +380,10 @@ int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::R
   if (!c.quiet) {
     RunSummary::PrintTable(driver.out, summary);
   }
-  return signo != 0 ? ExitCode::InterruptedBase + signo : Success;
+  if (signo != 0) {
+    return ExitCode::InterruptedBase + signo;
+  }
+  return stoppedBy.empty() ? Success : ModelFailure;
 }
 
 } // namespace hxqgs

@@ -46,6 +46,10 @@ public:
   // when writing or renaming failed (the temporary file is then removed).
   void Commit();
   bool IsCommitted() const { return committed; }
+  // errno of the first write that failed, 0 while none did.
+  int GetWriteError() const { return buffer ? buffer->GetError() : 0; }
+  // Gives the output up: the temporary file is removed and the name left as it was.
+  void Discard();
 
   // Why a path cannot be an output (a component or the path too long for the system, counting
   // the temporary name as well), empty when it can.
@@ -65,7 +69,6 @@ private:
   void CheckReplaceable();
   // The temporary file to the name, without replacing unless allowed; 0, or -1 with errno.
   int MoveToName();
-  void Discard();
   [[noreturn]] void Fail(const std::string& what, int error);
 
   std::string path;

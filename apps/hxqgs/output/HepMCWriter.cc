@@ -16,6 +16,7 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -196,13 +197,21 @@ HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, dou
 // destructor, so it is only destroyed: once.
 HepMCWriter::~HepMCWriter() = default;
 
-void HepMCWriter::Write(const CollisionEvent& ev) {
-  if (ev.failed) {
-    return;
+bool HepMCWriter::Write(const CollisionEvent& ev) {
+  if (!ev.failed) {
+    HepMC3::GenEvent record(runInfo, HepMC3::Units::GEV, HepMC3::Units::MM);
+    Fill(record, ev, configuration, sigmaInelNN);
+    writer->write_event(record);
   }
-  HepMC3::GenEvent record(runInfo, HepMC3::Units::GEV, HepMC3::Units::MM);
-  Fill(record, ev, configuration, sigmaInelNN);
-  writer->write_event(record);
+  return file.GetWriteError() == 0 && file.Stream().good();
+}
+
+std::string HepMCWriter::GetError() const {
+  const int error = file.GetWriteError();
+  if (error == 0) {
+    return {};
+  }
+  return "cannot write '" + file.GetPath() + "': " + std::strerror(error);
 }
 
 void HepMCWriter::Commit() {
@@ -212,6 +221,11 @@ void HepMCWriter::Commit() {
     throw std::runtime_error("cannot write '" + file.GetPath() + "'");
   }
   file.Commit();
+}
+
+void HepMCWriter::Discard() {
+  writer.reset();
+  file.Discard();
 }
 
 } // namespace hxqgs

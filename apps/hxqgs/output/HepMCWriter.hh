@@ -40,9 +40,15 @@ public:
   HepMCWriter(const HepMCWriter&) = delete;
   HepMCWriter& operator=(const HepMCWriter&) = delete;
 
-  void Write(const CollisionEvent& event);
+  // Adds the event; false once a write to the file has failed (GetError says why), so that the
+  // run can stop at the first.
+  bool Write(const CollisionEvent& event);
+  // "cannot write 'FILE': reason", empty while every write went through.
+  std::string GetError() const;
   // Closes the file and gives it its name; throws std::runtime_error when writing failed.
   void Commit();
+  // Gives the file up: nothing appears at its name (what a FIFO's reader got stays got).
+  void Discard();
 
   static std::shared_ptr<HepMC3::GenRunInfo> MakeRunInfo(const RunConfiguration& c);
   // The event record of one collision.

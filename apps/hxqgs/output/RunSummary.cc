@@ -2,10 +2,10 @@
 #include "output/RunSummary.hh"
 
 #include "HxStringMomentumBalance.hh"
-#include "options/RunConfiguration.hh"
-#include "options/TextEscape.hh"
 #include "analysis/Histogram1D.hh"
 #include "analysis/RunStatistics.hh"
+#include "options/RunConfiguration.hh"
+#include "options/TextEscape.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -213,6 +213,9 @@ json RunSummary::ToJson(const RunConfiguration& c, const RunStatistics& s, const
   j["version"] = HXQGS_VERSION;
   j["complete"] = run.complete;
   j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
+  j["stopped_by"] =
+      run.stoppedBy.empty() ? json(nullptr) : json(TextEscape::Lossless(run.stoppedBy));
+  j["stopped_rank"] = run.stoppedRank >= 0 ? json(run.stoppedRank) : json(nullptr);
   AddCollision(j, c);
   AddEvents(j, c, s, run);
   AddBalance(j, c, s);
@@ -232,6 +235,11 @@ void PrintRunRows(std::ostream& out, const json& j) {
   Row(out, "events",
       Text(j["events"]) + " of " + Text(j["events_requested"]) + " from index " +
           Text(j["first_event"]) + (j["complete"].get<bool>() ? "" : "  (INCOMPLETE)"));
+  if (!j["stopped_by"].is_null()) {
+    Row(out, "stopped by",
+        Text(j["stopped_by"]) +
+            (j["stopped_rank"].is_null() ? "" : " (rank " + Text(j["stopped_rank"]) + ")"));
+  }
   Row(out, "failed events", Text(j["events_failed"]));
   Row(out, "events per second", Text(j["timing"]["events_per_second"], "%.1f"));
   const json& xs = j["cross_sections_mb"];

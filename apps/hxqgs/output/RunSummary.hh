@@ -17,8 +17,10 @@ class RunStatistics;
 class RunSummary {
 public:
   struct Run {
-    bool complete = true;               // false after Ctrl-C, SIGTERM or SIGHUP
-    std::string interruptedBy;          // that signal's name, empty if none
+    bool complete = true;               // false when the events or an output fell short
+    std::string interruptedBy;          // the signal's name, empty if none
+    std::string stoppedBy;              // why the events stopped short, empty if they did not
+    int stoppedRank = -1;               // the MPI rank that stopped first, -1 if none
     double seconds = 0.0;               // wall time of the event loop
     double inelasticCrossSection = 0.0; // hN of the pomeron model, mm^2; NaN if not given
     std::string histograms;             // file names as written, empty when not

@@ -322,11 +322,15 @@ EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& pr
       break;
     }
     generator.Generate(firstEvent + i, event);
-    consume(event);
+    const bool more = consume(event);
     ++outcome.events;
     timer.Done(outcome.events);
     if (observer) {
       observer(outcome.events);
+    }
+    if (!more) {
+      outcome.stopped = true;
+      break;
     }
   }
   return outcome;
@@ -363,11 +367,15 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
     const std::string record = std::move(w.records.front());
     w.records.pop_front();
     EventRecord::Decode(record.data(), record.size(), event);
-    consume(event);
+    const bool more = consume(event);
     ++outcome.events;
     progress.Update(outcome.events);
     if (observer) {
       observer(outcome.events);
+    }
+    if (!more) {
+      outcome.stopped = true;
+      break;
     }
   }
   return outcome;

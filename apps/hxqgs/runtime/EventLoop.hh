@@ -1,5 +1,6 @@
 // The event loop of a run: generates a range of event indices and hands every event, in index
-// order, to a consumer (statistics, HepMC3), with progress and Ctrl-C. With one job the events
+// order, to a consumer (statistics, HepMC3), with progress and Ctrl-C; the consumer can end the
+// loop after any event (an output that failed). With one job the events
 // are generated here; with more, by forked worker processes (the model's static engine and
 // global counter rule out threads) taking the indices in turn, each sending the exact binary
 // record of every event through its pipe while this process merges them in index order, so the
@@ -21,14 +22,16 @@ class ProgressMeter;
 
 class EventLoop {
 public:
-  using Consumer = std::function<void(const CollisionEvent&)>;
+  // Returns false to end the loop after this event, which counts as handed on.
+  using Consumer = std::function<bool(const CollisionEvent&)>;
   // Called after every event handed on, with the number so far (tests of the interrupt path).
   using Observer = std::function<void(std::uint64_t)>;
 
   struct Outcome {
     std::uint64_t events = 0; // handed to the consumer
     bool interrupted = false;
-    std::string failure; // not empty: a worker died and the events stop short of the range
+    bool stopped = false; // by the consumer
+    std::string failure;  // not empty: a worker died and the events stop short of the range
   };
 
   // Seconds between looks at the clock while an event is under way.

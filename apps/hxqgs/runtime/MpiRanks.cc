@@ -159,6 +159,7 @@ void ConsumeWholeRecords(std::string& pending, const EventLoop::Consumer& consum
     if (pending.size() - at - EventRecord::HeaderSize < bytes) {
       break;
     }
+    // Rank 0 adds them to its statistics, which never ask to stop.
     consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes));
     ++events;
     at += EventRecord::HeaderSize + bytes;

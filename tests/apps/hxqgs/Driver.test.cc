@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -547,6 +548,82 @@ TEST_F(DriverTest, HepMCOnANonRegularFileIsWrittenInPlace) {
     struct stat st {};
     ASSERT_EQ(::lstat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+}
+
+// The first failed write of the HepMC3 file ends the events: a full device, a reader that went
+// away, a file grown to the limit of the disk (a file-size limit here). What was generated is
+// summarised as after an interrupt, without the failed file.
+TEST_F(DriverTest, AFailingHepMCOutputEndsTheEventsAtOnceAndKeepsTheRest) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    const char* what;
+    std::string hepmc;
+    const char* jobs;
+    const char* reason;
+  } cases[] = {
+      {"full device", "/dev/full", "1", "No space left on device"},
+      {"full device, workers", "/dev/full", "2", "No space left on device"},
+      {"reader gone", fifo.string(), "2", "Broken pipe"},
+      {"disk full", (dir / "disk" / "ev.hepmc3").string(), "1", "File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path run = dir / "disk";
+    fs::remove_all(run);
+    const std::vector<std::string> args = {"--target", "C",          "-n",      "1000000",
+                                           "-o",       run.string(), "--hepmc", c.hepmc,
+                                           "--jobs",   c.jobs,       "--quiet"};
+    int code = 0;
+    if (std::string(c.what) == "reader gone") {
+      // A reader of its own: the driver's workers would share a read end opened here.
+      const pid_t reader = ::fork();
+      ASSERT_GE(reader, 0);
+      if (reader == 0) {
+        std::ifstream in(fifo, std::ios::binary);
+        char head[65536];
+        in.read(head, sizeof(head));
+        ::_exit(0);
+      }
+      code = Run(args);
+      ::waitpid(reader, nullptr, 0);
+    } else if (std::string(c.what) == "disk full") {
+      // In a child, whose file-size limit makes the writes of the large file fail with EFBIG.
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        const rlimit limit{4 << 20, 4 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const int status = Run(args);
+        std::ofstream(dir / "child.err") << err.str();
+        ::_exit(status);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      code = WEXITSTATUS(status);
+      err.str(Read(dir / "child.err"));
+    } else {
+      code = Run(args);
+    }
+    EXPECT_EQ(code, Driver::ModelFailure) << err.str();
+    const std::string message = "cannot write '" + c.hepmc + "': " + c.reason;
+    EXPECT_NE(err.str().find("hxqgs: error: " + message + "; the run stopped there"),
+              std::string::npos)
+        << err.str();
+    const json s = Summary(run);
+    EXPECT_FALSE(s["complete"].get<bool>());
+    EXPECT_EQ(s["stopped_by"], message);
+    EXPECT_EQ(s["interrupted_by"], nullptr);
+    EXPECT_EQ(s["outputs"]["hepmc"], nullptr);
+    // Stopped within a few events of the failure, not after the million.
+    EXPECT_LT(s["events"].get<int>(), 20000);
+    EXPECT_EQ(Entries(Read(run / "histograms.yoda")).at("/_EVTCOUNT")[0],
+              s["events"].get<double>() - s["events_failed"].get<double>());
+    EXPECT_FALSE(fs::exists(run / "ev.hepmc3"));
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{});
   }
 }
 
