@@ -23,7 +23,7 @@ const std::vector<hxqgs::CollisionEvent>& Events() {
     std::vector<const char*> args = {"hxqgs", "--target", "Pb", "--plab", "100"};
     std::ostringstream out, err;
     const hxqgs::OptionParser::Result r =
-        hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+        hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err);
     if (!r.run) {
       throw std::runtime_error(err.str());
     }

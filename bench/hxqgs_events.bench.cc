@@ -36,7 +36,7 @@ hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
   args.insert(args.begin(), "hxqgs");
   std::ostringstream out, err;
   const hxqgs::OptionParser::Result r =
-      hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+      hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err);
   if (!r.run) {
     throw std::runtime_error(err.str());
   }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   std::ostringstream err;
   const hxqgs::OptionParser::Result result =
-      hxqgs::OptionParser::Parse(int(argv.size()), argv.data(), out, err, false);
+      hxqgs::OptionParser::Parse(int(argv.size()), argv.data(), out, err);
   if (result.run) {
     const hxqgs::RunConfiguration& c = result.configuration;
     if (result.exitCode != 0) {

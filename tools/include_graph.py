@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Include graph of the project: groups the C++ files into rooms, counts the #include lines from
-room to room and fails when one runs against the layering (driver -> library -> toolkit).
+room to room and fails when one runs against the layering (driver -> library -> toolkit, and
+inside the driver options -> generation -> analysis -> output -> runtime -> Driver).
 
     tools/include_graph.py --check     exit 1 on an include against the layering, or a source
                                        file that no CMakeLists.txt names
@@ -23,6 +24,11 @@ ROOMS = [
     ("fragmentation", r"fragmentation/"),
     ("library/detail", r"include/detail/"),
     ("library", r"(include|src)/"),
+    ("driver/options", r"apps/hxqgs/options/"),
+    ("driver/generation", r"apps/hxqgs/generation/"),
+    ("driver/analysis", r"apps/hxqgs/analysis/"),
+    ("driver/output", r"apps/hxqgs/output/"),
+    ("driver/runtime", r"apps/hxqgs/runtime/"),
     ("driver", r"apps/hxqgs/"),
     ("python", r"python/"),
     ("examples", r"examples/"),
@@ -37,7 +43,12 @@ FOLDERS = {
     "fragmentation": "fragmentation/",
     "library/detail": "include/detail/",
     "library": "include/, src/",
-    "driver": "apps/hxqgs/",
+    "driver/options": "apps/hxqgs/options/",
+    "driver/generation": "apps/hxqgs/generation/",
+    "driver/analysis": "apps/hxqgs/analysis/",
+    "driver/output": "apps/hxqgs/output/",
+    "driver/runtime": "apps/hxqgs/runtime/",
+    "driver": "apps/hxqgs/Driver.*, apps/hxqgs/main.cc",
     "python": "python/src/",
     "examples": "examples/",
     "tests": "tests/",
@@ -48,21 +59,33 @@ FOLDERS = {
 # The doors: which rooms a room may include. The toolkit knows nothing of the library, the
 # library nothing of the driver; fragmentation knows the toolkit only, and the library nothing
 # of it; include/detail is the library's own, seen by nothing that is
-# installed or user-facing; tests, benchmarks and fuzzers may reach any layer they exercise.
+# installed or user-facing; the driver's rooms each see the ones before them (what the user asked,
+# the events, their statistics, the files written, the process that runs it all, and the Driver
+# on top); tests, benchmarks and fuzzers may reach any layer they exercise.
 TOOLKIT = {"toolkit/particles", "toolkit/framework"}
 LIBRARY = TOOLKIT | {"library"}
+DRIVER_ROOMS = ["driver/options", "driver/generation", "driver/analysis", "driver/output",
+                "driver/runtime", "driver"]
+DRIVER = set(DRIVER_ROOMS)
+
+
+def driver_room_doors(room):
+    """A room of the driver sees the library, fragmentation, itself and the rooms before it."""
+    return LIBRARY | {"fragmentation"} | set(DRIVER_ROOMS[:DRIVER_ROOMS.index(room) + 1])
+
+
 ALLOWED = {
     "toolkit/particles": {"toolkit/particles"},
     "toolkit/framework": TOOLKIT,
     "fragmentation": TOOLKIT | {"fragmentation"},
     "library/detail": LIBRARY | {"library/detail"},
     "library": LIBRARY | {"library/detail"},
-    "driver": LIBRARY | {"fragmentation", "driver"},
-    "python": LIBRARY | {"fragmentation", "driver", "python"},
+    **{room: driver_room_doors(room) for room in DRIVER_ROOMS},
+    "python": LIBRARY | {"fragmentation", "python"} | DRIVER,
     "examples": LIBRARY | {"fragmentation", "examples"},
-    "tests": LIBRARY | {"fragmentation", "library/detail", "driver", "tests"},
-    "bench": LIBRARY | {"fragmentation", "library/detail", "driver", "bench"},
-    "fuzz": LIBRARY | {"fragmentation", "driver", "fuzz", "tests"},
+    "tests": LIBRARY | {"fragmentation", "library/detail", "tests"} | DRIVER,
+    "bench": LIBRARY | {"fragmentation", "library/detail", "bench"} | DRIVER,
+    "fuzz": LIBRARY | {"fragmentation", "fuzz", "tests"} | DRIVER,
 }
 # Outside libraries by the first part of the included path; those not named are the standard
 # library's or the system's. CLHEP is everybody's; the rest belong to the rooms above the model.
@@ -84,7 +107,12 @@ ALLOWED_EXTERNAL = {
     "fragmentation": MODEL_EXTERNALS,
     "library/detail": MODEL_EXTERNALS,
     "library": MODEL_EXTERNALS,
-    "driver": MODEL_EXTERNALS | {"HepMC3", "CLI11", "json", "MPI"},
+    "driver/options": MODEL_EXTERNALS | {"CLI11"},
+    "driver/generation": MODEL_EXTERNALS,
+    "driver/analysis": MODEL_EXTERNALS,
+    "driver/output": MODEL_EXTERNALS | {"HepMC3", "json"},
+    "driver/runtime": MODEL_EXTERNALS | {"MPI"},
+    "driver": MODEL_EXTERNALS | {"json"},
     "python": MODEL_EXTERNALS | {"pybind11", "HepMC3", "json"},
     "examples": MODEL_EXTERNALS,
     "tests": MODEL_EXTERNALS | {"GoogleTest", "HepMC3", "CLI11", "json"},
@@ -233,23 +261,15 @@ def external_table(externals):
     return "\n".join(rows)
 
 
-def draw(edges, path):
-    import matplotlib
+def merged(edges):
+    """The edges with the driver's rooms taken together as one room "driver"."""
+    out = Counter()
+    for (a, b), n in edges.items():
+        out[("driver" if a in DRIVER else a, "driver" if b in DRIVER else b)] += n
+    return out
 
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
 
-    # Rows from the bottom of the house up; a room's arrows point down to what it includes.
-    layout = {
-        "toolkit/particles": (1.5, 0.0), "toolkit/framework": (4.5, 0.0),
-        "library": (2.2, 1.0), "library/detail": (5.2, 1.0), "fragmentation": (-0.2, 1.0),
-        "driver": (0.9, 2.0), "examples": (4.0, 2.0),
-        "python": (0.0, 3.0), "tests": (2.0, 3.0), "bench": (3.9, 3.0), "fuzz": (5.6, 3.0),
-    }
-    fig, ax = plt.subplots(figsize=(10, 6.5))
-    ax.set_axis_off()
-    ax.set_xlim(-0.6, 6.2)
-    ax.set_ylim(-0.4, 3.4)
+def draw_rooms(ax, edges, layout, title):
     for r, (x, y) in layout.items():
         ax.text(x, y, f"{r}\n({edges.get((r, r), 0)} inside)", ha="center", va="center",
                 fontsize=9, zorder=3,
@@ -263,10 +283,9 @@ def draw(edges, path):
         t = min(half[0] / abs(dx) if dx else 1.0, half[1] / abs(dy) if dy else 1.0)
         return centre[0] + t * dx, centre[1] + t * dy
 
-    biggest = max(n for (a, b), n in edges.items() if a != b)
-    for (a, b), n in sorted(edges.items()):
-        if a == b:
-            continue
+    shown = {e: n for e, n in edges.items() if e[0] != e[1] and e[0] in layout and e[1] in layout}
+    biggest = max(shown.values())
+    for (a, b), n in sorted(shown.items()):
         start, end = edge(a, layout[b]), edge(b, layout[a])
         ax.annotate("", xy=end, xytext=start, zorder=1,
                     arrowprops=dict(arrowstyle="-|>", color="0.5", lw=0.6 + 3.0 * n / biggest,
@@ -274,7 +293,35 @@ def draw(edges, path):
         ax.text(0.35 * start[0] + 0.65 * end[0], 0.35 * start[1] + 0.65 * end[1], str(n),
                 fontsize=8, zorder=2, ha="center", va="center", color="0.15",
                 bbox=dict(boxstyle="round,pad=0.12", fc="white", ec="none", alpha=0.85))
-    ax.set_title("#include lines from room to room (arrows point to the included room)")
+    ax.set_title(title, fontsize=10)
+
+
+def draw(edges, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    # Rows from the bottom of the house up; a room's arrows point down to what it includes.
+    house = {
+        "toolkit/particles": (1.5, 0.0), "toolkit/framework": (4.5, 0.0),
+        "library": (2.2, 1.0), "library/detail": (5.2, 1.0), "fragmentation": (-0.2, 1.0),
+        "driver": (0.9, 2.0), "examples": (4.0, 2.0),
+        "python": (0.0, 3.0), "tests": (2.0, 3.0), "bench": (3.9, 3.0), "fuzz": (5.6, 3.0),
+    }
+    # The driver's rooms in their order, zigzagging upwards.
+    inside = {room: (0.35 if k % 2 == 0 else 1.25, 0.62 * k) for k, room in
+              enumerate(DRIVER_ROOMS)}
+    fig, (ax, axd) = plt.subplots(1, 2, figsize=(13.5, 6.5), gridspec_kw={"width_ratios": [3.4, 1]})
+    for a in (ax, axd):
+        a.set_axis_off()
+    ax.set_xlim(-0.6, 6.2)
+    ax.set_ylim(-0.4, 3.4)
+    axd.set_xlim(-0.4, 2.0)
+    axd.set_ylim(-0.4, 3.4)
+    draw_rooms(ax, merged(edges), house, "The house (the driver's rooms as one)")
+    draw_rooms(axd, edges, inside, "Inside the driver")
+    fig.suptitle("#include lines from room to room (arrows point to the included room)")
     fig.tight_layout()
     fig.savefig(path, dpi=110, metadata={"Software": None})
     plt.close(fig)
@@ -287,8 +334,11 @@ script, not this page. -->
 
 The project is a house of one-way doors: the driver `hxqgs` uses the library
 `libHxhadronic_qgstring`, the library uses the toolkit layer, the toolkit uses CLHEP, and no
-include runs the other way. `tools/include_graph.py --check` (the ctest `include_graph`) fails on
-an include against these doors and on a source that no `CMakeLists.txt` names.
+include runs the other way. Inside the driver the rooms follow one another as well: options (what
+the user asked) → generation (the events) → analysis (their statistics) → output (the files) →
+runtime (the process that runs it all) → `Driver`; a room includes only those before it.
+`tools/include_graph.py --check` (the ctest `include_graph`) fails on an include against these
+doors and on a source that no `CMakeLists.txt` names.
 
 ## Rooms and their includes
 
@@ -338,13 +388,28 @@ ROOM_TEXT = {
     "library/detail": "Pieces of the library that are not its interface: the light-cone "
     "fraction density and the tilted sampler of the soft split-up. They are not installed; the "
     "library's sources, the tests and the benchmarks include them, its headers do not.",
-    "driver": "The program `hxqgs`, in namespace `hxqgs`: options and configuration "
-    "(`options/`), the collision generator around the library (`generation/`), run statistics "
-    "and histograms (`analysis/`), the output files (summary.json, YODA, HepMC3; `output/`), the "
-    "event loop with worker processes, MPI ranks, signals and progress (`runtime/`), with "
-    "`Driver` and `main.cc` on top. Everything but "
-    "`main.cc` is the static library `hxqgs_core`. It may include the library and the toolkit; "
-    "HepMC3, CLI11, JSON and MPI enter the house here.",
+    "driver/options": "What the user asked: the command line and the configuration file "
+    "(`OptionParser`), the tables of projectiles and elements, the checked `RunConfiguration`, "
+    "`Check`, `ExitCode` and `TextEscape`. It checks values only; the file system is the "
+    "outputs' to check. CLI11 enters here.",
+    "driver/generation": "The events: `CollisionGenerator` around the library, seeded per event "
+    "by `EventSeeder`, keeps each collision as a `CollisionEvent`, which crosses processes as an "
+    "`EventRecord`; `EventKinematics` derives what every reader of an event needs alike (string "
+    "kinds, frames and beams, GeV, rapidities).",
+    "driver/analysis": "What the events of a run add up to: `RunStatistics` and its "
+    "`Histogram1D`s.",
+    "driver/output": "The files a run writes, and nothing else: the checks of their paths "
+    "(`OutputPaths`), the locked `OutputDirectory`, `AtomicFile`, the summary (`RunSummary`), "
+    "`YodaWriter`, `HepMCWriter` and `PlotRunner`, with the table of files a signal removes "
+    "(`SignalCleanup`, run by the runtime's signal handler) and the `StopRequest` that ends the "
+    "plot script (the runtime's interrupt flag is one). HepMC3 and JSON enter here.",
+    "driver/runtime": "The process that runs it all: the `EventLoop` and its worker processes, "
+    "the MPI ranks (`MpiRanks`), signals (`InterruptFlag`) and progress (`ProgressMeter`). MPI "
+    "enters here.",
+    "driver": "The program `hxqgs`, in namespace `hxqgs`: `Driver`, the phases of one run, and "
+    "`main.cc` on top of the driver's rooms. Everything but `main.cc` is the static library "
+    "`hxqgs_core`. The driver may include the library and the toolkit; HepMC3, CLI11, JSON and "
+    "MPI enter the house in its rooms.",
     "python": "The Python package `hxqgs`: the pybind11 module `_hxqgs` over "
     "`hxqgs_core`, handing collisions to numpy. It may include the driver and everything below.",
     "examples": "Small programs of the installed library's interface, run as smoke tests. They "
@@ -359,32 +424,12 @@ ROOM_TEXT = {
     "library, the driver and the test support, not `include/detail`.",
 }
 
-FLOW = """1. **Primary.** The driver's `hxqgs::CollisionGenerator` (called by `hxqgs::EventLoop`) seeds
-   CLHEP's static engine through `hxqgs::EventSeeder`, makes the projectile an `HxReactionProduct`,
-   and asks `HxQGSParticipants` (`HxGammaParticipants` for a photon) to `Init` a fresh nucleus
-   (`HxV3DNucleus`, sampled by `HxSampledNucleus`) and boost it into the centre-of-mass frame.
-2. **Participants and selection.** `HxQGSParticipants::BuildInteractions` calls
-   `SelectInteractions`, which draws impact parameters and walks the nucleons (`HxNucleon`),
-   weighing each by the eikonal probabilities of `HxPomeronCrossSection`: a nucleon with cut
-   pomerons becomes a soft `HxInteractionContent` between two `HxQGSMSplitableHadron`s, a
-   diffractive one is excited there and then by `HxQGSDiffractiveExcitation` or
-   `HxSingleDiffractiveExcitation`. What was selected stays readable in `GetCollisionRecord`.
-3. **Split-up.** Every hadron of every interaction is `SplitUp` into partons (`HxParton`):
-   valence flavours from `HxMesonSplitter` / `HxBaryonSplitter` (with `HxSPBaryonTable`),
-   light-cone fractions from the sampler of `include/detail`.
-4. **Pairs.** `PerformSoftCollisions` and `PerformDiffractiveCollisions` join the partons into
-   `HxPartonPair`s, each with its kind of interaction, which the driver takes one by one with
-   `GetNextPartonPair`.
-5. **Strings.** `HxSoftStringBuilder` or `HxDiffractiveStringBuilder`, by the pair's kind, builds
-   an `HxExcitedString`; `HxStringMomentumBalance` restores the strings' total four-momentum to
-   the projectile's plus the wounded nucleons'.
-6. **Out of the model.** The generator keeps what is needed in an `hxqgs::CollisionEvent` and
-   deletes the model's objects. From there the event goes to `hxqgs::RunStatistics` and
-   `hxqgs::Histogram1D` (summary.json by `hxqgs::RunSummary`, histograms.yoda by
-   `hxqgs::YodaWriter`), to `hxqgs::HepMCWriter` (HepMC3), across processes as an
-   `hxqgs::EventRecord`, and to Python as numpy arrays
-   (`HxEventArrays`).
-"""
+FLOW = """A collision goes down the doors and its results come back up: the driver's collision
+generator calls the library's participants, which call the toolkit's nucleus, cross sections and
+partons; the strings come back to the driver, which hands the event to its statistics, its
+writers and Python, all reading its string kinds, frames, units and rapidities from one place
+(`hxqgs::EventKinematics`). Its road through the classes, step by step, is told in
+[physics.md](physics.md#one-collision-step-by-step)."""
 
 
 def page(edges, externals, files):

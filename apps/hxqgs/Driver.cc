@@ -8,14 +8,15 @@
 #include "output/AtomicFile.hh"
 #include "output/HepMCWriter.hh"
 #include "output/OutputDirectory.hh"
+#include "output/OutputPaths.hh"
 #include "output/PlotRunner.hh"
 #include "output/RunSummary.hh"
+#include "output/SignalCleanup.hh"
 #include "output/YodaWriter.hh"
 #include "runtime/EventLoop.hh"
 #include "runtime/InterruptFlag.hh"
 #include "runtime/MpiRanks.hh"
 #include "runtime/ProgressMeter.hh"
-#include "runtime/SignalCleanup.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -25,7 +26,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
 namespace hxqgs {
 
@@ -39,27 +39,25 @@ std::string FormatMomentum(double p) {
   return buffer;
 }
 
-// An MPI rank writes its own HepMC3 file, which must not be overwritten unasked either.
-bool CheckRankFile(const OptionParser::Result& parsed, const MpiRanks& partition,
-                   std::ostream& err) {
-  const RunConfiguration& c = parsed.configuration;
-  if (!parsed.run || c.hepmcPath.empty() || c.force) {
-    return true;
+// The output paths, and an MPI rank's own HepMC3 file, which must not be overwritten unasked
+// either: checked on the file system once the options are.
+bool CheckOutputPaths(const RunConfiguration& c, const MpiRanks& partition, std::ostream& err) {
+  Check check = OutputPaths::CheckOutputs(c);
+  if (check.ok && !c.hepmcPath.empty()) {
+    check = OutputPaths::CheckRankFile(c, partition.HepMCPath(c.hepmcPath));
   }
-  const std::string path = partition.HepMCPath(c.hepmcPath);
-  std::error_code ec;
-  if (path != c.hepmcPath && fs::exists(path, ec)) {
-    err << "hxqgs: error: --hepmc: file '" << path
-        << "' exists; accepts a new file, or give --force to overwrite it\n";
-    return false;
+  if (!check.ok) {
+    err << "hxqgs: error: " << TextEscape::Printable(check.message) << "\n";
   }
-  return true;
+  return check.ok;
 }
 
-// Every rank has checked the outputs before any creates one. Empty: the run goes on.
+// Every rank has checked the options and the outputs before any creates one. Empty: the run
+// goes on.
 std::optional<int> AgreeOnOptions(const OptionParser::Result& parsed, MpiRanks& partition,
                                   std::ostream& err) {
-  const bool everyRankParsed = partition.Agree(parsed.run && CheckRankFile(parsed, partition, err));
+  const bool everyRankParsed =
+      partition.Agree(parsed.run && CheckOutputPaths(parsed.configuration, partition, err));
   if (!parsed.run) {
     return parsed.exitCode;
   }
@@ -102,6 +100,7 @@ struct Driver::Session {
   OutputDirectory& directory;
   std::unique_ptr<CollisionGenerator> generator;
   std::unique_ptr<HepMCWriter> hepmc; // null without --hepmc
+  std::string internalError;          // what ended the events early, empty if nothing did
   std::string stoppedBy;              // why the events stopped short, besides a signal
 
   // The phases of a run after the options, in order.
@@ -135,7 +134,7 @@ int Driver::Run(int argc, const char* const* argv) {
   const PendingOutputs pending("the events done, their summary and histograms");
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   OutputDirectory directory(c.outputDirectory);
-  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}};
+  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}, {}};
   if (!session.LockOutputDirectory()) {
     return BadInput;
   }
@@ -149,6 +148,7 @@ int Driver::Run(int argc, const char* const* argv) {
   if (!loop.failure.empty()) {
     return session.GiveUp(loop.failure);
   }
+  session.internalError = loop.internalError;
   if (!partition.IsRoot()) {
     return session.FinishRank(loop.interrupted);
   }
@@ -178,7 +178,7 @@ bool Driver::Session::LockOutputDirectory() {
       refusal = Check::Refuse(directory.GetMessage());
     } else {
       // Again under the lock: another run may have written there since the options were checked.
-      refusal = OptionParser::CheckOutputs(c);
+      refusal = OutputPaths::CheckOutputs(c);
       if (!refusal.ok) {
         directory.Abandon();
       }
@@ -197,6 +197,7 @@ bool Driver::Session::LockOutputDirectory() {
 bool Driver::Session::SetUpGenerator() {
   try {
     generator = std::make_unique<CollisionGenerator>(c);
+    generator->SetModelHook(driver.modelHook);
     if (!c.hepmcPath.empty()) {
       const double sigma = generator->HasProductionCrossSection()
                                ? generator->GetInelasticCrossSection() / CLHEP::millibarn
@@ -271,10 +272,18 @@ int Driver::Session::FinishRank(bool interrupted) {
     driver.err << "hxqgs: error: " << e.what() << "\n";
     return ModelFailure;
   }
+  if (!internalError.empty()) {
+    return InternalError;
+  }
   return interrupted ? Interrupted : Success;
 }
 
 void Driver::Session::ReportEvents(const RunStatistics& statistics, bool interrupted) const {
+  if (!internalError.empty()) {
+    driver.err << "hxqgs: error: " << TextEscape::Printable(internalError)
+               << "; writing the outputs of the " << statistics.GetEvents()
+               << " events before it\n";
+  }
   if (interrupted) {
     driver.err << "hxqgs: interrupted by " << InterruptFlag::SignalName(InterruptFlag::Signal())
                << " after " << statistics.GetEvents() << " events; writing the summary of those\n";
@@ -304,7 +313,10 @@ RunSummary::Run Driver::Session::StartSummary(double seconds) {
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
   run.warnings = parsed.warnings;
-  run.stoppedBy = stoppedBy;
+  run.stoppedBy = !internalError.empty() ? internalError : stoppedBy;
+  if (!internalError.empty()) {
+    run.warnings.push_back(internalError);
+  }
   if (!stoppedBy.empty()) {
     run.warnings.push_back("no HepMC3 file: " + stoppedBy);
   }
@@ -379,6 +391,9 @@ int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::R
   }
   if (!c.quiet) {
     RunSummary::PrintTable(driver.out, summary);
+  }
+  if (!internalError.empty()) {
+    return InternalError;
   }
   if (signo != 0) {
     return ExitCode::InterruptedBase + signo;

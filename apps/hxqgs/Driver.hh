@@ -6,6 +6,7 @@
 #define hxqgs_Driver_hh
 
 #include "options/ExitCode.hh"
+#include "output/OutputPaths.hh"
 
 #include <cstdint>
 #include <functional>
@@ -19,10 +20,11 @@ public:
   static constexpr int Success = ExitCode::Success;
   static constexpr int BadInput = ExitCode::BadInput;
   static constexpr int ModelFailure = ExitCode::ModelFailure;
+  static constexpr int InternalError = ExitCode::InternalError;
   static constexpr int Interrupted = ExitCode::Interrupted; // after SIGINT; 128 + signo
 
-  static constexpr const char* SummaryFile = "summary.json";
-  static constexpr const char* HistogramFile = "histograms.yoda";
+  static constexpr const char* SummaryFile = OutputPaths::SummaryFile;
+  static constexpr const char* HistogramFile = OutputPaths::HistogramFile;
 
   Driver(std::ostream& out, std::ostream& err, bool errIsTerminal);
 
@@ -34,6 +36,10 @@ public:
   // The plot script to run instead of the installed one (for tests of the plot stage).
   void SetPlotScript(std::string script) { plotScript = std::move(script); }
 
+  // Called in every event where the model runs (for tests of the model's and of internal
+  // errors; CollisionGenerator::SetModelHook).
+  void SetModelHook(std::function<void(std::uint64_t)> hook) { modelHook = std::move(hook); }
+
   int Run(int argc, const char* const* argv);
 
 private:
@@ -43,6 +49,7 @@ private:
   std::ostream& err;
   bool errIsTerminal;
   std::function<void(std::uint64_t)> eventObserver;
+  std::function<void(std::uint64_t)> modelHook;
   std::string plotScript;
 };
 

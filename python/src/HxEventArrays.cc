@@ -1,78 +1,51 @@
 // Conversion of the driver's collision record into numpy arrays: the one place that knows both.
 #include "HxEventArrays.hh"
 
+#include "generation/EventKinematics.hh"
 #include "options/RunConfiguration.hh"
-#include "analysis/RunStatistics.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
-#include <cmath>
+#include <array>
 #include <limits>
 
 namespace py = pybind11;
 
 namespace {
 
-// The driver's HepMC3 writer boosts each vector along +z and then divides by GeV; the same
-// operations in the same order give the same doubles.
-void LabInGeV(CLHEP::HepLorentzVector p, double beta, double* out) {
-  p.boostZ(beta);
-  out[0] = p.px() / CLHEP::GeV;
-  out[1] = p.py() / CLHEP::GeV;
-  out[2] = p.pz() / CLHEP::GeV;
-  out[3] = p.e() / CLHEP::GeV;
-}
+using hxqgs::EventKinematics;
 
-// Taken in the model's centre-of-mass frame and shifted by the frame's rapidity: in the lab the
-// light-cone component E - pz of a forward string at TeV energies is a small difference of two
-// large numbers.
-double LabRapidity(const CLHEP::HepLorentzVector& p, double rapidityNN) {
-  const double plus = p.e() + p.pz();
-  const double minus = p.e() - p.pz();
-  if (!(plus > 0.0 && minus > 0.0)) {
-    return std::numeric_limits<double>::quiet_NaN();
-  }
-  return 0.5 * std::log(plus / minus) + rapidityNN;
-}
+// The rows hold the momenta in the laboratory, as the driver's HepMC3 file does.
+constexpr EventKinematics::Frame RowFrame = EventKinematics::Frame::TargetAtRest;
 
-std::int8_t Kind(const hxqgs::CollisionEvent::String& s) {
-  if (s.IsSoft()) {
-    return hxqgs::RunStatistics::Soft;
-  }
-  return s.direction > 0 ? hxqgs::RunStatistics::DiffractiveProjectile
-                         : hxqgs::RunStatistics::DiffractiveTarget;
-}
-
-HxEventArrays::String StringRow(const hxqgs::CollisionEvent::String& in, double beta,
-                                double rapidityNN) {
+HxEventArrays::String StringRow(const hxqgs::CollisionEvent::String& in, const EventKinematics& k) {
   HxEventArrays::String row{};
-  double p[4];
-  LabInGeV(in.momentum, beta, p);
-  row.kind = Kind(in);
+  std::array<double, 4> p = EventKinematics::InGeV(k.InFrame(in.momentum));
+  row.kind = static_cast<std::int8_t>(EventKinematics::KindOf(in));
   row.first_pdg = in.first.pdg;
   row.second_pdg = in.second.pdg;
   row.px = p[0];
   row.py = p[1];
   row.pz = p[2];
   row.e = p[3];
-  row.mass = in.mass / CLHEP::GeV;
-  row.rapidity = LabRapidity(in.momentum, rapidityNN);
+  row.mass = EventKinematics::InGeV(in.mass);
+  row.rapidity = k.Rapidity(in.momentum).value_or(std::numeric_limits<double>::quiet_NaN());
   // Element by element: a pointer into the packed row could be misaligned.
-  LabInGeV(in.first.momentum, beta, p);
-  for (int k = 0; k < 4; ++k) {
-    row.first_p[k] = p[k];
+  p = EventKinematics::InGeV(k.InFrame(in.first.momentum));
+  for (int i = 0; i < 4; ++i) {
+    row.first_p[i] = p[i];
   }
-  LabInGeV(in.second.momentum, beta, p);
-  for (int k = 0; k < 4; ++k) {
-    row.second_p[k] = p[k];
+  p = EventKinematics::InGeV(k.InFrame(in.second.momentum));
+  for (int i = 0; i < 4; ++i) {
+    row.second_p[i] = p[i];
   }
   return row;
 }
 
-HxEventArrays::Nucleon NucleonRow(const hxqgs::CollisionEvent::Nucleon& in, double beta) {
+HxEventArrays::Nucleon NucleonRow(const hxqgs::CollisionEvent::Nucleon& in,
+                                  const EventKinematics& k) {
   HxEventArrays::Nucleon row{};
-  double p[4];
-  LabInGeV(in.momentum, beta, p);
+  const std::array<double, 4> p = EventKinematics::InGeV(k.InFrame(in.momentum));
   row.pdg = in.pdg;
   row.x_fm = in.position.x() / CLHEP::fermi;
   row.y_fm = in.position.y() / CLHEP::fermi;
@@ -81,7 +54,7 @@ HxEventArrays::Nucleon NucleonRow(const hxqgs::CollisionEvent::Nucleon& in, doub
   row.py = p[1];
   row.pz = p[2];
   row.e = p[3];
-  row.binding_energy = in.bindingEnergy / CLHEP::GeV;
+  row.binding_energy = EventKinematics::InGeV(in.bindingEnergy);
   return row;
 }
 
@@ -95,16 +68,16 @@ void HxEventArrays::RegisterDtypes() {
 
 py::dict HxEventArrays::ToPython(const hxqgs::CollisionEvent& ev,
                                  const hxqgs::RunConfiguration& c) {
-  const double beta = ev.boostToLab;
+  const EventKinematics k(c, RowFrame);
   py::array_t<String> strings(static_cast<py::ssize_t>(ev.strings.size()));
   String* s = strings.mutable_data();
   for (const hxqgs::CollisionEvent::String& in : ev.strings) {
-    *s++ = StringRow(in, beta, c.rapidityNN);
+    *s++ = StringRow(in, k);
   }
   py::array_t<Nucleon> wounded(static_cast<py::ssize_t>(ev.wounded.size()));
   Nucleon* n = wounded.mutable_data();
   for (const hxqgs::CollisionEvent::Nucleon& in : ev.wounded) {
-    *n++ = NucleonRow(in, beta);
+    *n++ = NucleonRow(in, k);
   }
 
   py::dict d;

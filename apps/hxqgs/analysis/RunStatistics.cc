@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace hxqgs {
 
 namespace {
 
-constexpr const char* kStringKinds[] = {"soft", "diffractive_projectile", "diffractive_target"};
 constexpr const char* kStringKindTitles[] = {"soft", "diffractive, projectile side",
                                              "diffractive, target side"};
 constexpr const char* kEventKinds[] = {"all_soft", "all_diffractive", "mixed"};
@@ -75,9 +75,6 @@ double BalanceLog10(double v) {
 
 } // namespace
 
-const char* RunStatistics::StringKindName(int kind) {
-  return kStringKinds[kind];
-}
 const char* RunStatistics::EventKindName(int kind) {
   return kEventKinds[kind];
 }
@@ -98,7 +95,8 @@ void RunStatistics::Balance::Add(double relativeEnergy, double relativeMomentum,
 }
 
 RunStatistics::RunStatistics(const RunConfiguration& c)
-    : wounded(Labelled(Histogram1D::Integers("/hxqgs/wounded_nucleons", "Wounded nucleons",
+    : modelFrame(c, EventKinematics::Frame::NucleonNucleon),
+      wounded(Labelled(Histogram1D::Integers("/hxqgs/wounded_nucleons", "Wounded nucleons",
                                              MaximumInteractions(c)),
                        "wounded nucleons", "events")),
       softInteractions(Labelled(Histogram1D::Integers("/hxqgs/soft_interactions",
@@ -116,6 +114,12 @@ RunStatistics::RunStatistics(const RunConfiguration& c)
                                                   std::min(14 * MaximumInteractions(c) + 1, 800)),
                             "strings", "events")),
       impactParameter(ImpactParameterHistogram(c)) {
+  MakeStringHistograms(c);
+  MakeBalanceHistograms();
+}
+
+// Strings per event, masses and rapidities, each by kind of string.
+void RunStatistics::MakeStringHistograms(const RunConfiguration& c) {
   const int maxInteractions = MaximumInteractions(c);
   const int maxStrings[NumberOfStringKinds] = {std::min(14 * maxInteractions, 800), 1,
                                                maxInteractions};
@@ -128,7 +132,7 @@ RunStatistics::RunStatistics(const RunConfiguration& c)
   const double yHalf = 0.1 * std::ceil((std::log(c.sqrtSNN / c.nucleonMass) + 2.0) / 0.1);
   const int yBins = static_cast<int>(std::lround(2.0 * yHalf / 0.2));
   for (int k = 0; k < NumberOfStringKinds; ++k) {
-    const std::string kind = kStringKinds[k];
+    const std::string kind = StringKindName(k);
     const std::string title = kStringKindTitles[k];
     stringsPerEvent.push_back(
         Labelled(Histogram1D::Integers("/hxqgs/strings_per_event/" + kind,
@@ -143,6 +147,10 @@ RunStatistics::RunStatistics(const RunConfiguration& c)
                              "String rapidity (NN c.m. frame), " + title, yBins, -yHalf, yHalf),
         "y", "strings"));
   }
+}
+
+// The imbalances of energy and momentum, by stage of the balance and kind of event.
+void RunStatistics::MakeBalanceHistograms() {
   for (int stage = 0; stage < NumberOfStages; ++stage) {
     for (int k = 0; k < NumberOfEventKinds; ++k) {
       const std::string where = std::string("/hxqgs/balance/") + kStages[stage] + "/";
@@ -193,14 +201,11 @@ void RunStatistics::Add(const CollisionEvent& ev) {
 void RunStatistics::AddStrings(const CollisionEvent& ev) {
   int counts[NumberOfStringKinds] = {0, 0, 0};
   for (const CollisionEvent::String& s : ev.strings) {
-    const int kind =
-        s.IsSoft() ? Soft : (s.direction > 0 ? DiffractiveProjectile : DiffractiveTarget);
+    const int kind = EventKinematics::KindOf(s);
     ++counts[kind];
-    stringMass[kind].Fill(s.mass / CLHEP::GeV);
-    const double plus = s.momentum.e() + s.momentum.pz();
-    const double minus = s.momentum.e() - s.momentum.pz();
-    if (plus > 0.0 && minus > 0.0) {
-      stringRapidity[kind].Fill(0.5 * std::log(plus / minus));
+    stringMass[kind].Fill(EventKinematics::InGeV(s.mass));
+    if (const std::optional<double> y = modelFrame.Rapidity(s.momentum)) {
+      stringRapidity[kind].Fill(*y);
     } else {
       ++spaceLikeStrings; // no rapidity
     }

@@ -7,8 +7,9 @@
 #define hxqgs_RunStatistics_hh
 
 #include "HxStringMomentumBalance.hh"
-#include "generation/CollisionEvent.hh"
 #include "analysis/Histogram1D.hh"
+#include "generation/CollisionEvent.hh"
+#include "generation/EventKinematics.hh"
 
 #include <cstdint>
 #include <vector>
@@ -19,10 +20,13 @@ class RunConfiguration;
 
 class RunStatistics {
 public:
-  // String kinds, in the order used by the histograms.
-  enum StringKind { Soft = 0, DiffractiveProjectile = 1, DiffractiveTarget = 2 };
-  static constexpr int NumberOfStringKinds = 3;
-  static const char* StringKindName(int kind); // "soft", "diffractive_projectile", ...
+  // String kinds, in the order used by the histograms (EventKinematics').
+  using StringKind = EventKinematics::StringKind;
+  static constexpr StringKind Soft = EventKinematics::Soft;
+  static constexpr StringKind DiffractiveProjectile = EventKinematics::DiffractiveProjectile;
+  static constexpr StringKind DiffractiveTarget = EventKinematics::DiffractiveTarget;
+  static constexpr int NumberOfStringKinds = EventKinematics::NumberOfStringKinds;
+  static const char* StringKindName(int kind) { return EventKinematics::StringKindName(kind); }
   // Event kinds with interactions.
   static constexpr int NumberOfEventKinds = 3;
   static const char* EventKindName(int kind); // "all_soft", "all_diffractive", "mixed"
@@ -96,9 +100,12 @@ public:
   std::vector<const Histogram1D*> GetHistograms() const;
 
 private:
+  void MakeStringHistograms(const RunConfiguration& c);
+  void MakeBalanceHistograms();
   void AddStrings(const CollisionEvent& event);
   void AddBalance(const CollisionEvent& event);
 
+  EventKinematics modelFrame; // the strings' rapidities are those of the model's frame
   std::uint64_t events = 0;
   std::uint64_t failedEvents = 0;
   std::vector<std::uint64_t> failedIndices;

@@ -1,6 +1,8 @@
 // One collision at a time, with the driver's bookkeeping of what came out.
 #include "generation/CollisionGenerator.hh"
 
+#include "generation/EventKinematics.hh"
+
 #include "HxGammaParticipants.hh"
 #include "HxHadronicException.hh"
 #include "HxPartonPair.hh"
@@ -29,8 +31,7 @@ CollisionGenerator::CollisionGenerator(const RunConfiguration& c)
     participants = std::make_unique<HxQGSParticipants>(limit, disc);
     crossSection = std::make_unique<HxProductionCrossSection>(c.projectile);
   }
-  // Velocity of the centre of mass of projectile and a nucleon at rest.
-  boostToLab = c.plab / (c.elab + c.nucleonMass);
+  boostToLab = EventKinematics::ModelFrameVelocity(c);
   CLHEP::HepLorentzVector beam(0.0, 0.0, c.plab, c.elab);
   beam.boostZ(-boostToLab);
   primary.SetDefinition(c.projectile);
@@ -98,13 +99,13 @@ void CollisionGenerator::SampleProductionCrossSection(CollisionEvent& ev, std::u
 
 bool CollisionGenerator::SelectAndSplit(CollisionEvent& ev) {
   try {
+    if (modelHook) {
+      modelHook(ev.index);
+    }
     participants->BuildInteractions(primary);
   } catch (const HxHadronicException& e) {
     ev.failed = true;
     ev.failure = e.GetMessage();
-  } catch (const std::exception& e) {
-    ev.failed = true;
-    ev.failure = e.what();
   }
   return !ev.failed;
 }

@@ -27,6 +27,7 @@
 #include <CLHEP/Vector/LorentzVector.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,8 +43,10 @@ public:
   CollisionGenerator& operator=(const CollisionGenerator&) = delete;
 
   // The collision of that index, drawn from this object's engine, which is CLHEP's static
-  // engine for the duration of the call only. A model exception is caught: the event comes back
-  // marked failed, and the model's lists are emptied so that the next event starts clean.
+  // engine for the duration of the call only. The model's own failure (HxHadronicException) is
+  // caught: the event comes back marked failed, and the model's lists are emptied so that the
+  // next event starts clean. Any other exception is no failure of the model but an internal
+  // error, and passes on.
   CollisionEvent Generate(std::uint64_t index);
   // The same into ev, which is reset first and keeps the storage of its lists: an event loop
   // passing the same event every time allocates nothing for it once its lists are large enough.
@@ -52,6 +55,11 @@ public:
   // loop over events does not install and restore it around every event (setting CLHEP's
   // engine allocates). Generate needs none: it installs the engine itself when it is not.
   HxScopedEngine InstallEngine() { return HxScopedEngine(engine); }
+
+  // Called with the event index as the model's selection of the interactions starts, as part of
+  // the model's work: tests make it throw, as the model's failure or as an internal error.
+  using ModelHook = std::function<void(std::uint64_t)>;
+  void SetModelHook(ModelHook hook) { modelHook = std::move(hook); }
 
   // Projectile-nucleon inelastic cross section of the pomeron model at the beam energy
   // (mm^2), for a free nucleon of the target's mean mass at rest.
@@ -74,7 +82,7 @@ private:
   // The steps of one event.
   void PrepareNucleus();
   void SampleProductionCrossSection(CollisionEvent& ev, std::uint64_t index);
-  // False, with the event marked failed, when the model raised an exception.
+  // False, with the event marked failed, when the model raised its exception.
   bool SelectAndSplit(CollisionEvent& ev);
   void RecordNucleus(CollisionEvent& ev) const;
   void RecordCollision(CollisionEvent& ev) const;
@@ -105,6 +113,7 @@ private:
   std::vector<BuiltString> built;
   std::vector<HxStringMomentumBalance::Entry> entries;
   HxStringMomentumBalance::Workspace balanceWorkspace;
+  ModelHook modelHook;
 };
 
 } // namespace hxqgs

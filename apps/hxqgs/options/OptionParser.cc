@@ -1,17 +1,13 @@
-// Command-line and configuration-file options of the driver, and their checks.
+// Command-line and configuration-file options of the driver, and the checks of their values.
 #include "options/OptionParser.hh"
 
-#include "Driver.hh"
-#include "runtime/EventLoop.hh"
 #include "options/ElementTable.hh"
+#include "options/FileKind.hh"
 #include "options/ProjectileTable.hh"
-#include "output/AtomicFile.hh"
-#include "output/OutputDirectory.hh"
-#include "output/PlotRunner.hh"
+#include "options/TextEscape.hh"
 
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
-#include "options/TextEscape.hh"
 
 #include <CLI/CLI.hpp>
 
@@ -20,11 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,8 +29,6 @@ namespace hxqgs {
 #ifndef HXQGS_VERSION
 #define HXQGS_VERSION "0.0.0"
 #endif
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -155,24 +147,6 @@ Check CheckEnergy(const std::string* plabText, const std::string* sqrtText, RunC
   return {};
 }
 
-// The nearest existing ancestor of a path (the path itself when it exists).
-fs::path ExistingAncestor(fs::path p) {
-  std::error_code ec;
-  p = fs::absolute(p, ec);
-  while (!p.empty() && !fs::exists(p, ec)) {
-    const fs::path parent = p.parent_path();
-    if (parent == p) {
-      break;
-    }
-    p = parent;
-  }
-  return p;
-}
-
-bool Writable(const fs::path& p) {
-  return ::access(p.c_str(), W_OK | X_OK) == 0;
-}
-
 // The command line as recorded, without the number of jobs: runs that differ only in it
 // give the same events and must give the same files.
 std::string JoinCommandLine(int argc, const char* const* argv) {
@@ -272,76 +246,6 @@ Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
 
 namespace {
 
-// The absolute, normalised form of a path, without a trailing separator.
-fs::path Normal(const fs::path& p) {
-  std::error_code ec;
-  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
-  if (n.filename().empty() && n.has_parent_path()) {
-    n = n.parent_path();
-  }
-  return n;
-}
-
-// Whether two paths name the same directory: by device and inode when both exist (links and
-// bind mounts included), else by their normalised absolute paths.
-bool SameDirectory(const fs::path& a, const fs::path& b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  }
-  return Normal(a) == Normal(b);
-}
-
-// Whether `inner` lies in `outer` (or is it), by normalised absolute paths.
-bool Contains(const fs::path& outer, const fs::path& inner) {
-  const fs::path o = Normal(outer);
-  const fs::path i = Normal(inner);
-  auto oi = o.begin();
-  auto ii = i.begin();
-  for (; oi != o.end() && ii != i.end(); ++oi, ++ii) {
-    if (*oi != *ii) {
-      return false;
-    }
-  }
-  return oi == o.end();
-}
-
-// Empty but for a lock file, which a killed run may have left (its lock died with it; a live
-// one refuses the run when it is taken).
-bool EmptyButLock(const fs::path& dir) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename() != OutputDirectory::LockFile) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The names a run writes into its output directory.
-std::vector<std::string> OutputNames() {
-  std::vector<std::string> names = {Driver::SummaryFile, Driver::HistogramFile,
-                                    OutputDirectory::LockFile};
-  for (const std::string& p : PlotRunner::PlotNames()) {
-    names.push_back(p);
-  }
-  return names;
-}
-
-const char* FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) {
-    return "a directory";
-  }
-  if (S_ISBLK(mode)) {
-    return "a block device";
-  }
-  if (S_ISSOCK(mode)) {
-    return "a socket";
-  }
-  return "not a regular file";
-}
-
 // The contents of a configuration file: a regular file of at most MaximumConfigSize bytes.
 Check ReadConfig(const std::string& path, std::string& content) {
   const std::string accepts = "; accepts a regular TOML or INI file of at most " +
@@ -394,134 +298,6 @@ std::optional<bool> ParseBool(const std::string& text) {
   const auto it = words.find(text);
   return it == words.end() ? std::nullopt : std::optional<bool>(it->second);
 }
-
-} // namespace
-
-namespace {
-
-// The output directory: names short enough, and an empty directory to write into or a place
-// to create one.
-Check CheckOutputDirectory(const RunConfiguration& c, const fs::path& out) {
-  std::error_code ec;
-  for (const std::string& name : OutputNames()) {
-    const std::string why = AtomicFile::CheckLength((out / name).string());
-    if (!why.empty()) {
-      return Check::Refuse("--output: " + Quote(c.outputDirectory) + ": " + why);
-    }
-  }
-  const bool outExists = fs::exists(out, ec);
-  if (outExists) {
-    if (!fs::is_directory(out, ec)) {
-      return Check::Refuse("--output: " + Quote(c.outputDirectory) +
-                           " exists and is not a directory");
-    }
-    if (!EmptyButLock(out) && !c.force) {
-      return Check::Refuse("--output: directory " + Quote(c.outputDirectory) +
-                           " exists and is not empty; accepts a new or empty directory, or "
-                           "give --force to write into it");
-    }
-    if (!Writable(out)) {
-      return Check::Refuse("--output: directory " + Quote(c.outputDirectory) + " is not writable");
-    }
-  } else {
-    const fs::path ancestor = ExistingAncestor(out);
-    if (!fs::is_directory(ancestor, ec)) {
-      return Check::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
-                           Quote(ancestor.string()) + " is not a directory");
-    }
-    if (!Writable(ancestor)) {
-      return Check::Refuse("--output: cannot create " + Quote(c.outputDirectory) + ": " +
-                           Quote(ancestor.string()) + " is not writable");
-    }
-  }
-  return {};
-}
-
-// Where the HepMC3 file goes: a file name, clear of the output directory and of the run's own
-// outputs, in a writable directory.
-Check CheckHepMCPlace(const RunConfiguration& c, const fs::path& out) {
-  std::error_code ec;
-  const fs::path file(c.hepmcPath);
-  const std::string name = file.filename().string();
-  const std::string quoted = Quote(c.hepmcPath);
-  if (name.empty() || name == "." || name == "..") {
-    return Check::Refuse("--hepmc: " + quoted + " names a directory; accepts a file name");
-  }
-  const std::string tooLong = AtomicFile::CheckLength(c.hepmcPath);
-  if (!tooLong.empty()) {
-    return Check::Refuse("--hepmc: " + quoted + ": " + tooLong);
-  }
-  if (Contains(file, out) || SameDirectory(file, out)) {
-    return Check::Refuse("--hepmc: " + quoted +
-                         " is the output directory or contains it; accepts a file name");
-  }
-  fs::path dir = file.parent_path();
-  if (dir.empty()) {
-    dir = ".";
-  }
-  const bool inOutput = SameDirectory(dir, out);
-  if (inOutput) {
-    for (const std::string& output : OutputNames()) {
-      if (name == output) {
-        return Check::Refuse("--hepmc: " + quoted + " is also an output of the run (" + output +
-                             " in the output directory); accepts another name");
-      }
-    }
-  } else {
-    // The output directory is created just before the run, so a file in it is fine.
-    if (!fs::is_directory(dir, ec)) {
-      return Check::Refuse("--hepmc: directory " + Quote(dir.string()) + " of " + quoted +
-                           " does not exist");
-    }
-    if (!Writable(dir)) {
-      return Check::Refuse("--hepmc: directory " + Quote(dir.string()) + " is not writable");
-    }
-  }
-  return {};
-}
-
-// What is already at the HepMC3 path: nothing, something written in place, or a file that only
-// --force replaces.
-Check CheckHepMCReplacement(const RunConfiguration& c) {
-  const std::string quoted = Quote(c.hepmcPath);
-  struct stat target {};
-  if (::stat(c.hepmcPath.c_str(), &target) == 0) {
-    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode)) {
-      return {}; // written in place, nothing is replaced
-    }
-    if (!S_ISREG(target.st_mode)) {
-      return Check::Refuse("--hepmc: " + quoted + " is " + FileKind(target.st_mode) +
-                           "; accepts a regular file, a FIFO or a character device");
-    }
-  }
-  struct stat link {};
-  if (::lstat(c.hepmcPath.c_str(), &link) == 0 && !c.force) {
-    // A symbolic link counts as existing even when it points nowhere.
-    return Check::Refuse("--hepmc: file " + quoted +
-                         " exists; accepts a new file, or give --force to overwrite it");
-  }
-  return {};
-}
-
-} // namespace
-
-Check OptionParser::CheckOutputs(const RunConfiguration& c) {
-  if (c.outputDirectory.empty()) {
-    return Check::Refuse("--output: expected a directory name");
-  }
-  const fs::path out(c.outputDirectory);
-  Check check = CheckOutputDirectory(c, out);
-  if (!check.ok || c.hepmcPath.empty()) {
-    return check;
-  }
-  check = CheckHepMCPlace(c, out);
-  if (!check.ok) {
-    return check;
-  }
-  return CheckHepMCReplacement(c);
-}
-
-namespace {
 
 // Every value is read as text and checked after parsing, so that the messages are ours; the
 // defaults are the texts the options start from.
@@ -746,7 +522,7 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
                          Quote(seed));
   }
   c.seed = s;
-  std::uint64_t j = EventLoop::AvailableCores();
+  std::uint64_t j = RunConfiguration::AvailableCores();
   const std::string& jobs = o.text["jobs"];
   if ((Given(app, "jobs") || o.fromFile.count("jobs") > 0) &&
       (!ParseUnsigned(jobs, j) || j < 1 || j > RunConfiguration::MaximumJobs)) {
@@ -757,8 +533,7 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
   return {};
 }
 
-Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
-                         bool checkOutputs) {
+Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
   c.outputDirectory = o.text["output"];
   if ((Given(app, "hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
     return Check::Refuse("--hepmc: expected a file name");
@@ -766,7 +541,7 @@ Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& 
   c.hepmcPath = o.text["hepmc"];
   c.plots = !o.flag["no-plots"];
   c.balance = !o.flag["no-balance"];
-  return checkOutputs ? OptionParser::CheckOutputs(c) : Check{};
+  return {};
 }
 
 // The options as the run's outputs record them.
@@ -792,7 +567,7 @@ void RecordOptions(int argc, const char* const* argv, RunConfiguration& c) {
 } // namespace
 
 OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std::ostream& out,
-                                         std::ostream& err, bool checkOutputs) {
+                                         std::ostream& err) {
   Result result;
   RunConfiguration& c = result.configuration;
   auto fail = [&](const std::string& message) {
@@ -827,7 +602,7 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
     check = CheckEventRange(app, o, c);
   }
   if (check.ok) {
-    check = CheckOutputOptions(app, o, c, checkOutputs);
+    check = CheckOutputOptions(app, o, c);
   }
   if (!check.ok) {
     return fail(check.message);

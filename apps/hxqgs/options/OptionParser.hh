@@ -1,7 +1,7 @@
 // The driver's command line (and the same keys in a configuration file, which the command line
-// overrides): parses, checks every value and the output paths, and gives either a run
-// configuration or the exit status with its message. Nothing is created or written while
-// parsing.
+// overrides): parses, checks every value, and gives either a run configuration or the exit
+// status with its message. Nothing is created or written while parsing; the output paths are
+// checked on the file system by OutputPaths.
 #ifndef hxqgs_OptionParser_hh
 #define hxqgs_OptionParser_hh
 
@@ -30,17 +30,18 @@ public:
   };
 
   // Help and version go to out; errors to err as one "hxqgs: error: <option>: ..." line, its
-  // control characters and invalid UTF-8 escaped. checkOutputs false skips the checks of the
-  // output paths (for callers that write none).
+  // control characters and invalid UTF-8 escaped.
+  static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+  // The form whose last argument once chose the checks of the output paths (OutputPaths'
+  // now); kept for the Python module's calls until its bridge no longer passes it.
   static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                      bool checkOutputs = true);
+                      bool /*checkOutputs*/) {
+    return Parse(argc, argv, out, err);
+  }
 
   // Checks of single values, exposed for tests; on success they fill their part of c.
   static Check CheckProjectile(const std::string& text, RunConfiguration& c);
   static Check CheckTarget(const std::string& text, RunConfiguration& c);
-  // The output directory and the HepMC3 file: usable, not clashing with each other or with the
-  // run's own outputs, short enough, nothing replaced without --force.
-  static Check CheckOutputs(const RunConfiguration& c);
 };
 
 } // namespace hxqgs

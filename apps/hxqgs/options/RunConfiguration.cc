@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sched.h>
+
 namespace hxqgs {
 
 int RunConfiguration::TargetPdg() const {
@@ -31,6 +33,15 @@ void RunConfiguration::DeriveKinematics() {
   sqrtSNN = SqrtSFromMomentum(plab, projectileMass, nucleonMass);
   // Rapidity of the centre of mass of projectile and nucleon at rest: (E + M + p)/(E + M - p).
   rapidityNN = 0.5 * std::log((elab + nucleonMass + plab) / (elab + nucleonMass - plab));
+}
+
+unsigned RunConfiguration::AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) != 0) {
+    return 1;
+  }
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
 } // namespace hxqgs

@@ -79,6 +79,9 @@ public:
   static double MomentumFromSqrtS(double sqrtS, double m, double M);
   // Fills elab, sqrtSNN and rapidityNN from plab, projectileMass and nucleonMass.
   void DeriveKinematics();
+
+  // The cores this process may run on (its affinity mask), at least 1: the default of jobs.
+  static unsigned AvailableCores();
 };
 
 } // namespace hxqgs

@@ -1,7 +1,7 @@
 // Write-then-rename output files, created safely relative to their directory.
 #include "output/AtomicFile.hh"
 
-#include "runtime/SignalCleanup.hh"
+#include "output/SignalCleanup.hh"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,6 +2,7 @@
 #include "output/HepMCWriter.hh"
 
 #include "generation/CollisionEvent.hh"
+#include "generation/EventKinematics.hh"
 #include "options/RunConfiguration.hh"
 
 #include <HepMC3/Attribute.h>
@@ -15,6 +16,7 @@
 #include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -28,14 +30,12 @@ namespace hxqgs {
 
 namespace {
 
-HepMC3::FourVector InGeV(const CLHEP::HepLorentzVector& p) {
-  return HepMC3::FourVector(p.px() / CLHEP::GeV, p.py() / CLHEP::GeV, p.pz() / CLHEP::GeV,
-                            p.e() / CLHEP::GeV);
-}
+// The frame of the records: the laboratory, the target at rest.
+constexpr EventKinematics::Frame RecordFrame = EventKinematics::Frame::TargetAtRest;
 
-// From the model's centre-of-mass frame to the rest frame of the target.
-HepMC3::FourVector LabInGeV(CLHEP::HepLorentzVector p, double boostToLab) {
-  return InGeV(p.boostZ(boostToLab));
+HepMC3::FourVector InGeV(const CLHEP::HepLorentzVector& p) {
+  const std::array<double, 4> v = EventKinematics::InGeV(p);
+  return HepMC3::FourVector(v[0], v[1], v[2], v[3]);
 }
 
 // Colour triplets: quarks and anti-diquarks; anti-triplets: antiquarks and diquarks.
@@ -64,7 +64,7 @@ std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfigurat
       {"hxqgs", HXQGS_VERSION, "QGS-model collision generator; events are unfragmented strings"});
   info->set_weight_names({"Default"});
   info->add_attribute("frame", std::make_shared<HepMC3::StringAttribute>(
-                                   "laboratory: target at rest, beam along +z"));
+                                   EventKinematics(c, RecordFrame).GetFrameDescription()));
   info->add_attribute("status_codes",
                       std::make_shared<HepMC3::StringAttribute>(StatusCodeDescription()));
   info->add_attribute("seed", std::make_shared<HepMC3::ULongAttribute>(c.seed));
@@ -81,18 +81,18 @@ namespace {
 
 // The nucleus's wounded nucleons leave its breakup vertex for the collision vertex; what is left
 // of it goes out as one remnant nucleus.
-void AddNucleons(const CollisionEvent& ev, const CLHEP::HepLorentzVector& nucleusMomentum,
-                 HepMC3::GenVertexPtr breakup, HepMC3::GenVertexPtr collision) {
+void AddNucleons(const CollisionEvent& ev, const EventKinematics& k,
+                 const CLHEP::HepLorentzVector& nucleusMomentum, HepMC3::GenVertexPtr breakup,
+                 HepMC3::GenVertexPtr collision) {
   using namespace HepMC3;
   CLHEP::HepLorentzVector remnant = nucleusMomentum;
   int woundedProtons = 0;
   for (const CollisionEvent::Nucleon& n : ev.wounded) {
-    CLHEP::HepLorentzVector lab = n.momentum;
-    lab.boostZ(ev.boostToLab);
-    auto w = std::make_shared<GenParticle>(InGeV(lab), n.pdg, HepMCWriter::WoundedStatus);
+    const CLHEP::HepLorentzVector p = k.InFrame(n.momentum);
+    auto w = std::make_shared<GenParticle>(InGeV(p), n.pdg, HepMCWriter::WoundedStatus);
     breakup->add_particle_out(w);
     collision->add_particle_in(w);
-    remnant -= lab;
+    remnant -= p;
     woundedProtons += n.pdg == 2212 ? 1 : 0;
   }
   const int remnantA = ev.nucleusA - static_cast<int>(ev.wounded.size());
@@ -105,25 +105,24 @@ void AddNucleons(const CollisionEvent& ev, const CLHEP::HepLorentzVector& nucleu
 
 // Each string has a vertex of its own, into which its two partons go from the collision; the
 // colour tags join the two ends.
-void AddStrings(HepMC3::GenEvent& record, const CollisionEvent& ev,
+void AddStrings(HepMC3::GenEvent& record, const CollisionEvent& ev, const EventKinematics& k,
                 HepMC3::GenVertexPtr collision) {
   using namespace HepMC3;
-  const double beta = ev.boostToLab;
   int tag = HepMCWriter::FirstColourTag;
   for (const CollisionEvent::String& s : ev.strings) {
     auto vertex = std::make_shared<GenVertex>(collision->position());
     record.add_vertex(vertex);
     for (const CollisionEvent::Parton* end : {&s.first, &s.second}) {
-      auto parton = std::make_shared<GenParticle>(LabInGeV(end->momentum, beta), end->pdg,
+      auto parton = std::make_shared<GenParticle>(InGeV(k.InFrame(end->momentum)), end->pdg,
                                                   HepMCWriter::PartonStatus);
       collision->add_particle_out(parton);
       vertex->add_particle_in(parton);
       parton->add_attribute(IsTriplet(end->pdg) ? "flow1" : "flow2",
                             std::make_shared<IntAttribute>(tag));
     }
-    auto string = std::make_shared<GenParticle>(LabInGeV(s.momentum, beta), HepMCWriter::StringPdg,
-                                                HepMCWriter::StringStatus);
-    string->set_generated_mass(s.mass / CLHEP::GeV);
+    auto string = std::make_shared<GenParticle>(InGeV(k.InFrame(s.momentum)),
+                                                HepMCWriter::StringPdg, HepMCWriter::StringStatus);
+    string->set_generated_mass(EventKinematics::InGeV(s.mass));
     vertex->add_particle_out(string);
     ++tag;
   }
@@ -163,14 +162,14 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
                        std::make_shared<IntAttribute>(ev.diffractiveInteractions));
   record.add_attribute("cut_pomerons", std::make_shared<IntAttribute>(ev.cutPomerons));
 
-  // The beam as configured, rather than boosted back and forth.
-  auto projectile = std::make_shared<GenParticle>(
-      InGeV(CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab)), c.projectilePdg, BeamStatus);
-  projectile->set_generated_mass(c.projectileMass / CLHEP::GeV);
-  const CLHEP::HepLorentzVector nucleusMomentum(0.0, 0.0, 0.0, ev.nucleusMass);
+  const EventKinematics k(c, RecordFrame);
+  auto projectile =
+      std::make_shared<GenParticle>(InGeV(k.GetProjectile()), c.projectilePdg, BeamStatus);
+  projectile->set_generated_mass(EventKinematics::InGeV(c.projectileMass));
+  const CLHEP::HepLorentzVector nucleusMomentum = k.GetNucleus(ev.nucleusMass);
   auto nucleus = std::make_shared<GenParticle>(InGeV(nucleusMomentum),
                                                NucleusPdg(ev.nucleusA, ev.nucleusZ), BeamStatus);
-  nucleus->set_generated_mass(ev.nucleusMass / CLHEP::GeV);
+  nucleus->set_generated_mass(EventKinematics::InGeV(ev.nucleusMass));
   record.add_particle(projectile);
   record.add_particle(nucleus);
 
@@ -182,8 +181,8 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
   record.add_vertex(collision);
   collision->add_particle_in(projectile);
 
-  AddNucleons(ev, nucleusMomentum, breakup, collision);
-  AddStrings(record, ev, collision);
+  AddNucleons(ev, k, nucleusMomentum, breakup, collision);
+  AddStrings(record, ev, k, collision);
   record.set_heavy_ion(MakeHeavyIon(ev, sigmaInelNN));
 }
 

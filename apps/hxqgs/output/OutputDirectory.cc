@@ -1,7 +1,7 @@
 // Creation and locking of the output directory.
 #include "output/OutputDirectory.hh"
 
-#include "runtime/SignalCleanup.hh"
+#include "output/SignalCleanup.hh"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Plot script launcher.
 #include "output/PlotRunner.hh"
 
-#include "runtime/InterruptFlag.hh"
-#include "runtime/SignalCleanup.hh"
+#include "output/SignalCleanup.hh"
+#include "output/StopRequest.hh"
 
 #include <csignal>
 
@@ -97,7 +97,7 @@ int Spawn(const std::string& interpreter, const std::string& script,
 }
 
 // Everything the script writes until it closes its output; a raised flag asks it to stop.
-std::string ReadOutput(int fd, pid_t pid, const InterruptFlag* interrupt, bool& interrupted) {
+std::string ReadOutput(int fd, pid_t pid, const StopRequest* interrupt, bool& interrupted) {
   std::string output;
   char buffer[4096];
   for (;;) {
@@ -147,7 +147,7 @@ void ReadResult(const std::string& output, int status, PlotRunner::Result& resul
 
 PlotRunner::Result PlotRunner::Run(const std::string& script,
                                    const std::vector<std::string>& arguments,
-                                   const InterruptFlag* interrupt) {
+                                   const StopRequest* interrupt) {
   Result result;
   if (script.empty()) {
     result.error = "plot script plot_hxqgs.py not found";

@@ -10,7 +10,7 @@
 
 namespace hxqgs {
 
-class InterruptFlag;
+class StopRequest;
 
 class PlotRunner {
 public:
@@ -32,9 +32,9 @@ public:
   // python3 <script> <histograms> --output-dir <directory>
   static Result Run(const std::string& script, const std::string& histograms,
                     const std::string& directory);
-  // python3 <script> <arguments...>; a raised interrupt flag ends the script.
+  // python3 <script> <arguments...>; a raised stop request (the interrupt flag) ends the script.
   static Result Run(const std::string& script, const std::vector<std::string>& arguments,
-                    const InterruptFlag* interrupt = nullptr);
+                    const StopRequest* interrupt = nullptr);
 };
 
 } // namespace hxqgs

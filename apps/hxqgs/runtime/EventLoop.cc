@@ -21,6 +21,7 @@
 #include <deque>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -28,7 +29,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +62,26 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// A worker's internal error takes the place of the record of the event that raised it: a frame
+// whose length has its top bit set (no event record comes near 2 GiB), then the message.
+constexpr std::size_t ErrorFrameBit = std::size_t{1} << 31;
+constexpr std::size_t MaximumErrorMessage = 4096;
+
+std::string InternalError(std::uint64_t index, const std::string& what) {
+  return "internal error in event " + std::to_string(index) + ": " + what;
+}
+
+// The error frame to the parent; the worker's exit status.
+int ReportInternalError(int fd, const std::string& what) {
+  const std::string text = what.substr(0, MaximumErrorMessage);
+  const auto header = static_cast<std::uint32_t>(text.size() | ErrorFrameBit);
+  std::string frame(EventRecord::HeaderSize, '\0');
+  std::memcpy(frame.data(), &header, EventRecord::HeaderSize);
+  frame += text;
+  WriteAll(fd, frame.data(), frame.size());
+  return 4;
+}
+
 // The body of a worker: events first + w, first + w + n, ... of the range, each written as
 // one framed record. It never returns: _exit skips the parent's destructors and atexit
 // handlers, whose files and buffers it shares.
@@ -92,11 +112,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
       }
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "hxqgs: worker %d: %s\n", static_cast<int>(::getpid()), e.what());
-    status = 4;
+    status = ReportInternalError(fd, e.what());
   } catch (...) {
     // Whatever it is, it must not unwind into the parent's code that this process shares.
-    status = 4;
+    status = ReportInternalError(fd, "an exception of unknown type");
   }
   FlushStandardStreams();
   ::_exit(status);
@@ -120,9 +139,10 @@ public:
   struct Worker {
     pid_t pid = -1;
     int fd = -1;
-    std::string pending;             // bytes read, not yet a whole record
-    std::deque<std::string> records; // whole records, in this worker's index order
-    bool closed = false;             // end of file seen
+    std::string pending;              // bytes read, not yet a whole record
+    std::deque<std::string> records;  // whole records, in this worker's index order
+    std::optional<std::string> error; // its internal error, after the last of its records
+    bool closed = false;              // end of file seen
     bool reaped = false;
     int status = 0;
   };
@@ -226,11 +246,16 @@ private:
     w.pending.append(chunk, static_cast<std::size_t>(n));
     std::size_t at = 0;
     while (w.pending.size() - at >= EventRecord::HeaderSize) {
-      const std::size_t size = EventRecord::FramedSize(w.pending.data() + at);
+      const std::size_t header = EventRecord::FramedSize(w.pending.data() + at);
+      const std::size_t size = header & ~ErrorFrameBit;
       if (w.pending.size() - at - EventRecord::HeaderSize < size) {
         break;
       }
-      w.records.emplace_back(w.pending, at + EventRecord::HeaderSize, size);
+      if (header & ErrorFrameBit) {
+        w.error.emplace(w.pending, at + EventRecord::HeaderSize, size);
+      } else {
+        w.records.emplace_back(w.pending, at + EventRecord::HeaderSize, size);
+      }
       at += EventRecord::HeaderSize + size;
     }
     w.pending.erase(0, at);
@@ -286,15 +311,6 @@ private:
 
 } // namespace
 
-unsigned EventLoop::AvailableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof(set), &set) != 0) {
-    return 1;
-  }
-  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-}
-
 EventLoop::EventLoop(CollisionGenerator& g, std::uint64_t first, std::uint64_t n, unsigned j)
     : generator(g), firstEvent(first), events(n), jobs(std::max(1u, j)) {}
 
@@ -321,7 +337,15 @@ EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& pr
       outcome.interrupted = true;
       break;
     }
-    generator.Generate(firstEvent + i, event);
+    try {
+      generator.Generate(firstEvent + i, event);
+    } catch (const std::exception& e) {
+      outcome.internalError = InternalError(firstEvent + i, e.what());
+      break;
+    } catch (...) {
+      outcome.internalError = InternalError(firstEvent + i, "an exception of unknown type");
+      break;
+    }
     const bool more = consume(event);
     ++outcome.events;
     timer.Done(outcome.events);
@@ -350,6 +374,10 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
   for (std::uint64_t i = 0; i < events; ++i) {
     WorkerSet::Worker& w = workers[i % n];
     while (w.records.empty() && !interrupt.IsRaised()) {
+      if (w.error) {
+        outcome.internalError = InternalError(firstEvent + i, *w.error);
+        return outcome;
+      }
       if (w.closed) {
         workers.Reap(w);
         outcome.failure = "worker process " + std::to_string(w.pid) + " " +

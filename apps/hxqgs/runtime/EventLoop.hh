@@ -4,7 +4,9 @@
 // are generated here; with more, by forked worker processes (the model's static engine and
 // global counter rule out threads) taking the indices in turn, each sending the exact binary
 // record of every event through its pipe while this process merges them in index order, so the
-// outputs do not depend on the number of jobs.
+// outputs do not depend on the number of jobs. An exception other than the model's failure (which
+// the generator keeps in the event) ends the events before the one that raised it, in a worker
+// as here: it is an internal error.
 #ifndef hxqgs_EventLoop_hh
 #define hxqgs_EventLoop_hh
 
@@ -31,16 +33,15 @@ public:
     std::uint64_t events = 0; // handed to the consumer
     bool interrupted = false;
     bool stopped = false; // by the consumer
-    std::string failure;  // not empty: a worker died and the events stop short of the range
+    std::string failure; // not empty: a worker died and the events stop short of the range
+    // Not empty: "internal error in event I: ...", and the events handed on are those before I.
+    std::string internalError;
   };
 
   // Seconds between looks at the clock while an event is under way.
   static constexpr double PollInterval = 0.2;
   // Records a worker may have waiting in the merge before it is left to block on its pipe.
   static constexpr std::size_t MaximumQueued = 64;
-
-  // The cores this process may run on (its affinity mask), at least 1.
-  static unsigned AvailableCores();
 
   EventLoop(CollisionGenerator& generator, std::uint64_t firstEvent, std::uint64_t events,
             unsigned jobs);

@@ -1,7 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP stop the run after the current event.
 #include "runtime/InterruptFlag.hh"
 
-#include "runtime/SignalCleanup.hh"
+#include "output/SignalCleanup.hh"
 
 #include <unistd.h>
 

@@ -10,12 +10,14 @@
 #ifndef hxqgs_InterruptFlag_hh
 #define hxqgs_InterruptFlag_hh
 
+#include "output/StopRequest.hh"
+
 #include <csignal>
 #include <ctime>
 
 namespace hxqgs {
 
-class InterruptFlag {
+class InterruptFlag final : public StopRequest {
 public:
   // Seconds after the first stop request during which further ones are its copies.
   static constexpr double RepeatWindow = 1.0;
@@ -26,7 +28,7 @@ public:
   InterruptFlag(const InterruptFlag&) = delete;
   InterruptFlag& operator=(const InterruptFlag&) = delete;
 
-  bool IsRaised() const { return raised != 0; }
+  bool IsRaised() const override { return raised != 0; }
   // The signal that raised the flag, 0 when none.
   static int Signal() { return raised; }
   // Name of a handled signal ("SIGINT"), "signal" for others.

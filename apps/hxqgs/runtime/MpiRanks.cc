@@ -45,12 +45,14 @@ struct Report {
   std::uint64_t events;
   std::uint64_t interrupted;
   std::uint64_t failed;
-  std::uint64_t stopped; // failed only because another rank did
-  char message[232];
+  std::uint64_t stopped;       // failed only because another rank did
+  std::uint64_t internalError; // its events ended before one that raised an internal error
+  char message[232];           // the failure, else the internal error
 };
 struct Decision {
   std::uint64_t failed;
   std::uint64_t interrupted;
+  std::uint64_t internalError;
   std::uint64_t lastRank; // ranks 1 to this one send their events
   char message[232];
 };
@@ -81,9 +83,9 @@ void TellOthersToStop(int rank, int size) {
 }
 
 Report MakeReport(const EventLoop::Outcome& local, const std::string& failure, bool stopped) {
-  Report report{
-      local.events, local.interrupted ? 1u : 0u, failure.empty() ? 0u : 1u, stopped ? 1u : 0u, {}};
-  CopyMessage(report.message, failure);
+  Report report{local.events,      local.interrupted ? 1u : 0u,           failure.empty() ? 0u : 1u,
+                stopped ? 1u : 0u, local.internalError.empty() ? 0u : 1u, {}};
+  CopyMessage(report.message, failure.empty() ? local.internalError : failure);
   return report;
 }
 
@@ -101,12 +103,18 @@ void NameFailure(const std::vector<Report>& reports, Decision& decision) {
   }
 }
 
-// Blocks are contiguous: the run's events end with the first rank that stopped short.
-void EndAtFirstInterrupted(const std::vector<Report>& reports, Decision& decision) {
+// Blocks are contiguous: the run's events end with the first rank that stopped short, by a
+// signal or by an internal error, which then names the cause (unless a rank failed).
+void EndAtFirstStopped(const std::vector<Report>& reports, Decision& decision) {
   for (std::size_t k = 0; k < reports.size(); ++k) {
-    if (reports[k].interrupted != 0) {
-      decision.interrupted = 1;
+    const Report& r = reports[k];
+    if (r.interrupted != 0 || r.internalError != 0) {
+      decision.interrupted = r.interrupted;
+      decision.internalError = r.internalError;
       decision.lastRank = static_cast<std::uint64_t>(k);
+      if (r.internalError != 0 && decision.failed == 0) {
+        CopyMessage(decision.message, std::string(r.message) + " (rank " + std::to_string(k) + ")");
+      }
       return;
     }
   }
@@ -117,10 +125,10 @@ Decision Decide(const Report& mine, int rank, int size) {
   std::vector<Report> reports(rank == 0 ? static_cast<std::size_t>(size) : 0);
   MPI_Gather(&mine, sizeof(Report), MPI_BYTE, reports.data(), sizeof(Report), MPI_BYTE, 0,
              MPI_COMM_WORLD);
-  Decision decision{0, 0, static_cast<std::uint64_t>(size - 1), {}};
+  Decision decision{0, 0, 0, static_cast<std::uint64_t>(size - 1), {}};
   if (rank == 0) {
     NameFailure(reports, decision);
-    EndAtFirstInterrupted(reports, decision);
+    EndAtFirstStopped(reports, decision);
   }
   MPI_Bcast(&decision, sizeof(Decision), MPI_BYTE, 0, MPI_COMM_WORLD);
   return decision;
@@ -334,8 +342,10 @@ EventLoop::Outcome MpiRanks::Gather(const EventLoop::Outcome& local,
 
   EventLoop::Outcome outcome = local;
   outcome.interrupted = decision.interrupted != 0;
+  outcome.internalError = decision.internalError != 0 ? decision.message : "";
   if (decision.failed != 0) {
     outcome.failure = decision.message;
+    outcome.internalError.clear();
   } else if (!IsRoot()) {
     if (static_cast<std::uint64_t>(rank) <= decision.lastRank) {
       SendSpool(spool);

@@ -64,7 +64,8 @@ public:
   // std::runtime_error when another rank has failed, which ends this rank's block early.
   void Keep(const CollisionEvent& event);
   // After the block: rank 0 hands the events of ranks 1, 2, ... in order to consume, up to the
-  // first rank that stopped short; the others send theirs. Every rank gets the outcome of the
+  // first rank that stopped short (by a signal or an internal error, which the outcome then
+  // names); the others send theirs. Every rank gets the outcome of the
   // whole run (events counts those rank 0 holds).
   EventLoop::Outcome Gather(const EventLoop::Outcome& local, const EventLoop::Consumer& consume);
 

@@ -13,12 +13,13 @@ namespace hxqgs {
 
 namespace hxtest {
 
-// The options after "hxqgs"; output paths are not checked. A rejected option fails the test.
+// The options after "hxqgs" (the parser leaves the output paths alone). A rejected option fails
+// the test.
 inline RunConfiguration Configure(std::vector<const char*> args) {
   args.insert(args.begin(), "hxqgs");
   std::ostringstream out, err;
   const OptionParser::Result r =
-      OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err, false);
+      OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err);
   EXPECT_TRUE(r.run) << err.str();
   return r.configuration;
 }

@@ -19,7 +19,7 @@ namespace {
 RunConfiguration Configuration() {
   const char* argv[] = {"hxqgs", "--target", "C"};
   std::ostringstream out, err;
-  return OptionParser::Parse(3, argv, out, err, false).configuration;
+  return OptionParser::Parse(3, argv, out, err).configuration;
 }
 
 CollisionEvent::String MakeString(int type, int direction, double e, double pz) {

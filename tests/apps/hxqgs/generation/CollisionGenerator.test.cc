@@ -4,6 +4,8 @@
 
 #include "options/OptionParser.hh"
 
+#include "HxHadronicException.hh"
+
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +163,45 @@ TEST(CollisionGenerator, StringsAreBalancedUnlessTurnedOff) {
       moved += a.strings != b.strings ? 1 : 0;
     }
     EXPECT_GT(moved, 0);
+  }
+}
+
+// Only the model's own exception marks an event failed, and the next event is as it would have
+// been; anything else is an internal error and passes on.
+TEST(CollisionGenerator, OnlyTheModelsOwnFailureMarksAnEventFailed) {
+  const RunConfiguration c = Configure({"--target", "C", "--seed", "5"});
+  const CollisionEvent untouched = CollisionGenerator(c).Generate(4);
+  CollisionGenerator g(c);
+  std::function<void()> raise;
+  g.SetModelHook([&raise](std::uint64_t index) {
+    if (index == 3) {
+      raise();
+    }
+  });
+  raise = [] { throw HxHadronicException("model", 1, "no room for the split-up"); };
+  const CollisionEvent failed = g.Generate(3);
+  EXPECT_TRUE(failed.failed);
+  EXPECT_EQ(failed.failure, "no room for the split-up");
+  EXPECT_TRUE(failed.strings.empty());
+  EXPECT_EQ(g.Generate(4), untouched);
+
+  // Each passes on as it was raised; the generator goes on as if the event had not been.
+  const struct {
+    const char* name;
+    std::function<void()> raise;
+    std::function<void(CollisionGenerator&)> expectPassedOn;
+  } internal[] = {
+      {"logic error", [] { throw std::logic_error("index out of range"); },
+       [](CollisionGenerator& gen) { EXPECT_THROW(gen.Generate(3), std::logic_error); }},
+      {"exhausted memory", [] { throw std::bad_alloc(); },
+       [](CollisionGenerator& gen) { EXPECT_THROW(gen.Generate(3), std::bad_alloc); }},
+      {"not a std::exception", [] { throw 42; },
+       [](CollisionGenerator& gen) { EXPECT_THROW(gen.Generate(3), int); }},
+  };
+  for (const auto& k : internal) {
+    raise = k.raise;
+    k.expectPassedOn(g);
+    EXPECT_EQ(g.Generate(4), untouched) << k.name;
   }
 }
 

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(OptionParserTest, DefaultsAreProtonOnLeadAt100GeVTenThousandEventsSeedOne) {
   std::vector<const char*> argv = {"hxqgs"};
-  const OptionParser::Result r = OptionParser::Parse(1, argv.data(), out, err, false);
+  const OptionParser::Result r = OptionParser::Parse(1, argv.data(), out, err);
   ASSERT_TRUE(r.run) << err.str();
   const RunConfiguration& c = r.configuration;
   EXPECT_EQ(c.projectilePdg, 2212);

@@ -2,7 +2,7 @@
 // redirect, and never replace what is not a file.
 #include "output/AtomicFile.hh"
 
-#include "runtime/SignalCleanup.hh"
+#include "output/SignalCleanup.hh"
 
 #include <gtest/gtest.h>
 

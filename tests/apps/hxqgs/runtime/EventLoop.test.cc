@@ -1,7 +1,9 @@
 // Runs split among worker processes: the same files as one process for any number of jobs,
-// also when interrupted, and a clean failure when a worker dies; no process or file
-// descriptor is left behind.
+// also when interrupted or ended by an internal error, and a clean failure when a worker dies;
+// no process or file descriptor is left behind.
 #include "Driver.hh"
+
+#include "HxHadronicException.hh"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,7 @@ protected:
     err.str("");
     Driver driver(out, err, false);
     driver.SetEventObserver(std::move(observer));
+    driver.SetModelHook(modelHook);
     const int code = driver.Run(static_cast<int>(argv.size()), argv.data());
     fs::rename(dir / "run", dir / name);
     return code;
@@ -116,6 +120,7 @@ protected:
   }
 
   fs::path dir;
+  std::function<void(std::uint64_t)> modelHook; // runs inside the model's part of every event
   std::size_t descriptors = 0;
   std::ostringstream out;
   std::ostringstream err;
@@ -167,6 +172,64 @@ TEST_F(EventLoopTest, AnInterruptedRunWritesExactlyTheEventsMerged) {
     } else {
       EXPECT_EQ(files, one) << jobs << " jobs";
     }
+  }
+}
+
+std::size_t HepMCEvents(const std::string& hepmc) {
+  std::size_t events = 0;
+  for (std::size_t at = hepmc.find("\nE "); at != std::string::npos;
+       at = hepmc.find("\nE ", at + 1)) {
+    ++events;
+  }
+  return events;
+}
+
+TEST_F(EventLoopTest, AnInternalErrorKeepsTheOutputsOfTheEventsBeforeIt) {
+  modelHook = [](std::uint64_t index) {
+    if (index == 109) {
+      throw std::logic_error("a broken invariant");
+    }
+  };
+  std::map<std::string, std::string> one;
+  for (const char* jobs : {"1", "2", "3", "7"}) {
+    ASSERT_EQ(Run(jobs, {"--target", "Cu", "-n", "40", "--first-event", "100", "--jobs", jobs}),
+              Driver::InternalError)
+        << err.str();
+    EXPECT_EQ(err.str(), "hxqgs: error: internal error in event 109: a broken invariant; writing "
+                         "the outputs of the 9 events before it\n");
+    const auto files = Outputs(jobs);
+    EXPECT_EQ(files.size(), 3u) << jobs; // summary, histograms, HepMC3; no lock, no temporary
+    const json summary = json::parse(files.at("summary.json"));
+    EXPECT_FALSE(summary["complete"].get<bool>());
+    EXPECT_TRUE(summary["interrupted_by"].is_null());
+    EXPECT_EQ(summary["events"], 9) << jobs;
+    EXPECT_EQ(summary["events_failed"], 0) << jobs;
+    EXPECT_EQ(summary["warnings"],
+              json::array({"internal error in event 109: a broken invariant"}));
+    EXPECT_EQ(HepMCEvents(files.at("ev.hepmc3")), 9u) << jobs;
+    EXPECT_NE(files.at("ev.hepmc3").find("\nE 108 "), std::string::npos);
+    if (one.empty()) {
+      one = files;
+    } else {
+      EXPECT_EQ(files, one) << jobs << " jobs";
+    }
+  }
+  // The model's own failure is a failed event, and the run goes on.
+  modelHook = [](std::uint64_t index) {
+    if (index == 9) {
+      throw HxHadronicException("model", 1, "no room for the split-up");
+    }
+  };
+  for (const char* jobs : {"1", "3"}) {
+    ASSERT_EQ(Run(std::string("model-") + jobs, {"--target", "Cu", "-n", "20", "--jobs", jobs}),
+              Driver::Success)
+        << err.str();
+    const json summary = json::parse(Outputs(std::string("model-") + jobs).at("summary.json"));
+    EXPECT_TRUE(summary["complete"].get<bool>());
+    EXPECT_EQ(summary["events"], 20);
+    EXPECT_EQ(summary["events_failed"], 1);
+    EXPECT_EQ(summary["failed_event_indices"], json::array({9}));
+    EXPECT_EQ(summary["first_failure"], "no room for the split-up");
   }
 }
 

@@ -1,5 +1,5 @@
 // The table of files and of the child process to clean up from a signal handler.
-#include "runtime/SignalCleanup.hh"
+#include "output/SignalCleanup.hh"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,8 @@
 // What must not outlive the process when a signal ends it at once: the temporary files being
 // written (and the output directory's lock file) and the plot script started for the run; and
-// the line that tells the user what that end discarded.
-// A signal handler can reach only static storage and async-signal-safe calls, hence a fixed
+// the line that tells the user what that end discarded. The outputs register them here; the
+// driver's signal handler (InterruptFlag) removes them. A signal handler can reach only static
+// storage and async-signal-safe calls, hence a fixed
 // table of directory descriptors and names, removed with unlinkat() from the handler.
 #ifndef hxqgs_SignalCleanup_hh
 #define hxqgs_SignalCleanup_hh
