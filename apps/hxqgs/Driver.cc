@@ -27,6 +27,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace hxqgs {
 
 namespace fs = std::filesystem;
@@ -100,23 +102,27 @@ struct Driver::Session {
   OutputDirectory& directory;
   std::unique_ptr<CollisionGenerator> generator;
   std::unique_ptr<HepMCWriter> hepmc; // null without --hepmc
-  std::string internalError;          // what ended the events early, empty if nothing did
-  std::string stoppedBy;              // why the events stopped short, besides a signal
+  MpiRanks::Ending ending;            // how the events ended, on every rank
 
   // The phases of a run after the options, in order.
   bool LockOutputDirectory();
   bool SetUpGenerator();
   // seconds: the time taken, gathering from the other ranks included.
-  EventLoop::Outcome GenerateEvents(RunStatistics& statistics, double& seconds);
+  void GenerateEvents(RunStatistics& statistics, double& seconds);
   int GiveUp(const std::string& failure);
-  int FinishRank(bool interrupted);
-  void ReportEvents(const RunStatistics& statistics, bool interrupted) const;
-  // After an output failed during the events: the file given up, the others still written.
-  void GiveUpFailedOutput(const RunStatistics& statistics);
+  // A HepMC3 file that holds events the run does not count, or whose writing failed, is
+  // given up.
+  void SettleHepMC(const RunStatistics& statistics);
+  int FinishRank();
+  void ReportEvents(const RunStatistics& statistics) const;
   RunSummary::Run StartSummary(double seconds);
   bool WriteHistograms(const RunStatistics& statistics, RunSummary::Run& run);
   void DrawPlots(RunSummary::Run& run) const;
   int WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const;
+  // The exit status from the ending and this process's own signal.
+  int ExitStatus() const;
+  // "SIGTERM at rank 1", "SIGTERM" alone; empty when no signal stopped the events.
+  std::string StopSignal() const;
   // The error line; returns code.
   int Refuse(const std::string& message, int code) const;
 };
@@ -134,7 +140,7 @@ int Driver::Run(int argc, const char* const* argv) {
   const PendingOutputs pending("the events done, their summary and histograms");
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   OutputDirectory directory(c.outputDirectory);
-  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}, {}};
+  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}};
   if (!session.LockOutputDirectory()) {
     return BadInput;
   }
@@ -144,16 +150,15 @@ int Driver::Run(int argc, const char* const* argv) {
 
   RunStatistics statistics(c);
   double seconds = 0.0;
-  const EventLoop::Outcome loop = session.GenerateEvents(statistics, seconds);
-  if (!loop.failure.empty()) {
-    return session.GiveUp(loop.failure);
+  session.GenerateEvents(statistics, seconds);
+  if (!session.ending.loop.failure.empty()) {
+    return session.GiveUp(session.ending.loop.failure);
   }
-  session.internalError = loop.internalError;
+  session.SettleHepMC(statistics);
   if (!partition.IsRoot()) {
-    return session.FinishRank(loop.interrupted);
+    return session.FinishRank();
   }
-  session.ReportEvents(statistics, loop.interrupted);
-  session.GiveUpFailedOutput(statistics);
+  session.ReportEvents(statistics);
 
   RunSummary::Run run = session.StartSummary(seconds);
   if (!session.WriteHistograms(statistics, run)) {
@@ -202,7 +207,8 @@ bool Driver::Session::SetUpGenerator() {
       const double sigma = generator->HasProductionCrossSection()
                                ? generator->GetInelasticCrossSection() / CLHEP::millibarn
                                : -1.0;
-      hepmc = std::make_unique<HepMCWriter>(partition.HepMCPath(c.hepmcPath), c, sigma);
+      hepmc = std::make_unique<HepMCWriter>(partition.HepMCPath(c.hepmcPath), c, sigma,
+                                            partition.DescribeBlock(c.firstEvent, c.events));
     }
   } catch (const std::exception& e) {
     directory.Abandon();
@@ -219,7 +225,7 @@ bool Driver::Session::SetUpGenerator() {
 
 // This rank's block of events, then those of the other ranks gathered into the statistics of
 // rank 0. seconds: the time taken, gathering included.
-EventLoop::Outcome Driver::Session::GenerateEvents(RunStatistics& statistics, double& seconds) {
+void Driver::Session::GenerateEvents(RunStatistics& statistics, double& seconds) {
   std::uint64_t first = c.firstEvent;
   std::uint64_t count = c.events;
   partition.Block(c.firstEvent, c.events, first, count);
@@ -232,24 +238,21 @@ EventLoop::Outcome Driver::Session::GenerateEvents(RunStatistics& statistics, do
                .Run(
                    [&](const CollisionEvent& event) {
                      statistics.Add(event);
-                     partition.Keep(event);
                      // The first failed write ends the events: the rest would be lost too.
-                     return !hepmc || hepmc->Write(event);
+                     return partition.Keep(event) && (!hepmc || hepmc->Write(event));
                    },
                    progress, interrupt, driver.eventObserver);
   } catch (const std::exception& e) {
     loop.failure = e.what();
   }
   progress.Finish(statistics.GetEvents());
-  if (loop.stopped && hepmc) {
-    stoppedBy = hepmc->GetError();
-  }
-  loop = partition.Gather(loop, [&](const CollisionEvent& event) {
-    statistics.Add(event);
-    return true;
-  });
+  const std::string outputFailure = loop.stopped && hepmc ? hepmc->GetError() : std::string();
+  ending = partition.Gather(loop, InterruptFlag::Signal(), outputFailure,
+                            [&](const CollisionEvent& event) {
+                              statistics.Add(event);
+                              return true;
+                            });
   seconds = clock() - start;
-  return loop;
 }
 
 // A failure in the model ends the run of every rank without outputs.
@@ -261,8 +264,29 @@ int Driver::Session::GiveUp(const std::string& failure) {
   return ModelFailure;
 }
 
+void Driver::Session::SettleHepMC(const RunStatistics& statistics) {
+  if (!hepmc || ending.keepFile) {
+    return;
+  }
+  hepmc->Discard();
+  hepmc.reset();
+  const std::string path = partition.HepMCPath(c.hepmcPath);
+  struct stat st {};
+  if (partition.IsDistributed() && c.force && ::lstat(path.c_str(), &st) == 0 &&
+      (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+    // The file of an earlier run at this rank's name would pass for a part of this one.
+    ::unlink(path.c_str());
+  }
+  if (!ending.outputFailure.empty() && partition.IsRoot()) {
+    Refuse(ending.outputFailure + "; the run stopped there, after " +
+               std::to_string(statistics.GetEvents()) +
+               " events; their summary and histograms are written, without the HepMC3 output",
+           ModelFailure);
+  }
+}
+
 // A rank other than 0: its events are in rank 0's summary; its own output is its HepMC3 file.
-int Driver::Session::FinishRank(bool interrupted) {
+int Driver::Session::FinishRank() {
   generator.reset();
   try {
     if (hepmc) {
@@ -272,38 +296,43 @@ int Driver::Session::FinishRank(bool interrupted) {
     driver.err << "hxqgs: error: " << e.what() << "\n";
     return ModelFailure;
   }
-  if (!internalError.empty()) {
-    return InternalError;
-  }
-  return interrupted ? Interrupted : Success;
+  return ExitStatus();
 }
 
-void Driver::Session::ReportEvents(const RunStatistics& statistics, bool interrupted) const {
-  if (!internalError.empty()) {
-    driver.err << "hxqgs: error: " << TextEscape::Printable(internalError)
+std::string Driver::Session::StopSignal() const {
+  if (ending.signal == 0) {
+    return {};
+  }
+  return std::string(InterruptFlag::SignalName(ending.signal)) +
+         (ending.stoppedRank >= 0 ? " at rank " + std::to_string(ending.stoppedRank) : "");
+}
+
+int Driver::Session::ExitStatus() const {
+  if (!ending.loop.internalError.empty()) {
+    return InternalError;
+  }
+  const int signo = ending.signal != 0 ? ending.signal : InterruptFlag::Signal();
+  if (signo != 0) {
+    return ExitCode::InterruptedBase + signo;
+  }
+  return ending.outputFailure.empty() ? Success : ModelFailure;
+}
+
+void Driver::Session::ReportEvents(const RunStatistics& statistics) const {
+  if (!ending.loop.internalError.empty()) {
+    driver.err << "hxqgs: error: " << TextEscape::Printable(ending.loop.internalError)
                << "; writing the outputs of the " << statistics.GetEvents()
                << " events before it\n";
   }
-  if (interrupted) {
-    driver.err << "hxqgs: interrupted by " << InterruptFlag::SignalName(InterruptFlag::Signal())
-               << " after " << statistics.GetEvents() << " events; writing the summary of those\n";
+  if (ending.signal != 0) {
+    driver.err << "hxqgs: interrupted by " << StopSignal() << " after " << statistics.GetEvents()
+               << " events; writing the summary of those\n";
   }
   if (statistics.GetFailedEvents() > 0) {
     driver.err << "hxqgs: warning: " << statistics.GetFailedEvents()
                << " events failed in the model (first: "
                << TextEscape::Printable(statistics.GetFirstFailure()) << ")\n";
   }
-}
-
-void Driver::Session::GiveUpFailedOutput(const RunStatistics& statistics) {
-  if (stoppedBy.empty() || !hepmc) {
-    return;
-  }
-  hepmc->Discard();
-  hepmc.reset();
-  Refuse(stoppedBy + "; the run stopped there, after " + std::to_string(statistics.GetEvents()) +
-             " events; their summary and histograms are written, without that file",
-         ModelFailure);
 }
 
 // What the summary records of the run besides the statistics; the generator is done with.
@@ -313,12 +342,19 @@ RunSummary::Run Driver::Session::StartSummary(double seconds) {
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
   run.warnings = parsed.warnings;
-  run.stoppedBy = !internalError.empty() ? internalError : stoppedBy;
+  const std::string& internalError = ending.loop.internalError;
+  run.stoppedBy = !internalError.empty()          ? internalError
+                  : !ending.outputFailure.empty() ? ending.outputFailure
+                                                  : StopSignal();
+  run.stoppedRank = ending.stoppedRank;
+  if (ending.signal != 0) {
+    run.interruptedBy = InterruptFlag::SignalName(ending.signal);
+  }
   if (!internalError.empty()) {
     run.warnings.push_back(internalError);
   }
-  if (!stoppedBy.empty()) {
-    run.warnings.push_back("no HepMC3 file: " + stoppedBy);
+  if (!ending.outputFailure.empty()) {
+    run.warnings.push_back("no HepMC3 output: " + ending.outputFailure);
   }
   generator.reset(); // the model is not needed for writing the outputs
   return run;
@@ -373,11 +409,11 @@ void Driver::Session::DrawPlots(RunSummary::Run& run) const {
 int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const {
   // Read last, so that a signal at any stage marks the summary.
   const int signo = InterruptFlag::Signal();
-  if (signo != 0) {
+  if (signo != 0 && run.interruptedBy.empty()) {
     run.interruptedBy = InterruptFlag::SignalName(signo);
-    if (run.stoppedBy.empty()) {
-      run.stoppedBy = run.interruptedBy;
-    }
+  }
+  if (run.stoppedBy.empty()) {
+    run.stoppedBy = run.interruptedBy;
   }
   run.complete = run.stoppedBy.empty();
   const nlohmann::json summary = RunSummary::ToJson(c, statistics, run);
@@ -392,13 +428,7 @@ int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::R
   if (!c.quiet) {
     RunSummary::PrintTable(driver.out, summary);
   }
-  if (!internalError.empty()) {
-    return InternalError;
-  }
-  if (signo != 0) {
-    return ExitCode::InterruptedBase + signo;
-  }
-  return stoppedBy.empty() ? Success : ModelFailure;
+  return ExitStatus();
 }
 
 } // namespace hxqgs

@@ -58,7 +58,8 @@ std::string HepMCWriter::StatusCodeDescription() {
          "fragmented (PDG 92)";
 }
 
-std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfiguration& c) {
+std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfiguration& c,
+                                                             const std::string& rankBlock) {
   auto info = std::make_shared<HepMC3::GenRunInfo>();
   info->tools().push_back(
       {"hxqgs", HXQGS_VERSION, "QGS-model collision generator; events are unfragmented strings"});
@@ -74,6 +75,9 @@ std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfigurat
   }
   info->add_attribute("options", std::make_shared<HepMC3::StringAttribute>(options));
   info->add_attribute("command_line", std::make_shared<HepMC3::StringAttribute>(c.commandLine));
+  if (!rankBlock.empty()) {
+    info->add_attribute("rank_block", std::make_shared<HepMC3::StringAttribute>(rankBlock));
+  }
   return info;
 }
 
@@ -186,8 +190,10 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
   record.set_heavy_ion(MakeHeavyIon(ev, sigmaInelNN));
 }
 
-HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, double sigma)
-    : configuration(c), sigmaInelNN(sigma), file(path, c.force), runInfo(MakeRunInfo(c)) {
+HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, double sigma,
+                         const std::string& rankBlock)
+    : configuration(c), sigmaInelNN(sigma), file(path, c.force),
+      runInfo(MakeRunInfo(c, rankBlock)) {
   // Through the stream of the safely created file: HepMC3 never opens a path itself.
   writer = std::make_unique<HepMC3::WriterAscii>(file.Stream(), runInfo);
 }

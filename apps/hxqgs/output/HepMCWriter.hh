@@ -34,8 +34,11 @@ public:
   static constexpr int StringPdg = 92;     // the usual code of a string pseudo-particle
   static constexpr int FirstColourTag = 101;
 
-  // sigmaInelNN in mb; negative when not available.
-  HepMCWriter(const std::string& path, const RunConfiguration& configuration, double sigmaInelNN);
+  // sigmaInelNN in mb; negative when not available. rankBlock: for the file of one MPI rank,
+  // "RANK RANKS FIRST COUNT" (its block of the event indices), written as the run attribute
+  // rank_block, by which the files of the ranks are joined; empty otherwise.
+  HepMCWriter(const std::string& path, const RunConfiguration& configuration, double sigmaInelNN,
+              const std::string& rankBlock = {});
   ~HepMCWriter();
   HepMCWriter(const HepMCWriter&) = delete;
   HepMCWriter& operator=(const HepMCWriter&) = delete;
@@ -50,7 +53,8 @@ public:
   // Gives the file up: nothing appears at its name (what a FIFO's reader got stays got).
   void Discard();
 
-  static std::shared_ptr<HepMC3::GenRunInfo> MakeRunInfo(const RunConfiguration& c);
+  static std::shared_ptr<HepMC3::GenRunInfo> MakeRunInfo(const RunConfiguration& c,
+                                                         const std::string& rankBlock = {});
   // The event record of one collision.
   static void Fill(HepMC3::GenEvent& record, const CollisionEvent& event, const RunConfiguration& c,
                    double sigmaInelNN);
