@@ -392,9 +392,9 @@ void Driver::Session::DrawPlots(RunSummary::Run& run) const {
                            (interrupt.IsRaised() ? "was interrupted" : "stopped early"));
     return;
   }
-  const PlotRunner::Result plots = PlotRunner::Run(
+  const PlotRunner::Result plots = PlotRunner::RunInDirectory(
       driver.plotScript.empty() ? PlotRunner::FindScript() : driver.plotScript,
-      {OutputPath(c, HistogramFile), "--output-dir", c.outputDirectory}, &interrupt);
+      directory.GetDescriptor(), HistogramFile, &interrupt);
   run.plots = plots.plots;
   run.plotsComplete = plots.error.empty();
   if (!plots.error.empty()) {

@@ -41,10 +41,19 @@ bool Writable(const fs::path& p) {
   return ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
-// The absolute, normalised form of a path, without a trailing separator.
+// The absolute, normalised form of a path, without a trailing separator; its links resolved
+// where the system can (not beyond PATH_MAX, which a deep working directory passes).
 fs::path Normal(const fs::path& p) {
   std::error_code ec;
-  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
+  fs::path n = fs::absolute(p, ec);
+  if (ec) {
+    n = p;
+  }
+  const fs::path resolved = fs::weakly_canonical(n, ec);
+  if (!ec) {
+    n = resolved;
+  }
+  n = n.lexically_normal();
   if (n.filename().empty() && n.has_parent_path()) {
     n = n.parent_path();
   }
@@ -66,6 +75,9 @@ bool SameDirectory(const fs::path& a, const fs::path& b) {
 bool Contains(const fs::path& outer, const fs::path& inner) {
   const fs::path o = Normal(outer);
   const fs::path i = Normal(inner);
+  if (o.empty() || o.is_absolute() != i.is_absolute()) {
+    return false;
+  }
   auto oi = o.begin();
   auto ii = i.begin();
   for (; oi != o.end() && ii != i.end(); ++oi, ++ii) {

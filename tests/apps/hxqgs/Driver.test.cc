@@ -748,6 +748,69 @@ TEST_F(DriverTest, DefaultOutputsWithPlots) {
   EXPECT_EQ(hxtest::CheckYodaText(Read(dir / "plots" / "histograms.yoda")), "");
 }
 
+// The plots go where the summary goes: into the directory the run holds, whatever its path
+// names meanwhile, whatever the name starts with, however deep the working directory lies.
+TEST_F(DriverTest, PlotsAreWrittenIntoTheDirectoryTheRunHolds) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere / "balance.png") << "keep";
+  // The run's directory is moved away during the events and a link to another put in its place.
+  Driver swapped(out, err, false);
+  swapped.SetEventObserver([&](std::uint64_t done) {
+    if (done == 20) {
+      fs::rename(dir / "run", dir / "run.moved");
+      fs::create_directory_symlink(elsewhere, dir / "run");
+    }
+  });
+  ASSERT_EQ(Run({"--target", "C", "-n", "20", "-o", Out("run"), "--quiet"}, &swapped),
+            Driver::Success)
+      << err.str();
+  EXPECT_TRUE(Summary(dir / "run.moved")["outputs"]["plots_complete"].get<bool>());
+  for (const std::string& p : PlotRunner::PlotNames()) {
+    EXPECT_TRUE(fs::is_regular_file(dir / "run.moved" / p)) << p;
+  }
+  EXPECT_EQ(Read(elsewhere / "balance.png"), "keep");
+  EXPECT_EQ(fs::directory_iterator(elsewhere)->path().filename(), "balance.png");
+
+  // A name that starts with '-', and a working directory beyond PATH_MAX (in a child, which
+  // alone changes into it), with the HepMC3 file in the output directory.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    for (int depth = 0; depth < 22; ++depth) {
+      const std::string name(200, 'd');
+      ::mkdir(name.c_str(), 0755);
+      ASSERT_EQ(::chdir(name.c_str()), 0);
+    }
+    const int code =
+        Run({"--target", "C", "-n", "5", "-o", "-dash", "--hepmc", "-dash/ev.hepmc3", "--quiet"});
+    const json s = json::parse(Read("-dash/summary.json"));
+    std::ofstream(dir / "deep.txt")
+        << code << " " << s["outputs"]["plots"].size() << " " << s["outputs"]["plots_complete"]
+        << " " << fs::is_regular_file("-dash/ev.hepmc3") << " "
+        << fs::current_path().native().size() << "\n"
+        << err.str();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::istringstream deep(Read(dir / "deep.txt"));
+  int code = -1;
+  std::size_t plots = 0, depth = 0;
+  std::string complete;
+  bool hepmc = false;
+  deep >> code >> plots >> complete >> hepmc >> depth;
+  EXPECT_EQ(code, Driver::Success) << deep.str();
+  EXPECT_EQ(plots, PlotRunner::PlotNames().size()) << deep.str();
+  EXPECT_EQ(complete, "true");
+  EXPECT_TRUE(hepmc);
+  EXPECT_GT(depth, 4095u);
+}
+
 TEST_F(DriverTest, RunsInPartsAreMergedAndPlottedIntoANewDirectory) {
   if (!CanPlot()) {
     GTEST_SKIP() << "no plot script or no matplotlib";
@@ -797,9 +860,10 @@ TEST_F(DriverTest, CtrlCWhileThePlotsAreDrawnEndsThemAndMarksThemIncomplete) {
   // A plot script that writes one plot, says so, and then takes its time.
   const fs::path started = dir / "started";
   const fs::path script = dir / "slow_plot.py";
-  std::ofstream(script) << "import pathlib, sys, time\n"
-                           "out = pathlib.Path(sys.argv[3])\n"
-                           "(out / 'multiplicities.png').write_bytes(b'png')\n"
+  std::ofstream(script) << "import os, pathlib, sys, time\n"
+                           "fd = os.open('multiplicities.png', os.O_WRONLY | os.O_CREAT, "
+                           "dir_fd=int(sys.argv[2]))\n"
+                           "os.write(fd, b'png')\n"
                            "print('multiplicities.png', flush=True)\n"
                            "pathlib.Path('"
                         << started.string()
