@@ -330,11 +330,101 @@ void HxSoftFractionSampler::PrepareWrittenDraws() {
   }
 }
 
+// The grid the tilted envelopes share: 0, then points x = m + u doubling from where the
+// steepest draw's cap ends, so that phi = (99 x)^(-1/2) falls by a factor sqrt(2) over a piece
+// (the last one running to L). Doubling x turns e^(-c u) at the next point into a square times
+// e^(-c m).
+struct HxSoftFractionSampler::TiltGrid {
+  static constexpr int kPoints = 40;
+
+  TiltGrid(double anXmin, double room, double lower);
+  // e^(-c u) at every point, the point L apart.
+  void Decays(double c, double* values) const;
+
+  double m;
+  double room;
+  int points = 1;           // below L; grid[points] = L
+  double grid[kPoints + 1]; // u of each point
+  double phi[kPoints + 1];  // a hair above (99 x)^(-1/2)
+  double inversePhi[kPoints + 1];
+  double logPhi[kPoints + 1]; // ln (99 x)^(-1/2), from the doubling
+};
+
+HxSoftFractionSampler::TiltGrid::TiltGrid(double anXmin, double room, double lower)
+    : m(anXmin), room(room) {
+  const double logHalf = -0.5 * std::log(2.0);
+  // phi a hair above (99 x)^(-1/2), so that rounding keeps phi(b_i) >= phi(u) on the piece.
+  const auto setPoint = [&](int i, double x, double logValue) {
+    grid[i] = x - anXmin;
+    inversePhi[i] = (1.0 - 1e-12) * std::sqrt(99.0 * x);
+    phi[i] = 1.0 / inversePhi[i];
+    logPhi[i] = logValue;
+  };
+  setPoint(0, anXmin, -0.5 * std::log(99.0 * anXmin));
+  double logValue = -0.5 * std::log(99.0 * lower);
+  for (double x = lower; x - anXmin < room && points < kPoints; x *= 2.0) {
+    setPoint(points++, x, logValue);
+    logValue += logHalf;
+  }
+  grid[points] = room;
+}
+
+void HxSoftFractionSampler::TiltGrid::Decays(double c, double* values) const {
+  values[0] = 1.0;
+  if (points > 1) {
+    const double step = std::exp(-c * m);
+    values[1] = std::exp(-c * grid[1]);
+    for (int i = 2; i < points; ++i) {
+      values[i] = values[i - 1] * values[i - 1] * step;
+    }
+  }
+  values[points] = std::exp(-c * room);
+}
+
+inline HxSoftFractionSampler::Envelope
+HxSoftFractionSampler::BuildEnvelope(const TiltGrid& g, double slope, double envelopeTilt,
+                                     const double* decays, int& used) {
+  const int points = g.points;
+  Envelope e;
+  e.tilt = envelopeTilt;
+  const double inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
+  e.inverseTilt = envelopeTilt > 0.0 ? inverseTilt : 0.0;
+  e.slope = slope;
+  e.rate = envelopeTilt + slope;
+  e.inverseRate = 1.0 / e.rate;
+  // The kink: where phi_i e^(-slope u) reaches 1, in the first piece where it does.
+  int i = 0;
+  if (g.logPhi[0] > 0.0) {
+    while (i < points && !(g.logPhi[i] < slope * g.grid[i + 1])) {
+      ++i;
+    }
+  }
+  e.kink = i == points ? room : std::max(g.grid[i], std::max(g.logPhi[i], 0.0) / slope);
+  e.flatWeight = envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
+  e.firstPiece = used;
+  double cumulative = e.flatWeight;
+  if (e.kink < room) {
+    double start = e.kink;
+    double decay = std::exp(-e.rate * e.kink);
+    const double negligible = 1e-13 * decay;
+    while (i < points) {
+      // Beyond a negligible decay, one last piece with this coefficient runs to L.
+      const int next = decays[i + 1] < negligible ? points : i + 1;
+      pieces[used++] = {start, decay, cumulative, g.phi[i], e.rate * g.inversePhi[i]};
+      cumulative += g.phi[i] * (decay - decays[next]) * e.inverseRate;
+      start = g.grid[next];
+      decay = decays[next];
+      i = next;
+    }
+  }
+  // End marker.
+  pieces[used++] = {room, decays[points], cumulative, 0.0, 0.0};
+  e.total = cumulative;
+  e.pieceCount = used - e.firstPiece - 1;
+  return e;
+}
+
 void HxSoftFractionSampler::PrepareTiltedDraws() {
-  // The shared grid: 0, then points x = m + u doubling from where the steepest draw's cap
-  // ends, so that phi = (99 x)^(-1/2) falls by a factor sqrt(2) over a piece (the last one
-  // running to L). Doubling x turns e^(-c u) at the next point into a square times e^(-c m).
-  constexpr int kGridPoints = 40;
   const TiltModel model = MakeModel(n, anXmin, room, largeXPower, false);
   const int draws = 2 * n - 1;
   // A hair below the tangent keeps rounding on the safe side of B_j(u) / B_j(0) <= e^(-lambda u).
@@ -345,96 +435,23 @@ void HxSoftFractionSampler::PrepareTiltedDraws() {
   if (!(lower > anXmin)) {
     lower = 1.5 * anXmin;
   }
-  double grid[kGridPoints + 1];
-  double phi[kGridPoints + 1];
-  double inversePhi[kGridPoints + 1];
-  double logPhi[kGridPoints + 1];
-  const double logHalf = -0.5 * std::log(2.0);
-  // phi a hair above (99 x)^(-1/2), so that rounding keeps phi(b_i) >= phi(u) on the piece.
-  const auto setPoint = [&](int i, double x, double logValue) {
-    grid[i] = x - anXmin;
-    inversePhi[i] = (1.0 - 1e-12) * std::sqrt(99.0 * x);
-    phi[i] = 1.0 / inversePhi[i];
-    logPhi[i] = logValue;
-  };
-  setPoint(0, anXmin, -0.5 * std::log(99.0 * anXmin));
-  int points = 1;
-  double logValue = -0.5 * std::log(99.0 * lower);
-  for (double x = lower; x - anXmin < room && points < kGridPoints; x *= 2.0) {
-    setPoint(points++, x, logValue);
-    logValue += logHalf;
-  }
-  grid[points] = room;
+  const TiltGrid grid(anXmin, room, lower);
   // e^(-c b_i) for c = tilt + slopeB (tilted draws without sea), slopeB (the closing draw)
-  // and slopeA (the factor one more sea parton adds); the point L apart.
-  double tiltedBase[kGridPoints + 1];
-  double closingBase[kGridPoints + 1];
-  double perSea[kGridPoints + 1];
-  const auto chain = [&](double c, double* values) {
-    values[0] = 1.0;
-    if (points > 1) {
-      const double step = std::exp(-c * anXmin);
-      values[1] = std::exp(-c * grid[1]);
-      for (int i = 2; i < points; ++i) {
-        values[i] = values[i - 1] * values[i - 1] * step;
-      }
-    }
-    values[points] = std::exp(-c * room);
-  };
-  chain(tilt + slopeB, tiltedBase);
-  chain(slopeB, closingBase);
-  chain(slopeA, perSea);
+  // and slopeA (the factor one more sea parton adds).
+  double decays[TiltGrid::kPoints + 1];
+  double closingBase[TiltGrid::kPoints + 1];
+  double perSea[TiltGrid::kPoints + 1];
+  grid.Decays(tilt + slopeB, decays);
+  grid.Decays(slopeB, closingBase);
+  grid.Decays(slopeA, perSea);
 
   envelopes.resize(draws + 1);
-  pieces.resize((draws + 1) * (points + 1));
+  pieces.resize((draws + 1) * (grid.points + 1));
   int used = 0;
-  const double inverseTilt = tilt > 0.0 ? 1.0 / tilt : 0.0;
-  // One envelope from its slope, tilt and the decays e^(-rate b) at the grid points.
-  const auto build = [&](double slope, double envelopeTilt, const double* decays) {
-    Envelope e;
-    e.tilt = envelopeTilt;
-    e.inverseTilt = envelopeTilt > 0.0 ? inverseTilt : 0.0;
-    e.slope = slope;
-    e.rate = envelopeTilt + slope;
-    e.inverseRate = 1.0 / e.rate;
-    // The kink: where phi_i e^(-slope u) reaches 1, in the first piece where it does.
-    int i = 0;
-    if (logPhi[0] > 0.0) {
-      while (i < points && !(logPhi[i] < slope * grid[i + 1])) {
-        ++i;
-      }
-    }
-    e.kink = i == points ? room : std::max(grid[i], std::max(logPhi[i], 0.0) / slope);
-    e.flatWeight =
-        envelopeTilt > 0.0 ? -std::expm1(-envelopeTilt * e.kink) * e.inverseTilt : e.kink;
-    e.firstPiece = used;
-    double cumulative = e.flatWeight;
-    if (e.kink < room) {
-      double start = e.kink;
-      double decay = std::exp(-e.rate * e.kink);
-      const double negligible = 1e-13 * decay;
-      while (i < points) {
-        // Beyond a negligible decay, one last piece with this coefficient runs to L.
-        const int next = decays[i + 1] < negligible ? points : i + 1;
-        pieces[used++] = {start, decay, cumulative, phi[i], e.rate * inversePhi[i]};
-        cumulative += phi[i] * (decay - decays[next]) * e.inverseRate;
-        start = grid[next];
-        decay = decays[next];
-        i = next;
-      }
-    }
-    // End marker.
-    pieces[used++] = {room, decays[points], cumulative, 0.0, 0.0};
-    e.total = cumulative;
-    e.pieceCount = used - e.firstPiece - 1;
-    return e;
-  };
-  envelopes[draws] = build(slopeB, 0.0, closingBase);
-  double decays[kGridPoints + 1];
-  std::copy(tiltedBase, tiltedBase + points + 1, decays);
+  envelopes[draws] = BuildEnvelope(grid, slopeB, 0.0, closingBase, used);
   for (int nSea = 0; nSea < draws; ++nSea) {
-    envelopes[draws - 1 - nSea] = build(slopeB + nSea * slopeA, tilt, decays);
-    for (int i = 0; i <= points; ++i) {
+    envelopes[draws - 1 - nSea] = BuildEnvelope(grid, slopeB + nSea * slopeA, tilt, decays, used);
+    for (int i = 0; i <= grid.points; ++i) {
       decays[i] *= perSea[i];
     }
   }

@@ -131,6 +131,7 @@ INCLUDE_DIRS = [
     "fragmentation/decays/include",
     "apps/hxqgs",
     "tests/support",
+    "tests/support/common",
     "fuzz",
     "python/src",
 ]
@@ -414,14 +415,16 @@ ROOM_TEXT = {
     "`hxqgs_core`, handing collisions to numpy. It may include the driver and everything below.",
     "examples": "Small programs of the installed library's interface, run as smoke tests. They "
     "include the library and the toolkit only, as a user's program would.",
-    "tests": "Google Tests mirroring the sources folder by folder, with the scripted engine and "
-    "fixtures of `tests/support/`, and the downstream project that finds the installed package. "
+    "tests": "Google Tests mirroring the sources folder by folder, with their support libraries "
+    "(`tests/support/`: the scripted engine and fixtures on GoogleTest, and `common/` without "
+    "it), and the downstream project that finds the installed package. "
     "They may include any layer they test, `include/detail` too.",
     "bench": "Google Benchmarks of the hot paths of the toolkit, the library and the driver; "
     "they may include every layer they measure, `include/detail` too.",
     "fuzz": "libFuzzer targets of the library's inputs and the driver's options, with their "
-    "support engine (built on the tests' replay engine in `tests/support/`); they may include the "
-    "library, the driver and the test support, not `include/detail`.",
+    "support engine, built on the replay engine of the tests' support library without "
+    "GoogleTest (`tests/support/common/`, which they link); they may include the library, the "
+    "driver and that support, not `include/detail`.",
 }
 
 FLOW = """A collision goes down the doors and its results come back up: the driver's collision

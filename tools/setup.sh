@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev
   libhepmc3-dev libcli11-dev nlohmann-json3-dev
   python3 python3-matplotlib python3-numpy python3-scipy
-  pybind11-dev python3-dev python3-pytest
+  pybind11-dev python3-dev python3-pytest python3-mypy
 )
 # The sanitizer and fuzzer builds need clang and its runtime.
 if [[ "${HX_SETUP_FUZZ:-0}" == "1" ]]; then

@@ -149,8 +149,15 @@ private:
 
   HxSoftFractionSampler(int n, double anXmin, double largeXPower, bool tilted, double tilt);
 
+  struct TiltGrid;
+
   void PrepareWrittenDraws();
   void PrepareTiltedDraws();
+  // One tilted envelope from its slope, tilt and the decays e^(-(tilt + slope) u) at the grid
+  // points; its pieces go into pieces from used on, which it advances.
+  // (Inline, defined where it is used.)
+  inline Envelope BuildEnvelope(const TiltGrid& grid, double slope, double envelopeTilt,
+                                const double* decays, int& used);
   bool TryWrittenPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
   bool TryTiltedPass(CLHEP::HepRandomEngine& engine, double* fractions) const;
   void PrepareClosingBound();

@@ -41,8 +41,8 @@ struct Nucleon {
 void RegisterDtypes();
 
 // Every field of one event that the model did not fail, as the keyword arguments of the Python
-// Event. New fields of hxqgs::CollisionEvent belong here, and in the Event docstring and the
-// README.
+// Event. New fields of hxqgs::CollisionEvent belong here, in hxqgs.Event and in
+// docs/python.md.
 pybind11::dict ToPython(const hxqgs::CollisionEvent& ev, const hxqgs::RunConfiguration& c);
 
 } // namespace HxEventArrays

@@ -56,13 +56,17 @@ def test_events_are_the_drivers_hepmc3_events_exactly(driver, kwargs, options, f
         assert event.impact_parameter_fm == pytest.approx(float(heavy_ion[10]), rel=1e-7)
 
 
-# Same options, the summary of both; first event and a photon with its absent cross section.
+# Same options, the summary of both: the defaults, a first event, a photon with its absent cross
+# section, the strings as the model builds them.
 SUMMARY_CASES = [
+    (dict(), [], 0, 30),
     (dict(target="C", seed=5), ["--target", "C", "--seed", "5"], 0, 300),
     (dict(projectile="pi-", target="Al", plab=8, seed=9),
      ["--projectile", "pi-", "--target", "Al", "--plab", "8", "--seed", "9"], 40, 200),
     (dict(projectile="gamma", target="Pb", seed=4),
      ["--projectile", "gamma", "--target", "Pb", "--seed", "4"], 0, 100),
+    (dict(target="Cu", sqrt_snn=200, no_balance=True),
+     ["--target", "Cu", "--sqrt-snn", "200", "--no-balance"], 0, 100),
 ]
 
 
@@ -88,11 +92,17 @@ def test_run_gives_the_drivers_summary(driver, kwargs, options, first, n):
         expected["cross_sections_mb"]["inelastic_hadron_nucleon"]
 
 
-def test_command_line_reproduces_the_generators_events(driver):
-    gen = hxqgs.Generator("pi+", "O", plab=60, seed=12)
+# Beam momenta that no short decimal gives: the command line writes the shortest text of the
+# same double.
+@pytest.mark.parametrize("kwargs", [dict(projectile="pi+", target="O", plab=60, seed=12),
+                                    dict(projectile=-211, target=(27, 13), plab=100 / 3, seed=2),
+                                    dict(target="W", sqrt_snn=2 ** 0.5 * 10, no_balance=True)])
+def test_command_line_reproduces_the_generators_events(driver, kwargs):
+    gen = hxqgs.Generator(**kwargs)
     args = gen.command_line.split()[1:]
     _, folder = driver(*args, "-n", "2", "--hepmc", "e.hepmc3")
     records = read_hepmc(folder.parent / "e.hepmc3")
+    assert len(records) == 2
     for record, event in zip(records, gen.events(2)):
         assert [m for _, m, _ in record["particles"][11]] == \
             rows(event.strings, ["px", "py", "pz", "e"])

@@ -1,7 +1,8 @@
 """Events of the module on their own: reproducible from the seed and index alone, safe with
-several generators alive and several threads, and arrays of the documented dtypes holding a
+several generators alive and several threads, frozen values of the documented dtypes holding a
 collision in the laboratory frame."""
 import os
+import pickle
 import signal
 import threading
 import time
@@ -20,6 +21,14 @@ def test_same_seed_gives_equal_events_in_any_order():
     assert run[0] != run[1]
     other = hxqgs.Generator("p", "Cu", seed=2025)
     assert all(other.event(i) != run[i] for i in range(6))
+
+
+def test_numpy_numbers_are_the_numbers_they_hold():
+    plain = hxqgs.Generator(-211, (27, 13), plab=100 / 3, seed=9)
+    numpy = hxqgs.Generator(np.int32(-211), (np.int64(27), np.uint8(13)),
+                            plab=np.float64(100 / 3), seed=np.uint64(9))
+    assert numpy.command_line == plain.command_line
+    assert numpy.event(1) == plain.event(1)
 
 
 def test_generators_alive_together_keep_their_own_events():
@@ -96,6 +105,54 @@ def test_arrays_have_the_documented_dtypes():
                 "cut_pomerons", "target_excited", "broken_pairs"):
         assert type(getattr(ev, key)) is int, key
     assert hxqgs.STRING_KINDS == ("soft", "diffractive_projectile", "diffractive_target")
+
+
+FIELDS = ["index", "impact_x_fm", "impact_y_fm", "impact_parameter_fm", "wounded_nucleons",
+          "soft_interactions", "diffractive_interactions", "cut_pomerons", "target_excited",
+          "broken_pairs", "strings", "wounded"]
+
+
+def test_events_are_frozen_documented_values():
+    ev = hxqgs.Generator("p", "Pb", seed=5).event(1)
+    assert set(FIELDS) <= set(dir(ev))
+    for name in FIELDS:
+        assert getattr(hxqgs.Event, name).__doc__, name
+        with pytest.raises(AttributeError):
+            setattr(ev, name, 0)
+        with pytest.raises(AttributeError):
+            delattr(ev, name)
+    with pytest.raises(AttributeError):
+        ev.particles = None
+    for array in (ev.strings, ev.wounded):
+        with pytest.raises(ValueError, match="read-only"):
+            array["px"][0] = 1.0
+        # Nor can the flag be set back: the view's base refuses writes.
+        with pytest.raises(ValueError):
+            array.flags.writeable = True
+
+
+def test_equal_events_hash_alike_and_survive_pickle():
+    gen = hxqgs.Generator("pi-", "Cu", seed=3)
+    a, b = gen.event(4), hxqgs.Generator("pi-", "Cu", seed=3).event(4)
+    assert a == b and hash(a) == hash(b) and a is not b
+    assert len({a, b, gen.event(5)}) == 2
+    copy = pickle.loads(pickle.dumps(a))
+    assert copy == a
+    with pytest.raises(ValueError):
+        copy.strings.flags.writeable = True
+
+
+def test_an_event_made_from_arrays_copies_them_read_only():
+    ev = hxqgs.Generator("p", "C", seed=2).event(0)
+    fields = {name: getattr(ev, name) for name in FIELDS}
+    strings = ev.strings.copy()
+    fields["strings"] = strings
+    made = hxqgs.Event(**fields)
+    assert made == ev
+    strings["px"] += 1.0  # the caller's array stays its own
+    assert made == ev and made.strings is not strings
+    with pytest.raises(ValueError):
+        made.strings.flags.writeable = True
 
 
 # (arguments, events): energies from the model's low end to the LHC, nucleons and nuclei, and

@@ -1,6 +1,8 @@
 """A long loop of events keeps the resident memory flat: nothing of an event outlives it."""
 import os
 
+import pytest
+
 import hxqgs
 
 
@@ -9,6 +11,9 @@ def resident_bytes():
         return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
 
 
+@pytest.mark.skipif(os.environ.get("HXQGS_SANITIZED") == "1",
+                    reason="under a sanitizer freed memory waits in its quarantine, so the "
+                           "resident size grows; leaks are the C++ tests' LeakSanitizer's")
 def test_ten_thousand_events_leave_the_memory_flat():
     gen = hxqgs.Generator("p", "C", seed=1)
     strings = 0

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxtest::nonfinite {
@@ -36,12 +37,16 @@ using CLHEP::MeV;
 inline const char* const kComponent[] = {"px", "py", "pz", "E"};
 
 using Values = std::vector<double>;
+using Groups = std::vector<Values>; // e.g. one four-momentum per parton, or one sampled vector
 
 // What one call produced.
 struct Result {
-  bool returned = true;       // the result of an operation that reports success
-  bool unchanged = false;     // its inputs bit for bit as before the call
-  std::vector<Values> groups; // e.g. one four-momentum per parton, or one sampled vector
+  Result() = default;
+  // Implicit, so that a case may return the values of a call that reports nothing else.
+  Result(Groups groups) : groups(std::move(groups)) {}
+  bool returned = true;   // the result of an operation that reports success
+  bool unchanged = false; // its inputs bit for bit as before the call
+  Groups groups;
 };
 
 enum class Expect {
@@ -207,6 +212,7 @@ protected:
         Reseed();
         const Values reference = Flatten(e.reference());
         EXPECT_TRUE(r.returned);
+        EXPECT_FALSE(values.empty());
         EXPECT_EQ(reference.size(), values.size());
         for (std::size_t i = 0; i < std::min(values.size(), reference.size()); ++i) {
           EXPECT_TRUE(SameBits(reference[i], values[i]))

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,8 +79,9 @@ std::string FormatGeV(double valueMeV) {
   return os.str();
 }
 
-// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range.
-Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
+// The beam momentum from a centre-of-mass energy per nucleon pair, within the model's range;
+// parsed false when the text was no number. shown is the value as the user wrote it.
+Check AcceptSqrtS(bool parsed, double v, const std::string& shown, RunConfiguration& c) {
   const double m = c.projectileMass;
   const double M = c.nucleonMass;
   const double minimumSqrtS =
@@ -87,12 +89,11 @@ Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   const double maximumSqrtS =
       RunConfiguration::SqrtSFromMomentum(RunConfiguration::MaximumMomentum, m, M);
   c.energyOption = "sqrt-snn";
-  double v = 0.0;
-  if (!ParseNumber(sqrtText, v)) {
+  if (!parsed) {
     return Check::Refuse(
         "--sqrt-snn: expected the centre-of-mass energy per nucleon pair in GeV, a "
         "number, got " +
-        Quote(sqrtText));
+        Quote(shown));
   }
   const double sqrtS = v * CLHEP::GeV;
   if (!(sqrtS >= minimumSqrtS) || !(sqrtS <= maximumSqrtS)) {
@@ -100,7 +101,7 @@ Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
         "--sqrt-snn: accepts " + FormatGeV(minimumSqrtS) + " to " + FormatGeV(maximumSqrtS) +
         " GeV for a " + c.projectileName + " beam on " + c.targetName + " (beam momenta " +
         FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
-        FormatGeV(RunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + sqrtText);
+        FormatGeV(RunConfiguration::MaximumMomentum) + " GeV/c per nucleon), got " + shown);
   }
   c.plab = RunConfiguration::MomentumFromSqrtS(sqrtS, m, M);
   // Rounding can put a value given exactly at the limit a hair below it.
@@ -108,21 +109,44 @@ Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   return {};
 }
 
-Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
-  c.energyOption = "plab";
+Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   double v = 0.0;
-  if (!ParseNumber(plabText, v)) {
+  const bool parsed = ParseNumber(sqrtText, v);
+  return AcceptSqrtS(parsed, v, sqrtText, c);
+}
+
+Check AcceptPlab(bool parsed, double v, const std::string& shown, RunConfiguration& c) {
+  c.energyOption = "plab";
+  if (!parsed) {
     return Check::Refuse("--plab: expected the beam momentum per nucleon in GeV/c, a number, got " +
-                         Quote(plabText));
+                         Quote(shown));
   }
   const double p = v * CLHEP::GeV;
   if (!(p >= RunConfiguration::MinimumMomentum) || !(p <= RunConfiguration::MaximumMomentum)) {
     return Check::Refuse("--plab: accepts beam momenta from " +
                          FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
                          FormatGeV(RunConfiguration::MaximumMomentum) +
-                         " GeV/c per nucleon (the model's range), got " + plabText);
+                         " GeV/c per nucleon (the model's range), got " + shown);
   }
   c.plab = p;
+  return {};
+}
+
+Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
+  double v = 0.0;
+  const bool parsed = ParseNumber(plabText, v);
+  return AcceptPlab(parsed, v, plabText, c);
+}
+
+// The kinematics of the beam momentum found, and the warning below the model's range.
+Check FinishEnergy(RunConfiguration& c, std::vector<std::string>& warnings) {
+  c.DeriveKinematics();
+  if (c.plab < RunConfiguration::RecommendedMomentum) {
+    warnings.push_back("a beam momentum of " + FormatGeV(c.plab) +
+                       " GeV/c per nucleon is below the " +
+                       FormatGeV(RunConfiguration::RecommendedMomentum) +
+                       " GeV/c from which the QGS model is meant to apply");
+  }
   return {};
 }
 
@@ -137,14 +161,7 @@ Check CheckEnergy(const std::string* plabText, const std::string* sqrtText, RunC
       return check;
     }
   }
-  c.DeriveKinematics();
-  if (c.plab < RunConfiguration::RecommendedMomentum) {
-    warnings.push_back("a beam momentum of " + FormatGeV(c.plab) +
-                       " GeV/c per nucleon is below the " +
-                       FormatGeV(RunConfiguration::RecommendedMomentum) +
-                       " GeV/c from which the QGS model is meant to apply");
-  }
-  return {};
+  return FinishEnergy(c, warnings);
 }
 
 // The command line as recorded, without the number of jobs: runs that differ only in it
@@ -197,35 +214,13 @@ Check OptionParser::CheckProjectile(const std::string& text, RunConfiguration& c
   return {};
 }
 
-Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
-  const std::string accepts = "; accepts an element symbol from H to U (its most abundant "
-                              "isotope) or the mass number and charge as A,Z such as 208,82";
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    const ElementTable::Element* e = ElementTable::FindBySymbol(text);
-    if (e == nullptr) {
-      return Check::Refuse("--target: unknown element " + Quote(text) + accepts);
-    }
-    c.targetA = e->A;
-    c.targetZ = e->Z;
-  } else {
-    std::uint64_t a = 0;
-    std::uint64_t z = 0;
-    if (!ParseUnsigned(text.substr(0, comma), a) || !ParseUnsigned(text.substr(comma + 1), z)) {
-      return Check::Refuse("--target: " + Quote(text) + " is not of the form A,Z" + accepts);
-    }
-    if (a < 1 || a > static_cast<std::uint64_t>(RunConfiguration::MaximumMassNumber)) {
-      return Check::Refuse("--target: mass number A = " + std::to_string(a) +
-                           " out of range 1 to " +
-                           std::to_string(RunConfiguration::MaximumMassNumber) + accepts);
-    }
-    if (z > a) {
-      return Check::Refuse("--target: charge Z = " + std::to_string(z) +
-                           " exceeds mass number A = " + std::to_string(a) + accepts);
-    }
-    c.targetA = static_cast<int>(a);
-    c.targetZ = static_cast<int>(z);
-  }
+namespace {
+
+const char* const TargetAccepts = "; accepts an element symbol from H to U (its most abundant "
+                                  "isotope) or the mass number and charge as A,Z such as 208,82";
+
+// The target's name and mean nucleon mass, from its A and Z.
+Check NameTarget(RunConfiguration& c) {
   const ElementTable::Element* e = ElementTable::FindByZ(c.targetZ);
   if (e != nullptr) {
     c.targetName = std::string(e->symbol) + "-" + std::to_string(c.targetA);
@@ -242,6 +237,41 @@ Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
       (c.targetZ * proton->GetPDGMass() + (c.targetA - c.targetZ) * neutron->GetPDGMass()) /
       c.targetA;
   return {};
+}
+
+} // namespace
+
+Check OptionParser::CheckTarget(const std::string& text, RunConfiguration& c) {
+  const std::size_t comma = text.find(',');
+  if (comma != std::string::npos) {
+    std::uint64_t a = 0;
+    std::uint64_t z = 0;
+    if (!ParseUnsigned(text.substr(0, comma), a) || !ParseUnsigned(text.substr(comma + 1), z)) {
+      return Check::Refuse("--target: " + Quote(text) + " is not of the form A,Z" + TargetAccepts);
+    }
+    return CheckNucleus(a, z, c);
+  }
+  const ElementTable::Element* e = ElementTable::FindBySymbol(text);
+  if (e == nullptr) {
+    return Check::Refuse("--target: unknown element " + Quote(text) + TargetAccepts);
+  }
+  c.targetA = e->A;
+  c.targetZ = e->Z;
+  return NameTarget(c);
+}
+
+Check OptionParser::CheckNucleus(std::uint64_t a, std::uint64_t z, RunConfiguration& c) {
+  if (a < 1 || a > static_cast<std::uint64_t>(RunConfiguration::MaximumMassNumber)) {
+    return Check::Refuse("--target: mass number A = " + std::to_string(a) + " out of range 1 to " +
+                         std::to_string(RunConfiguration::MaximumMassNumber) + TargetAccepts);
+  }
+  if (z > a) {
+    return Check::Refuse("--target: charge Z = " + std::to_string(z) +
+                         " exceeds mass number A = " + std::to_string(a) + TargetAccepts);
+  }
+  c.targetA = static_cast<int>(a);
+  c.targetZ = static_cast<int>(z);
+  return NameTarget(c);
 }
 
 namespace {
@@ -498,23 +528,44 @@ Check CheckCollision(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
                      sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
 }
 
+// The number of events and the index of the first; parsed false for a text that was no whole
+// number, shown the value as the user wrote it.
+Check AcceptEvents(bool parsed, std::uint64_t n, const std::string& shown, RunConfiguration& c) {
+  if (!parsed || n < 1) {
+    return Check::Refuse("--events: expected a whole number of events, at least 1, got " +
+                         Quote(shown));
+  }
+  c.events = n;
+  return {};
+}
+
+Check AcceptFirstEvent(bool parsed, std::uint64_t first, const std::string& shown,
+                       RunConfiguration& c) {
+  if (!parsed || first > UINT64_MAX - c.events) {
+    return Check::Refuse("--first-event: expected a whole number from 0 such that the last "
+                         "event index stays below 2^64, got " +
+                         Quote(shown));
+  }
+  c.firstEvent = first;
+  return {};
+}
+
 // Which events, from which seed, in how many processes.
 Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
   const std::string& events = o.text["events"];
   std::uint64_t n = 0;
-  if (!ParseUnsigned(events, n) || n < 1) {
-    return Check::Refuse("--events: expected a whole number of events, at least 1, got " +
-                         Quote(events));
+  const bool nParsed = ParseUnsigned(events, n);
+  Check check = AcceptEvents(nParsed, n, events, c);
+  if (!check.ok) {
+    return check;
   }
-  c.events = n;
   const std::string& firstEvent = o.text["first-event"];
   std::uint64_t first = 0;
-  if (!ParseUnsigned(firstEvent, first) || first > UINT64_MAX - c.events) {
-    return Check::Refuse("--first-event: expected a whole number from 0 such that the last "
-                         "event index stays below 2^64, got " +
-                         Quote(firstEvent));
+  const bool firstParsed = ParseUnsigned(firstEvent, first);
+  check = AcceptFirstEvent(firstParsed, first, firstEvent, c);
+  if (!check.ok) {
+    return check;
   }
-  c.firstEvent = first;
   const std::string& seed = o.text["seed"];
   std::uint64_t s = 0;
   if (!ParseUnsigned(seed, s)) {
@@ -610,6 +661,94 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
   RecordOptions(argc, argv, c);
   result.run = true;
   return result;
+}
+
+namespace {
+
+// A number as the shortest text that reads back as the same double ("2.5", "1e+20", "nan").
+std::string ShortestText(double v) {
+  char buffer[32];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), v);
+  return std::string(buffer, r.ptr);
+}
+
+// Beam, target and energy of a typed collision, in the order and with the messages of the
+// options.
+Check ConfigureCollision(const OptionParser::Collision& k, RunConfiguration& c,
+                         std::vector<std::string>& warnings) {
+  if (k.plab && k.sqrtSNN) {
+    return Check::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
+  }
+  const OptionTexts defaults = DefaultTexts(c.outputDirectory);
+  Check check =
+      OptionParser::CheckProjectile(k.projectile.value_or(defaults.text.at("projectile")), c);
+  if (!check.ok) {
+    return check;
+  }
+  check = k.nucleus ? OptionParser::CheckNucleus(k.nucleus->first, k.nucleus->second, c)
+                    : OptionParser::CheckTarget(k.target.value_or(defaults.text.at("target")), c);
+  if (check.ok && k.sqrtSNN) {
+    check = AcceptSqrtS(true, *k.sqrtSNN, ShortestText(*k.sqrtSNN), c);
+  } else if (check.ok && k.plab) {
+    check = AcceptPlab(true, *k.plab, ShortestText(*k.plab), c);
+  }
+  return check.ok ? FinishEnergy(c, warnings) : check;
+}
+
+// The driver's command line for the same run, in the --name=value form so that a value
+// starting with '-' (the PDG code -211) reads as a value.
+std::vector<std::string> CommandLineOf(const OptionParser::Collision& k,
+                                       const RunConfiguration& c) {
+  std::vector<std::string> args = {"hxqgs"};
+  if (k.projectile) {
+    args.push_back("--projectile=" + *k.projectile);
+  }
+  if (k.nucleus) {
+    args.push_back("--target=" + std::to_string(k.nucleus->first) + "," +
+                   std::to_string(k.nucleus->second));
+  } else if (k.target) {
+    args.push_back("--target=" + *k.target);
+  }
+  if (k.plab) {
+    args.push_back("--plab=" + ShortestText(*k.plab));
+  }
+  if (k.sqrtSNN) {
+    args.push_back("--sqrt-snn=" + ShortestText(*k.sqrtSNN));
+  }
+  if (k.seed) {
+    args.push_back("--seed=" + std::to_string(*k.seed));
+  }
+  if (!c.balance) {
+    args.push_back("--no-balance");
+  }
+  return args;
+}
+
+} // namespace
+
+Check OptionParser::Configure(const Collision& collision, Result& result) {
+  result = Result{};
+  RunConfiguration& c = result.configuration;
+  const Check check = ConfigureCollision(collision, c, result.warnings);
+  if (!check.ok) {
+    return check;
+  }
+  c.seed = collision.seed.value_or(c.seed);
+  c.balance = collision.balance.value_or(c.balance);
+  const std::vector<std::string> args = CommandLineOf(collision, c);
+  std::vector<const char*> argv;
+  for (const std::string& a : args) {
+    argv.push_back(a.c_str());
+  }
+  RecordOptions(static_cast<int>(argv.size()), argv.data(), c);
+  result.run = true;
+  return {};
+}
+
+Check OptionParser::CheckEvents(std::uint64_t events, std::uint64_t firstEvent,
+                                RunConfiguration& c) {
+  const Check check = AcceptEvents(true, events, std::to_string(events), c);
+  return check.ok ? AcceptFirstEvent(true, firstEvent, std::to_string(firstEvent), c) : check;
 }
 
 } // namespace hxqgs

@@ -10,8 +10,11 @@
 #include "options/RunConfiguration.hh"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxqgs {
@@ -32,16 +35,31 @@ public:
   // Help and version go to out; errors to err as one "hxqgs: error: <option>: ..." line, its
   // control characters and invalid UTF-8 escaped.
   static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
-  // The form whose last argument once chose the checks of the output paths (OutputPaths'
-  // now); kept for the Python module's calls until its bridge no longer passes it.
-  static Result Parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                      bool /*checkOutputs*/) {
-    return Parse(argc, argv, out, err);
-  }
 
-  // Checks of single values, exposed for tests; on success they fill their part of c.
+  // A run's collision as typed values rather than option texts, for callers without a command
+  // line (the Python module). An empty field takes the option's default.
+  struct Collision {
+    std::optional<std::string> projectile; // a name, an alias or a PDG code, as --projectile
+    std::optional<std::string> target;     // a symbol or A,Z, as --target
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> nucleus; // A and Z, instead of target
+    std::optional<double> plab;                                     // GeV/c
+    std::optional<double> sqrtSNN;                                  // GeV
+    std::optional<std::uint64_t> seed;
+    std::optional<bool> balance;
+  };
+
+  // The configuration of that collision, checked as the options are and refused with their
+  // messages ("--plab: ..."); the event range and the outputs keep their defaults, and the
+  // equivalent command line is recorded. On success result.run is true.
+  static Check Configure(const Collision& collision, Result& result);
+
+  // Checks of single values, exposed for tests and typed callers; on success they fill their
+  // part of c.
   static Check CheckProjectile(const std::string& text, RunConfiguration& c);
   static Check CheckTarget(const std::string& text, RunConfiguration& c);
+  static Check CheckNucleus(std::uint64_t A, std::uint64_t Z, RunConfiguration& c);
+  // events from firstEvent, as --events and --first-event.
+  static Check CheckEvents(std::uint64_t events, std::uint64_t firstEvent, RunConfiguration& c);
 };
 
 } // namespace hxqgs

@@ -1,5 +1,5 @@
 // The summary of a run: a JSON document (summary.json) and the same content as a readable
-// table. Every key is documented in the README.
+// table. Every key is documented in docs/driver.md.
 #ifndef hxqgs_RunSummary_hh
 #define hxqgs_RunSummary_hh
 

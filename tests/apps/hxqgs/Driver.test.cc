@@ -815,7 +815,7 @@ TEST_F(DriverTest, RunsInPartsAreMergedAndPlottedIntoANewDirectory) {
   if (!CanPlot()) {
     GTEST_SKIP() << "no plot script or no matplotlib";
   }
-  // The README's example, in small.
+  // The split-run example of docs/driver.md, in small.
   ASSERT_EQ(Run({"--target", "C", "--seed", "3", "-n", "20", "-o", Out("part1"), "--no-plots",
                  "--quiet"}),
             Driver::Success);

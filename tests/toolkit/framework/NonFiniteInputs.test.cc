@@ -8,141 +8,20 @@
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
 #include "HxSampledNucleus.hh"
-#include "HxScopedEngine.hh"
-#include "NonFiniteValues.hh"
-#include "ScriptedEngine.hh"
+#include "NonFiniteCases.hh"
 
-#include <CLHEP/Random/MTwistEngine.h>
-#include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <CLHEP/Vector/LorentzVector.h>
 #include <CLHEP/Vector/ThreeVector.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
-#include <limits>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-using CLHEP::GeV;
-using CLHEP::Hep3Vector;
-using CLHEP::HepLorentzVector;
-using CLHEP::MeV;
-
 using namespace hxtest::nonfinite;
-
-using Values = std::vector<double>;
-using Groups = std::vector<Values>; // e.g. one four-momentum per nucleon
-
-enum class Expect {
-  AllNaN,        // every result NaN
-  EachNotFinite, // every group holds a value that is not finite
-  AllFinite,     // every result finite
-  Exactly,       // the stated values (NaN matching NaN)
-  AsReference,   // bit for bit what the reference call gives from the same random numbers
-};
-
-struct Expectation {
-  Expect kind;
-  Values values{};
-  std::function<Groups()> reference{};
-};
-
-Expectation Kind(Expect kind) {
-  return Expectation{kind};
-}
-Expectation Exactly(Values values) {
-  return Expectation{Expect::Exactly, std::move(values)};
-}
-Expectation AsReference(std::function<Groups()> reference) {
-  return Expectation{Expect::AsReference, {}, std::move(reference)};
-}
-
-struct Case {
-  std::string name;
-  std::function<Groups()> run;
-  Expectation expect;
-};
-
-Values Flatten(const Groups& groups) {
-  Values all;
-  for (const Values& g : groups) {
-    all.insert(all.end(), g.begin(), g.end());
-  }
-  return all;
-}
-
-// Every case, and every reference call, starts from a fresh engine of the same seed.
-class NonFiniteInputs : public hxtest::SeededEngineTest {
-protected:
-  void TearDown() override {
-    installed.reset();
-    SeededEngineTest::TearDown();
-  }
-  void Reseed() {
-    installed.reset();
-    engine = std::make_unique<CLHEP::MTwistEngine>(kSeed);
-    installed.emplace(*engine);
-  }
-
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      hxtest::HxcoutCapture capture;
-      Reseed();
-      const Groups groups = c.run();
-      const Values values = Flatten(groups);
-      EXPECT_FALSE(values.empty());
-      const Expectation& e = c.expect;
-      switch (e.kind) {
-      case Expect::AllNaN:
-        for (double v : values) {
-          EXPECT_TRUE(std::isnan(v)) << v;
-        }
-        break;
-      case Expect::EachNotFinite:
-        for (const Values& g : groups) {
-          EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](double v) { return !std::isfinite(v); }))
-              << ::testing::PrintToString(g);
-        }
-        break;
-      case Expect::AllFinite:
-        for (double v : values) {
-          EXPECT_TRUE(std::isfinite(v)) << v;
-        }
-        break;
-      case Expect::Exactly:
-        EXPECT_EQ(e.values.size(), values.size());
-        for (std::size_t i = 0; i < std::min(values.size(), e.values.size()); ++i) {
-          EXPECT_TRUE(SameValue(values[i], e.values[i]))
-              << i << ": " << values[i] << " instead of " << e.values[i];
-        }
-        break;
-      case Expect::AsReference: {
-        Reseed();
-        const Values reference = Flatten(e.reference());
-        EXPECT_EQ(reference.size(), values.size());
-        for (std::size_t i = 0; i < std::min(values.size(), reference.size()); ++i) {
-          EXPECT_TRUE(SameBits(reference[i], values[i]))
-              << i << ": " << values[i] << " instead of " << reference[i];
-        }
-        break;
-      }
-      }
-    }
-  }
-
-  static constexpr long kSeed = 13579;
-  std::unique_ptr<CLHEP::MTwistEngine> engine;
-  std::optional<HxScopedEngine> installed;
-};
 
 TEST_F(NonFiniteInputs, PartonDefineMomentumInZ) {
   // pz and E of a u quark with x = 0.3 and pt = (100, 50) MeV.

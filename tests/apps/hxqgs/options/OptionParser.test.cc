@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +260,162 @@ TEST_F(OptionParserTest, JobsDefaultToTheUsableCoresAndStayOutOfTheRecords) {
         << err.str();
   }
   EXPECT_EQ(Parse({"--jobs", "1024"}).configuration.jobs, 1024u);
+}
+
+// A typed collision and the options of the same run.
+struct TypedCase {
+  OptionParser::Collision typed;
+  std::vector<std::string> options;
+};
+
+// A typed collision with the fields that set sets, the others left to the defaults.
+OptionParser::Collision Typed(const std::function<void(OptionParser::Collision&)>& set) {
+  OptionParser::Collision k;
+  set(k);
+  return k;
+}
+
+TEST_F(OptionParserTest, TypedCollisionIsConfiguredAsItsOptionsAndItsCommandLineRepeatsIt) {
+  const TypedCase cases[] = {
+      {{}, {}},
+      {Typed([](auto& k) {
+         k.projectile = "pi-";
+         k.target = "Cu";
+         k.plab = 50.0;
+         k.seed = 7;
+         k.balance = false;
+       }),
+       {"--projectile=pi-", "--target=Cu", "--plab=50", "--seed=7", "--no-balance"}},
+      {Typed([](auto& k) {
+         k.projectile = "-211";
+         k.target = "208,82";
+         k.plab = 100.0 / 3.0;
+       }),
+       {"--projectile=-211", "--plab=33.333333333333336"}},
+      {Typed([](auto& k) {
+         k.projectile = "K+";
+         k.nucleus = {40, 20};
+         k.sqrtSNN = 5020.0;
+         k.seed = UINT64_MAX;
+       }),
+       {"--projectile", "K+", "--target", "40,20", "--sqrt-snn", "5020", "--seed",
+        "18446744073709551615"}},
+      {Typed([](auto& k) {
+         k.projectile = "gamma";
+         k.target = "C";
+         k.plab = 5.5;
+       }),
+       {"--projectile", "gamma", "--target", "C", "--plab", "5.5"}},
+  };
+  for (const TypedCase& k : cases) {
+    const std::string label = testing::PrintToString(k.options);
+    OptionParser::Result typed;
+    const Check check = OptionParser::Configure(k.typed, typed);
+    ASSERT_TRUE(check.ok && typed.run) << label << ": " << check.message;
+    // The recorded command line gives the same run, to the last bit of the beam momentum.
+    std::istringstream words(typed.configuration.commandLine);
+    std::vector<std::string> again;
+    for (std::string w; words >> w;) {
+      again.push_back(w);
+    }
+    ASSERT_FALSE(again.empty());
+    again.erase(again.begin());
+    for (const std::vector<std::string>& args : {k.options, again}) {
+      const OptionParser::Result r = Parse(args);
+      ASSERT_TRUE(r.run) << label << ": " << err.str();
+      const RunConfiguration& a = typed.configuration;
+      const RunConfiguration& b = r.configuration;
+      EXPECT_EQ(a.projectilePdg, b.projectilePdg) << label;
+      EXPECT_EQ(a.projectileName, b.projectileName) << label;
+      EXPECT_EQ(a.targetName, b.targetName) << label;
+      EXPECT_EQ(a.TargetPdg(), b.TargetPdg()) << label;
+      EXPECT_EQ(a.energyOption, b.energyOption) << label;
+      EXPECT_EQ(a.plab, b.plab) << label;
+      EXPECT_EQ(a.sqrtSNN, b.sqrtSNN) << label;
+      EXPECT_EQ(a.rapidityNN, b.rapidityNN) << label;
+      EXPECT_EQ(a.seed, b.seed) << label;
+      EXPECT_EQ(a.balance, b.balance) << label;
+      EXPECT_EQ(typed.warnings, r.warnings) << label;
+    }
+  }
+}
+
+TEST_F(OptionParserTest, TypedValuesAreRefusedWithTheMessagesOfTheirOptions) {
+  const TypedCase cases[] = {
+      {Typed([](auto& k) { k.projectile = "quark"; }), {"--projectile=quark"}},
+      {Typed([](auto& k) { k.projectile = "99"; }), {"--projectile=99"}},
+      {Typed([](auto& k) { k.target = "Xx"; }), {"--target=Xx"}},
+      {Typed([](auto& k) { k.target = "12,6,1"; }), {"--target=12,6,1"}},
+      {Typed([](auto& k) {
+         k.nucleus = {12, 13};
+       }),
+       {"--target=12,13"}},
+      {Typed([](auto& k) {
+         k.nucleus = {0, 0};
+       }),
+       {"--target=0,0"}},
+      {Typed([](auto& k) {
+         k.nucleus = {301, 1};
+       }),
+       {"--target=301,1"}},
+      {Typed([](auto& k) { k.plab = 2.5; }), {"--plab=2.5"}},
+      {Typed([](auto& k) { k.plab = 1e10; }), {"--plab=1e+10"}},
+      {Typed([](auto& k) {
+         k.projectile = "pi+";
+         k.target = "Al";
+         k.sqrtSNN = 1.0;
+       }),
+       {"--projectile=pi+", "--target=Al", "--sqrt-snn=1"}},
+      {Typed([](auto& k) {
+         k.plab = 100.0;
+         k.sqrtSNN = 20.0;
+       }),
+       {"--plab=100", "--sqrt-snn=20"}},
+  };
+  for (const TypedCase& k : cases) {
+    const std::string label = testing::PrintToString(k.options);
+    OptionParser::Result typed;
+    const Check check = OptionParser::Configure(k.typed, typed);
+    EXPECT_FALSE(check.ok || typed.run) << label;
+    EXPECT_FALSE(Parse(k.options).run) << label;
+    EXPECT_EQ("hxqgs: error: " + check.message + "\n", err.str()) << label;
+  }
+  // Numbers that no option text gives: refused by the range of the option.
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    OptionParser::Result typed;
+    Check check = OptionParser::Configure(Typed([bad](auto& k) { k.plab = bad; }), typed);
+    EXPECT_EQ(check.message.rfind("--plab: accepts beam momenta from 3 to ", 0), 0u)
+        << check.message;
+    check = OptionParser::Configure(Typed([bad](auto& k) { k.sqrtSNN = bad; }), typed);
+    EXPECT_EQ(check.message.rfind("--sqrt-snn: accepts ", 0), 0u) << check.message;
+  }
+}
+
+TEST_F(OptionParserTest, EventRangeIsCheckedAsTheOptionsAreWithoutTheirTexts) {
+  const struct {
+    std::uint64_t events, first;
+    bool ok;
+  } cases[] = {{1, 0, true},
+               {5, 7, true},
+               {2, UINT64_MAX - 2, true},
+               {0, 0, false},
+               {2, UINT64_MAX - 1, false},
+               {1, UINT64_MAX, false}};
+  for (const auto& k : cases) {
+    const std::string n = std::to_string(k.events);
+    const std::string first = std::to_string(k.first);
+    RunConfiguration c;
+    const Check check = OptionParser::CheckEvents(k.events, k.first, c);
+    const OptionParser::Result r = Parse({"-n", n, "--first-event", first});
+    EXPECT_EQ(check.ok, k.ok) << n << " from " << first;
+    EXPECT_EQ(r.run, k.ok) << n << " from " << first;
+    if (k.ok) {
+      EXPECT_EQ(c.events, r.configuration.events);
+      EXPECT_EQ(c.firstEvent, r.configuration.firstEvent);
+    } else {
+      EXPECT_EQ("hxqgs: error: " + check.message + "\n", err.str());
+    }
+  }
 }
 
 } // namespace

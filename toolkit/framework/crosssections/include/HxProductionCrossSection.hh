@@ -112,6 +112,9 @@ private:
   // Every nucleon's transverse position and s into the scratch; false when an s is NaN or +inf.
   bool BoundNucleons(HxV3DNucleus& nucleus, const CLHEP::HepLorentzVector& p, double& sLow,
                      double& sHigh);
+  // The nucleons the roulette takes (roulettePicks), from the words of the roulette's stream;
+  // none without a stream.
+  void DrawRoulette(std::size_t n, std::uint64_t* roulette);
   // The pairs whose factor is computed, grouped by point: every nucleon within tail2 of the
   // point, and of those the roulette draws, the ones between tail2 and envelope2.
   void FindPairs(const std::vector<ImpactParameter>& points, double envelope2, double tail2,

@@ -235,6 +235,38 @@ bool HxProductionCrossSection::BoundNucleons(HxV3DNucleus& nucleus,
   return !nan && high < std::numeric_limits<double>::infinity();
 }
 
+void HxProductionCrossSection::DrawRoulette(std::size_t n, std::uint64_t* roulette) {
+  // The roulette's nucleons: RouletteBits bits each of splitmix64 words, all zero with chance
+  // RouletteChance, independent of the nucleon's place. One draw serves every point: each
+  // point's factors stay independent of each other, so its estimate stays unbiased, and the
+  // points' estimates are only a little correlated through factors that hardly differ from 1.
+  roulettePicks.clear();
+  if (roulette == nullptr) {
+    return;
+  }
+  constexpr int perWord = 64 / RouletteBits;
+  std::uint64_t lowBits = 0; // the lowest bit of each nucleon's group
+  for (int j = 0; j < perWord; ++j) {
+    lowBits |= std::uint64_t{1} << (j * RouletteBits);
+  }
+  for (std::size_t first = 0; first < n; first += perWord) {
+    const std::uint64_t word = HxSplitMix64(*roulette);
+    std::uint64_t any = word;
+    for (int bit = 1; bit < RouletteBits; ++bit) {
+      any |= word >> bit;
+    }
+    std::uint64_t drawn = ~any & lowBits;
+    if (n - first < perWord) {
+      drawn &= (std::uint64_t{1} << ((n - first) * RouletteBits)) - 1; // past the last nucleon
+    }
+    while (drawn != 0) {
+      roulettePicks.push_back(static_cast<std::uint32_t>(
+          first + static_cast<std::size_t>(__builtin_ctzll(drawn)) / RouletteBits));
+      drawn &= drawn - 1;
+    }
+  }
+}
+
 void HxProductionCrossSection::FindPairs(const std::vector<ImpactParameter>& b, double envelope2,
                                          double tail2, std::uint64_t* roulette) {
   const std::size_t n = x.size();
@@ -245,34 +277,7 @@ void HxProductionCrossSection::FindPairs(const std::vector<ImpactParameter>& b, 
   pairDistance2.resize(m * n + 1);
   pairWeight.resize(m * n + 1);
   pairBegin.resize(m + 1);
-  // The roulette's nucleons: RouletteBits bits each of splitmix64 words, all zero with chance
-  // RouletteChance, independent of the nucleon's place. One draw serves every point: each
-  // point's factors stay independent of each other, so its estimate stays unbiased, and the
-  // points' estimates are only a little correlated through factors that hardly differ from 1.
-  roulettePicks.clear();
-  if (roulette != nullptr) {
-    constexpr int perWord = 64 / RouletteBits;
-    std::uint64_t lowBits = 0; // the lowest bit of each nucleon's group
-    for (int j = 0; j < perWord; ++j) {
-      lowBits |= std::uint64_t{1} << (j * RouletteBits);
-    }
-    for (std::size_t first = 0; first < n; first += perWord) {
-      const std::uint64_t word = HxSplitMix64(*roulette);
-      std::uint64_t any = word;
-      for (int bit = 1; bit < RouletteBits; ++bit) {
-        any |= word >> bit;
-      }
-      std::uint64_t drawn = ~any & lowBits;
-      if (n - first < perWord) {
-        drawn &= (std::uint64_t{1} << ((n - first) * RouletteBits)) - 1; // past the last nucleon
-      }
-      while (drawn != 0) {
-        roulettePicks.push_back(static_cast<std::uint32_t>(
-            first + static_cast<std::size_t>(__builtin_ctzll(drawn)) / RouletteBits));
-        drawn &= drawn - 1;
-      }
-    }
-  }
+  DrawRoulette(n, roulette);
   std::size_t count = 0;
   for (std::size_t k = 0; k < m; ++k) {
     pairBegin[k] = count;

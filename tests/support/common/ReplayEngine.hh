@@ -7,26 +7,21 @@
 #include <CLHEP/Random/RandomEngine.h>
 
 #include <string>
-#include <utility>
 
 namespace hxtest {
 
 class ReplayEngine : public CLHEP::HepRandomEngine {
 public:
-  void flatArray(const int size, double* vect) override {
-    for (int i = 0; i < size; ++i) {
-      vect[i] = flat();
-    }
-  }
+  void flatArray(const int size, double* vect) override;
   void setSeed(long, int) override {}
   void setSeeds(const long*, int) override {}
   void saveStatus(const char[] = "Config.conf") const override {}
   void restoreStatus(const char[] = "Config.conf") override {}
   void showStatus() const override {}
-  std::string name() const override { return engineName; }
+  std::string name() const override;
 
 protected:
-  explicit ReplayEngine(std::string engineName) : engineName(std::move(engineName)) {}
+  explicit ReplayEngine(std::string engineName);
 
 private:
   std::string engineName;
