@@ -103,9 +103,12 @@ struct Driver::Session {
   std::unique_ptr<CollisionGenerator> generator;
   std::unique_ptr<HepMCWriter> hepmc; // null without --hepmc
   MpiRanks::Ending ending;            // how the events ended, on every rank
+  std::vector<std::string> warnings;  // of the run, for the summary
 
   // The phases of a run after the options, in order.
   bool LockOutputDirectory();
+  // What the lock found and removed of a killed run.
+  void ReportLeftovers();
   bool SetUpGenerator();
   // seconds: the time taken, gathering from the other ranks included.
   void GenerateEvents(RunStatistics& statistics, double& seconds);
@@ -140,7 +143,7 @@ int Driver::Run(int argc, const char* const* argv) {
   const PendingOutputs pending("the events done, their summary and histograms");
   // Only rank 0 writes into the output directory; the other ranks write their HepMC3 files.
   OutputDirectory directory(c.outputDirectory);
-  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}};
+  Session session{*this, parsed, c, partition, interrupt, directory, nullptr, nullptr, {}, {}};
   if (!session.LockOutputDirectory()) {
     return BadInput;
   }
@@ -182,6 +185,7 @@ bool Driver::Session::LockOutputDirectory() {
     if (directory.Acquire() != OutputDirectory::Status::Held) {
       refusal = Check::Refuse(directory.GetMessage());
     } else {
+      ReportLeftovers();
       // Again under the lock: another run may have written there since the options were checked.
       refusal = OutputPaths::CheckOutputs(c);
       if (!refusal.ok) {
@@ -196,6 +200,24 @@ bool Driver::Session::LockOutputDirectory() {
     return false;
   }
   return true;
+}
+
+void Driver::Session::ReportLeftovers() {
+  const std::vector<OutputDirectory::Leftover>& removed = directory.GetRemovedLeftovers();
+  if (removed.empty()) {
+    return;
+  }
+  std::string names;
+  for (const OutputDirectory::Leftover& f : removed) {
+    char size[32];
+    std::snprintf(size, sizeof(size), "%.3g MB", static_cast<double>(f.bytes) / 1e6);
+    names += (names.empty() ? "" : ", ") + f.name + " (" + size + ")";
+  }
+  const std::string what = "removed " + std::to_string(removed.size()) +
+                           " temporary file(s) of a killed run from " + c.outputDirectory + ": " +
+                           names;
+  driver.err << "hxqgs: warning: " << TextEscape::Printable(what) << "\n";
+  warnings.push_back(what);
 }
 
 // The generator and the HepMC3 file; every rank agrees that both are ready.
@@ -342,6 +364,7 @@ RunSummary::Run Driver::Session::StartSummary(double seconds) {
   run.inelasticCrossSection =
       generator->HasProductionCrossSection() ? generator->GetInelasticCrossSection() : std::nan("");
   run.warnings = parsed.warnings;
+  run.warnings.insert(run.warnings.end(), warnings.begin(), warnings.end());
   const std::string& internalError = ending.loop.internalError;
   run.stoppedBy = !internalError.empty()          ? internalError
                   : !ending.outputFailure.empty() ? ending.outputFailure

@@ -2,8 +2,10 @@
 // hidden temporary file in the same directory and renamed over its name by Commit(); destroyed
 // without Commit(), it removes the temporary file and leaves the name untouched. The temporary
 // file gets an unpredictable name and is created exclusively relative to the opened directory,
-// never through a link, so nothing placed there beforehand can redirect the data. An existing
-// FIFO or character device (or a link to one) is not a file to replace: it is written in place.
+// never through a link, so nothing placed there beforehand can redirect the data. It holds an
+// exclusive flock() until it has its name, so that a temporary nobody holds is known to be the
+// leftover of a process that was killed. An existing FIFO or character device (or a link to
+// one) is not a file to replace: it is written in place.
 #ifndef hxqgs_AtomicFile_hh
 #define hxqgs_AtomicFile_hh
 
@@ -56,6 +58,8 @@ public:
   static std::string CheckLength(const std::string& path);
   // ".<up to 64 bytes of name>.tmp-" followed by `random`.
   static std::string TemporaryName(const std::string& name, const std::string& random);
+  // Whether a name has that form, with ten letters and digits as the random part.
+  static bool IsTemporaryName(const std::string& name);
 
 private:
   void Open(const std::string& name);

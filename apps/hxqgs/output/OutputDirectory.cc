@@ -1,6 +1,7 @@
 // Creation and locking of the output directory.
 #include "output/OutputDirectory.hh"
 
+#include "output/AtomicFile.hh"
 #include "output/SignalCleanup.hh"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -93,7 +95,81 @@ OutputDirectory::Status OutputDirectory::Acquire() {
     // The PID only improves the message of a refused run; the lock holds without it.
   }
   cleanupSlot = SignalCleanup::Add(directory, LockFile);
+  RemoveLeftovers();
   return Status::Held;
+}
+
+namespace {
+
+// The file `name` opened and locked when it is a temporary of a killed run, else -1.
+int OpenLeftover(int directory, const std::string& name, struct stat& st) {
+  if (!AtomicFile::IsTemporaryName(name)) {
+    return -1;
+  }
+  const int fd =
+      ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return -1;
+  }
+  // Only a plain file of this user with no other name, which nobody writes any more.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      st.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The names in the directory open as `directory`.
+std::vector<std::string> Names(int directory) {
+  std::vector<std::string> names;
+  const int fd = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (d == nullptr) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    return names;
+  }
+  for (const dirent* e; (e = ::readdir(d)) != nullptr;) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") {
+      names.push_back(name);
+    }
+  }
+  ::closedir(d);
+  return names;
+}
+
+} // namespace
+
+bool OutputDirectory::IsLeftover(int directory, const std::string& name) {
+  struct stat st {};
+  const int fd = OpenLeftover(directory, name, st);
+  if (fd < 0) {
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+// Under the lock no run of ours writes here: a temporary nobody holds was a killed run's.
+void OutputDirectory::RemoveLeftovers() {
+  for (const std::string& name : Names(directory)) {
+    struct stat st {};
+    const int fd = OpenLeftover(directory, name, st);
+    if (fd < 0) {
+      continue;
+    }
+    struct stat named {};
+    // Removed while held, and only if the name still is the file that was locked.
+    if (::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino &&
+        ::unlinkat(directory, name.c_str(), 0) == 0) {
+      removed.push_back({name, static_cast<std::uint64_t>(st.st_size)});
+    }
+    ::close(fd);
+  }
 }
 
 // The directory and its missing parents, the topmost of which is remembered, to take back what

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -497,6 +499,77 @@ TEST_F(DriverTest, ALockFileLeftByAKilledRunIsTakenOver) {
             Driver::Success)
       << err.str();
   EXPECT_EQ(Hidden(run), std::vector<std::string>{});
+}
+
+// A run killed outright leaves its temporaries and its lock; the next run into the directory
+// (with or without --force) removes the temporaries nobody holds any more and says so. One
+// still being written (held), or not plainly the driver's (a second link), stays, and a
+// refusal names the hidden files that ls does not show.
+TEST_F(DriverTest, TemporariesOfAKilledRunAreRemovedByTheNextRun) {
+  const fs::path run = dir / "killed";
+  for (const char* force : {"--quiet", "--force"}) {
+    SCOPED_TRACE(force);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Driver driver(out, err, false);
+      driver.SetEventObserver([&](std::uint64_t done) {
+        if (done == 30) {
+          (void)!::write(ready[1], "x", 1);
+        }
+      });
+      ::_exit(Run({"--target", "C", "-n", "1000000000", "-o", run.string(), "--hepmc",
+                   (run / "ev.hepmc3").string(), "--quiet", "--no-plots", "--jobs", "2"},
+                  &driver));
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    std::vector<std::string> left = Hidden(run);
+    ASSERT_EQ(left.size(), 2u); // the HepMC3 temporary and the lock
+    const std::string leftover = left[0] == OutputDirectory::LockFile ? left[1] : left[0];
+    // Workers outlive a killed driver by a moment.
+    for (int i = 0; i < 100 && Run({"--target", "C", "-n", "2", "-o", run.string(), "--no-plots",
+                                    force}) != Driver::Success;
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(err.str().find("hxqgs: warning: removed 1 temporary file(s) of a killed run from " +
+                             run.string() + ": " + leftover + " ("),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(Summary(run)["warnings"].dump().find(leftover), std::string::npos);
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{});
+    fs::remove_all(run);
+  }
+
+  // Held by a live writer, or a second name of a file: not a leftover.
+  fs::create_directories(run);
+  const fs::path held = run / ".summary.json.tmp-Held012345";
+  const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::ofstream(dir / "precious") << "precious";
+  fs::create_hard_link(dir / "precious", run / ".ev.hepmc3.tmp-Linked0123");
+  EXPECT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--no-plots", "--quiet"}),
+            Driver::BadInput);
+  EXPECT_NE(err.str().find("exists and is not empty (it holds the hidden "
+                           ".ev.hepmc3.tmp-Linked0123, .summary.json.tmp-Held012345)"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(
+      Run({"--target", "C", "-n", "2", "-o", run.string(), "--no-plots", "--quiet", "--force"}),
+      Driver::Success)
+      << err.str();
+  EXPECT_EQ(err.str().find("removed"), std::string::npos) << err.str();
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_EQ(Read(run / ".ev.hepmc3.tmp-Linked0123"), "precious");
+  ::close(fd);
 }
 
 TEST_F(DriverTest, UnusualButValidHepMCNamesAreWrittenAndRecordedLosslessly) {
