@@ -10,6 +10,7 @@
 #include "output/OutputDirectory.hh"
 #include "output/OutputPaths.hh"
 #include "output/PlotRunner.hh"
+#include "output/PreviousRun.hh"
 #include "output/RunSummary.hh"
 #include "output/SignalCleanup.hh"
 #include "output/YodaWriter.hh"
@@ -76,6 +77,17 @@ std::optional<int> AgreeOnOptions(const OptionParser::Result& parsed, MpiRanks& 
 
 std::string OutputPath(const RunConfiguration& c, const char* name) {
   return (fs::path(c.outputDirectory) / name).string();
+}
+
+// Whether the file at `path` lies in the output directory open as `directory` (which a later
+// --force run then clears), by device and inode of the directory the path names.
+bool LiesIn(const std::string& path, int directory) {
+  std::string parent = fs::path(path).parent_path().string();
+  struct stat named {};
+  struct stat held {};
+  return ::stat(parent.empty() ? "." : parent.c_str(), &named) == 0 &&
+         ::fstat(directory, &held) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
 }
 
 // What a second stop request would discard, for its message; nothing once the run is over.
@@ -198,6 +210,10 @@ bool Driver::Session::LockOutputDirectory() {
       Refuse(refusal.message, BadInput);
     }
     return false;
+  }
+  if (partition.IsRoot() && c.force) {
+    // The run replaces the one in the directory: all of that goes before anything new.
+    PreviousRun::Remove(directory.GetDescriptor());
   }
   return true;
 }
@@ -390,15 +406,21 @@ bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummar
                     c.force);
     const std::string description =
         c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c";
+    // Named by seed and run, so that they are known to belong with the summary beside them.
     YodaWriter::Write(yoda.Stream(), statistics.GetHistograms(),
                       static_cast<double>(statistics.GetEvents() - statistics.GetFailedEvents()),
-                      description);
+                      {{"Run", description},
+                       {"Seed", std::to_string(c.seed)},
+                       {"RunId", RunSummary::RunId(c, statistics)}});
     yoda.Commit();
     run.histograms = HistogramFile;
     if (hepmc) {
       hepmc->Commit();
       run.hepmc =
           partition.IsDistributed() ? MpiRanks::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
+      if (LiesIn(c.hepmcPath, directory.GetDescriptor())) {
+        run.hepmcInDirectory = fs::path(run.hepmc).filename().string();
+      }
     }
   } catch (const std::exception& e) {
     Refuse(e.what(), ModelFailure);

@@ -4,6 +4,7 @@
 #include "output/AtomicFile.hh"
 #include "output/SignalCleanup.hh"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -120,8 +121,9 @@ int OpenLeftover(int directory, const std::string& name, struct stat& st) {
   return fd;
 }
 
-// The names in the directory open as `directory`.
-std::vector<std::string> Names(int directory) {
+} // namespace
+
+std::vector<std::string> OutputDirectory::ListNames(int directory) {
   std::vector<std::string> names;
   const int fd = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
   DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -131,6 +133,8 @@ std::vector<std::string> Names(int directory) {
     }
     return names;
   }
+  // The copy shares its position with the directory's descriptor: from the start again.
+  ::rewinddir(d);
   for (const dirent* e; (e = ::readdir(d)) != nullptr;) {
     const std::string name = e->d_name;
     if (name != "." && name != "..") {
@@ -138,10 +142,9 @@ std::vector<std::string> Names(int directory) {
     }
   }
   ::closedir(d);
+  std::sort(names.begin(), names.end());
   return names;
 }
-
-} // namespace
 
 bool OutputDirectory::IsLeftover(int directory, const std::string& name) {
   struct stat st {};
@@ -155,7 +158,7 @@ bool OutputDirectory::IsLeftover(int directory, const std::string& name) {
 
 // Under the lock no run of ours writes here: a temporary nobody holds was a killed run's.
 void OutputDirectory::RemoveLeftovers() {
-  for (const std::string& name : Names(directory)) {
+  for (const std::string& name : ListNames(directory)) {
     struct stat st {};
     const int fd = OpenLeftover(directory, name, st);
     if (fd < 0) {

@@ -48,6 +48,8 @@ public:
   const std::vector<Leftover>& GetRemovedLeftovers() const { return removed; }
   // Whether `name` in the directory open as `directory` is such a temporary.
   static bool IsLeftover(int directory, const std::string& name);
+  // The names in the directory open as `directory` (without . and ..), sorted.
+  static std::vector<std::string> ListNames(int directory);
 
   // Removes the lock file and releases the lock (also done by the destructor).
   void Release();

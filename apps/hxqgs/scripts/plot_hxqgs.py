@@ -70,6 +70,10 @@ class Histogram:
         self.bins = [[a + b for a, b in zip(x, y)] for x, y in zip(self.bins, other.bins)]
         self.underflow = [a + b for a, b in zip(self.underflow, other.underflow)]
         self.overflow = [a + b for a, b in zip(self.overflow, other.overflow)]
+        # What names one run (its seed, its id) does not name a sum of several.
+        for key in ("Seed", "RunId"):
+            if self.annotations.get(key) != other.annotations.get(key):
+                self.annotations.pop(key, None)
         # A count the driver notes on a histogram adds up like its sums.
         key = "UnrepresentableFills"
         if key in self.annotations or key in other.annotations:

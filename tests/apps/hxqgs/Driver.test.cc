@@ -884,6 +884,85 @@ TEST_F(DriverTest, PlotsAreWrittenIntoTheDirectoryTheRunHolds) {
   EXPECT_GT(depth, 4095u);
 }
 
+// A directory holds one run: a --force run takes away all of the run it replaces, the summary
+// first, so that the directory holds a summary that describes the files beside it (and names
+// the run and seed its histograms name), or no summary, whether the new run succeeds, fails at
+// its HepMC3 file, or is killed while it draws its plots.
+TEST_F(DriverTest, AForceRunTakesAwayTheRunItReplaces) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  // Kills the driver that started it, once it has written one plot.
+  const fs::path killer = dir / "kill_plot.py";
+  std::ofstream(killer) << "import os, signal, sys\n"
+                           "fd = os.open('multiplicities.png', os.O_WRONLY | os.O_CREAT, "
+                           "dir_fd=int(sys.argv[2]))\n"
+                           "os.kill(os.getppid(), signal.SIGKILL)\n";
+  const fs::path run = dir / "run";
+  const std::vector<std::string> old = {
+      "--target", "C",  "-n",         "20",      "--seed",
+      "1",        "-o", run.string(), "--hepmc", (run / "old.hepmc3").string(),
+      "--quiet"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool killed;
+    int code;
+    std::set<std::string> files; // the directory afterwards
+  } cases[] = {
+      {"new run without plots or HepMC3",
+       {"--no-plots"},
+       false,
+       Driver::Success,
+       {"histograms.yoda", "summary.json"}},
+      {"new HepMC3 file fails",
+       {"--no-plots", "--hepmc", "/dev/full"},
+       false,
+       Driver::ModelFailure,
+       {"histograms.yoda", "summary.json"}},
+      {"new run killed in its plots", {}, true, 0, {"histograms.yoda", "multiplicities.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(run);
+    ASSERT_EQ(Run(old), Driver::Success) << err.str();
+    ASSERT_EQ(Summary(run)["outputs"]["hepmc_in_directory"], "old.hepmc3");
+    std::vector<std::string> args = {"--target", "C",  "-n",         "10",      "--seed",
+                                     "2",        "-o", run.string(), "--quiet", "--force"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.killed) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        Driver driver(out, err, false);
+        driver.SetPlotScript(killer.string());
+        ::_exit(Run(args, &driver));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    } else {
+      EXPECT_EQ(Run(args), c.code) << err.str();
+    }
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(run)) {
+      if (e.path().filename().string()[0] != '.') {
+        files.insert(e.path().filename().string());
+      }
+    }
+    EXPECT_EQ(files, c.files);
+    // The histograms are the new run's, and name it as its summary does.
+    const std::string yoda = Read(run / "histograms.yoda");
+    EXPECT_NE(yoda.find("\nSeed: 2\n"), std::string::npos);
+    if (fs::exists(run / "summary.json")) {
+      const json s = Summary(run);
+      EXPECT_EQ(s["seed"], 2);
+      EXPECT_NE(yoda.find("\nRunId: " + s["run_id"].get<std::string>() + "\n"), std::string::npos);
+      EXPECT_EQ(s["outputs"]["plots"], json::array());
+    }
+  }
+}
+
 TEST_F(DriverTest, RunsInPartsAreMergedAndPlottedIntoANewDirectory) {
   if (!CanPlot()) {
     GTEST_SKIP() << "no plot script or no matplotlib";

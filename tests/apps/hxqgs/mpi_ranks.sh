@@ -31,6 +31,7 @@ a, b = (json.load(open(p)) for p in sys.argv[1:3])
 for s in (a, b):
     del s["timing"]
     s["outputs"]["hepmc"] = None
+    s["outputs"].pop("hepmc_in_directory", None)
 sys.exit(0 if json.dumps(a) == json.dumps(b) else 1)
 PY
 }
