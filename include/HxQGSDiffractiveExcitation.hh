@@ -32,6 +32,11 @@ public:
   // frame: false, both unchanged.
   virtual bool ExciteParticipants(HxVSplitableHadron* projectile, HxVSplitableHadron* target) const;
   // One string from the next two partons of an excited hadron, or null (the caller owns it).
+  // Both partons are massless and share the hadron's four-momentum. The start parton's pt is
+  // drawn below sqrt(P+ P-) - pT of the hadron, which can still exceed what a massless pair
+  // carries (next to a massless hadron); such a pt is drawn again, two numbers each time. Only
+  // a hadron with no room (sqrt(P+ P-) <= pT) keeps the first, and its end parton takes the
+  // rest off its mass shell.
   // A NaN or infinite component of the hadron's four-momentum still gives a string, whose
   // two partons then have four-momenta that are not finite.
   virtual HxExcitedString* String(HxVSplitableHadron* hadron, bool isProjectile) const;

@@ -16,8 +16,10 @@
 #include <utility>
 
 namespace CLHEP {
+class HepLorentzVector;
 class HepRandomEngine;
-}
+} // namespace CLHEP
+class HxMasslessSplit;
 class HxNucleon;
 class HxParticleDefinition;
 class HxParton;
@@ -34,6 +36,15 @@ public:
   // Deletes the partons still queued.
   ~HxQGSMSplitableHadron() override;
 
+  // A diffractive split-up shares the hadron's four-momentum between its two valence partons,
+  // both massless. The first one's transverse momentum t1 is drawn with |t1| <= mT - ptH (mT^2 =
+  // P+ P-), which still lets |t1| + |pT - t1| exceed mT: no massless pair carries that, and the
+  // light-cone root would leave one parton space-like. Such a t1 is drawn again (pt^2 and
+  // angle, as often as needed), and the fixed (0.001, 0.001) MeV of a hadron with less than
+  // 10 MeV of room is turned along its pT; whatever fitted draws as before. Only a hadron with
+  // no room at all (mT <= ptH) keeps its pair off the shell: the second parton takes the rest,
+  // the root of the negative discriminant counting as zero. GetDiffractiveSplitCounts says
+  // which of these happened.
   // Non-finite four-momentum: a soft split-up raises (line 330 below) when E or pz is NaN or
   // infinite (px and py are not read); the diffractive one gives both partons non-finite momenta.
   // The momentum fractions of a soft split-up with more than six collisions (or with almost no
@@ -49,6 +60,14 @@ public:
   HxParton* GetNextAntiParton() override;
 
   bool IsForward() const { return isForward; }
+  // What this hadron's diffractive split-up changed so that both partons stay massless.
+  struct DiffractiveSplitCounts {
+    int ptRedraws = 0;    // first transverse momenta drawn again
+    int collinearPts = 0; // fixed ones turned along the hadron's pT
+    int offShell = 0;     // split-ups that found no massless pair (a hadron without room)
+    DiffractiveSplitCounts& operator+=(const DiffractiveSplitCounts& other);
+  };
+  const DiffractiveSplitCounts& GetDiffractiveSplitCounts() const { return diffractiveCounts; }
   // Samplers of the momentum fractions kept across hadrons, for a beam hadron whose energy
   // repeats (a split-up takes the same numbers with or without); null: none.
   void SetSamplerCache(std::shared_ptr<HxSoftFractionSamplerCache> cache) {
@@ -77,6 +96,9 @@ public:
 private:
   void InitParameters();
   void DiffractiveSplitUp();
+  // The sharing of p by the valence pair, with a first transverse momentum that a massless
+  // pair can carry.
+  HxMasslessSplit DiffractiveSplit(const CLHEP::HepLorentzVector& p);
   // The soft split-up and its steps, in the order it takes them.
   void SoftSplitUp();
   // anXmin, shrunk until 2n partons fit; raises for a hadron it cannot split softly.
@@ -149,6 +171,7 @@ private:
   double diffractiveMeanPt2; // MeV^2
   double minimumPtComponent; // MeV
   std::shared_ptr<HxSoftFractionSamplerCache> samplerCache;
+  DiffractiveSplitCounts diffractiveCounts;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "HxPartonPair.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxQGSDiffractiveExcitation.hh"
+#include "HxQGSMSplitableHadron.hh"
 #include "HxSingleDiffractiveExcitation.hh"
 #include "HxVParticipants.hh"
 
@@ -66,6 +67,9 @@ public:
     bool kineticEnergyLimitReached = false;
     // Velocity of the nucleus's rest frame in the collision frame (HxV3DNucleus::GetVelocity).
     CLHEP::Hep3Vector nucleusVelocity;
+    // Summed over the collision's hadrons by BuildInteractions: what their diffractive
+    // split-ups changed to keep both partons massless (HxQGSMSplitableHadron::SplitUp).
+    HxQGSMSplitableHadron::DiffractiveSplitCounts diffractiveSplits;
   };
 
   // cutPomeronLimit: largest number of cut pomerons of one soft interaction; 1 gives one soft
@@ -186,6 +190,7 @@ private:
   int SampleCutPomerons(const HxPomeronCrossSection& crossSection,
                         const HxPomeronCrossSection::Profile& profile);
   void AppendPair(HxParton* first, HxParton* second, int collisionType, int direction);
+  void CountDiffractiveSplits(const HxVSplitableHadron* hadron);
 
   // The steps of SelectInteractions, in the order of their draws.
   struct Selection;

@@ -9,6 +9,7 @@
 #include "HxParton.hh"
 #include "HxVSplitableHadron.hh"
 #include "Hxcout.hh"
+#include "detail/HxMasslessSplit.hh"
 
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/PhysicalConstants.h>
@@ -290,29 +291,20 @@ void HxQGSDiffractiveExcitation::ShareMomentum(const CLHEP::HepLorentzVector& p,
                                                HxParton& start, HxParton& end) const {
   const double px = p.px();
   const double py = p.py();
-  const double wPlus = p.e() + p.pz();
-  const double wMinus = p.e() - p.pz();
-
-  const double ptRoom = std::sqrt(wPlus * wMinus) - std::sqrt(px * px + py * py);
+  const double ptRoom =
+      std::sqrt((p.e() + p.pz()) * (p.e() - p.pz())) - std::sqrt(px * px + py * py);
   const double maxPt2 = ptRoom * ptRoom;
-  const CLHEP::Hep3Vector q = GaussianPt(0.25 * CLHEP::MeV * CLHEP::MeV, maxPt2);
-
-  const double q1Sq = q.x() * q.x() + q.y() * q.y();
-  const double endPx = px - q.x();
-  const double endPy = py - q.y();
-  const double q2Sq = endPx * endPx + endPy * endPy;
-
-  // A is the end parton's minus component: a root of the condition that it be massless.
-  const double b = (q2Sq - q1Sq) / wPlus + wMinus;
-  const double d = b * b + (-4. * q2Sq * wMinus) / wPlus;
-  const double r = d > 0. ? std::sqrt(d) : 0.;
-  const double a = isProjectile ? (b - r) * 0.5 : (b + r) * 0.5;
-  const double k = wMinus - a; // the start parton's minus component
-
-  start.Set4Momentum(
-      CLHEP::HepLorentzVector(q.x(), q.y(), (q1Sq / k - k) * 0.5, (q1Sq / k + k) * 0.5));
-  end.Set4Momentum(CLHEP::HepLorentzVector(endPx, endPy, (wPlus - q1Sq / k - a) * 0.5,
-                                           (wPlus - q1Sq / k + a) * 0.5));
+  const double scale = 0.25 * CLHEP::MeV * CLHEP::MeV;
+  // Every q within ptRoom / 2 fits, so at least a quarter of the draws do; a hadron without
+  // room has none that fits and keeps its first.
+  CLHEP::Hep3Vector q = GaussianPt(scale, maxPt2);
+  while (ptRoom > 0. && !HxMasslessSplit(p, q.x(), q.y()).Fits()) {
+    q = GaussianPt(scale, maxPt2);
+  }
+  // The start parton takes the smaller of its two possible shares of P+ (projectile) or P-.
+  const HxMasslessSplit::Partons shares = HxMasslessSplit(p, q.x(), q.y()).Share(isProjectile);
+  start.Set4Momentum(shares.first);
+  end.Set4Momentum(shares.second);
 }
 
 CLHEP::Hep3Vector HxQGSDiffractiveExcitation::GaussianPt(double averagePt2, double maxPt2) const {

@@ -13,6 +13,7 @@
 #include "HxPionZero.hh"
 #include "Hxcout.hh"
 #include "detail/HxFractionDensity.hh"
+#include "detail/HxMasslessSplit.hh"
 #include "detail/HxSoftFractionSampler.hh"
 
 #include <CLHEP/Random/RandFlat.h>
@@ -72,6 +73,14 @@ CLHEP::Hep2Vector Rotated(double length, double phi) {
 }
 
 } // namespace
+
+HxQGSMSplitableHadron::DiffractiveSplitCounts&
+HxQGSMSplitableHadron::DiffractiveSplitCounts::operator+=(const DiffractiveSplitCounts& other) {
+  ptRedraws += other.ptRedraws;
+  collinearPts += other.collinearPts;
+  offShell += other.offShell;
+  return *this;
+}
 
 HxQGSMSplitableHadron::HxQGSMSplitableHadron() : HxVSplitableHadron() {
   InitParameters();
@@ -213,40 +222,42 @@ void HxQGSMSplitableHadron::DiffractiveSplitUp() {
   partonQueue.PushBack(parton);
   antiPartonQueue.PushBack(antiParton);
 
-  const CLHEP::HepLorentzVector& p = Get4Momentum();
+  const HxMasslessSplit split = DiffractiveSplit(Get4Momentum());
+  if (!split.Fits()) {
+    ++diffractiveCounts.offShell;
+  }
+  // The parton takes the smaller of its two possible shares of P+ (forward) or P- (a target).
+  const HxMasslessSplit::Partons shares = split.Share(isForward);
+  parton->Set4Momentum(shares.first);
+  antiParton->Set4Momentum(shares.second);
+}
+
+HxMasslessSplit HxQGSMSplitableHadron::DiffractiveSplit(const CLHEP::HepLorentzVector& p) {
   const double pPlus = p.e() + p.pz();
   const double pMinus = p.e() - p.pz();
   const double mT = std::sqrt(pPlus * pMinus);
   const double ptH = std::sqrt(p.px() * p.px() + p.py() * p.py());
-
-  double t1x = minimumPtComponent;
-  double t1y = minimumPtComponent;
   const double freePt = mT - ptH;
   if (freePt * freePt / diffractiveMeanPt2 > 0.01) {
-    const CLHEP::Hep3Vector t1 = GaussianPt(diffractiveMeanPt2, freePt * freePt);
-    t1x = t1.x();
-    t1y = t1.y();
+    // Every t1 within (mT - ptH) / 2 fits, so at least a quarter of the draws do. A hadron
+    // without room (mT <= ptH) has no t1 that fits and keeps its first.
+    for (;;) {
+      const CLHEP::Hep3Vector t1 = GaussianPt(diffractiveMeanPt2, freePt * freePt);
+      const HxMasslessSplit split(p, t1.x(), t1.y());
+      if (!(freePt > 0.0) || split.Fits()) {
+        return split;
+      }
+      ++diffractiveCounts.ptRedraws;
+    }
   }
-  const double t2x = p.px() - t1x;
-  const double t2y = p.py() - t1y;
-
-  // u, the light-cone minus component of antiParton, solves u^2 - L u + s2 P-/P+ = 0 so that
-  // both partons are massless and share the hadron's four-momentum.
-  const double s1 = t1x * t1x + t1y * t1y;
-  const double s2 = t2x * t2x + t2y * t2y;
-  const double l = (s2 - s1) / pPlus + pMinus;
-  const double d = l * l - 4. * s2 * pMinus / pPlus;
-  double root = d > 0.0 ? std::sqrt(d) : 0.0;
-  if (isForward) {
-    root = -root;
+  const HxMasslessSplit fixed(p, minimumPtComponent, minimumPtComponent);
+  if (!(ptH > 0.0) || fixed.Fits()) {
+    return fixed;
   }
-  const double u = (l + root) / 2.;
-  const double w = s1 / (pMinus - u);
-
-  parton->Set4Momentum(
-      CLHEP::HepLorentzVector(t1x, t1y, (w - (pMinus - u)) / 2., (w + (pMinus - u)) / 2.));
-  antiParton->Set4Momentum(
-      CLHEP::HepLorentzVector(t2x, t2y, ((pPlus - w) - u) / 2., ((pPlus - w) + u) / 2.));
+  // Next to massless (a photon kept on its shell), only partons collinear with the hadron fit.
+  ++diffractiveCounts.collinearPts;
+  const double turned = std::sqrt(2.0) * minimumPtComponent / ptH;
+  return HxMasslessSplit(p, turned * p.px(), turned * p.py());
 }
 
 void HxQGSMSplitableHadron::SoftSplitUp() {

@@ -555,12 +555,23 @@ void HxQGSParticipants::BuildInteractions(const HxReactionProduct& primary) {
       record->GetTarget()->SplitUp();
     }
   }
+  CountDiffractiveSplits(projectile.get());
+  for (const HxVSplitableHadron* target : theTargets) {
+    CountDiffractiveSplits(target);
+  }
   PerformSoftCollisions();
   PerformDiffractiveCollisions();
 
   DeleteInteractions();
   std::for_each(theTargets.begin(), theTargets.end(), DeleteSplitableHadron());
   theTargets.clear();
+}
+
+void HxQGSParticipants::CountDiffractiveSplits(const HxVSplitableHadron* hadron) {
+  // The selection makes every hadron of a collision an HxQGSMSplitableHadron.
+  if (const auto* split = dynamic_cast<const HxQGSMSplitableHadron*>(hadron)) {
+    lastCollision.diffractiveSplits += split->GetDiffractiveSplitCounts();
+  }
 }
 
 void HxQGSParticipants::AppendPair(HxParton* first, HxParton* second, int collisionType,

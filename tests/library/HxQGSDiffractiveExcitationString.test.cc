@@ -133,6 +133,38 @@ TEST_F(StringScripted, SharesTheHadronMomentumBetweenTwoMasslessPartons) {
   }
 }
 
+TEST_F(StringScripted, StartPtThatNoMasslessPairCarriesIsDrawnAgain) {
+  // A light hadron (30 MeV) with 1 GeV/c across has 0.45 MeV of room: the first draw gives the
+  // start parton 0.42 MeV against the hadron's pT, more than two massless partons can carry
+  // (the root of a negative discriminant); the second, 0.12 MeV at 45 degrees, fits.
+  const HepLorentzVector momentum = WithMass(1000. * MeV, 0., 5000. * MeV, 30. * MeV);
+  for (bool isProjectile : {true, false}) {
+    SCOPED_TRACE(isProjectile ? "projectile" : "target");
+    const HepLorentzVector p =
+        isProjectile ? momentum : WithMass(1000. * MeV, 0., -5000. * MeV, 30. * MeV);
+    Script({0.1, 0.2, 0.3, 0.4});
+    PartonSource hadron(p, Hep3Vector(), {2, 2101});
+    HxParton* start = hadron.partons[0];
+    HxParton* end = hadron.partons[1];
+    Script({0.9, 0.5, 0.1, 0.125});
+    const std::unique_ptr<HxExcitedString> string(excitation.String(&hadron, isProjectile));
+    ASSERT_NE(string, nullptr);
+    EXPECT_EQ(Draws(), 4u);
+    const double room = std::sqrt(p.plus() * p.minus()) - p.perp();
+    const double q2 = -0.25 * std::log(1. + 0.1 * (std::exp(-room * room / 0.25) - 1.));
+    EXPECT_NEAR(start->Get4Momentum().px(), std::sqrt(q2 / 2.), 1e-12);
+    EXPECT_NEAR(start->Get4Momentum().py(), std::sqrt(q2 / 2.), 1e-12);
+    for (const HxParton* parton : {start, end}) {
+      const HepLorentzVector& q = parton->Get4Momentum();
+      EXPECT_LE(std::fabs(q.mag2()), 1e-13 * q.e() * q.e()) << q;
+    }
+    const HepLorentzVector sum = start->Get4Momentum() + end->Get4Momentum();
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(sum[k], p[k], 1e-12 * p.e()) << k;
+    }
+  }
+}
+
 TEST_F(StringScripted, MissingPartonsGiveNoStringAndOneMessage) {
   struct Case {
     std::vector<int> codes;

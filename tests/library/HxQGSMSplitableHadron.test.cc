@@ -290,19 +290,152 @@ TEST_F(SplitableHadronTest, DiffractiveSplitUpWithoutFreeTransverseMassDrawsNoPt
   ExpectSameMomentum(hadron->Get4Momentum(), quark + anti);
 }
 
-TEST_F(SplitableHadronTest, DiffractiveSplitUpWithNegativeDiscriminantStaysFinite) {
-  // A proton at rest with a quark pt of 894 MeV back to back with its partner: the two cannot
-  // both be massless (D < 0), the root counts as zero and the sum is still exact.
+TEST_F(SplitableHadronTest, DiffractiveSplitUpOfAHadronWithoutRoomStaysFiniteAndSumsUp) {
+  // A space-like four-momentum (mT = 1000 MeV below ptH = 1200 MeV): no pt lets two massless
+  // partons carry it, so the first is kept, the root counts as zero and the sum stays exact.
   const std::unique_ptr<Hadron> hadron = MakeHadron(HxProton::Proton(), Hep3Vector(), false);
-  Script({0.2, 0.1, 0.7, 0.5, 0.9, std::exp(-80.), 0.});
+  hadron->Set4Momentum(HepLorentzVector(1200. * MeV, 0., 0., 1000. * MeV));
+  Script({0.2, 0.1, 0.7, 0.5, 0.9, std::exp(-1.), 0.});
   hadron->SplitUp();
+  EXPECT_EQ(7u, Draws());
   const Taken taken = TakeAll(*hadron);
   const HepLorentzVector& quark = taken.partons.at(0)->Get4Momentum();
   const HepLorentzVector& anti = taken.antiPartons.at(0)->Get4Momentum();
+  EXPECT_NEAR(100. * MeV, quark.px(), 1e-9 * MeV);
   for (double component : {quark.pz(), quark.e(), anti.pz(), anti.e()}) {
     EXPECT_TRUE(std::isfinite(component));
   }
   ExpectSameMomentum(hadron->Get4Momentum(), quark + anti);
+  EXPECT_EQ(1, hadron->GetDiffractiveSplitCounts().offShell);
+  EXPECT_EQ(0, hadron->GetDiffractiveSplitCounts().ptRedraws);
+}
+
+// Massless to rounding: |m^2| within this fraction of E^2 (a few hundred ulps of the
+// components' squares).
+constexpr double kMassShell = 1e-13;
+
+void ExpectMassless(const HepLorentzVector& p) {
+  EXPECT_LE(std::fabs(MassSquared(p)), kMassShell * p.e() * p.e())
+      << "m^2 = " << MassSquared(p) << " MeV^2 at E = " << p.e() << " MeV";
+}
+
+struct RedrawCase {
+  const char* name;
+  Hep3Vector momentum;
+  bool isForward;
+  std::vector<double> firstPt; // pt^2 draw and angle of a pt that cannot be carried
+};
+
+TEST_F(SplitableHadronTest, DiffractivePtThatNoMasslessPairCarriesIsDrawnAgain) {
+  // The bound |t1| <= mT - ptH lets |t1| + |pT - t1| reach 2 mT - ptH: antiparallel to the
+  // hadron's pT (or back to back at rest), a pt above (mT - ptH) / 2 leaves no massless pair.
+  // Such a pt is drawn again, magnitude and angle; here the second is -10000 MeV^2 ln(0.5) at
+  // 45 degrees.
+  const std::vector<RedrawCase> cases = {
+      {"unexcited target with 1.2 GeV/c pT",
+       Hep3Vector(1200. * MeV, 0., -5. * CLHEP::GeV),
+       false,
+       {std::exp(-6.25), 0.5}},
+      {"unexcited projectile with 1.2 GeV/c pT",
+       Hep3Vector(1200. * MeV, 0., 5. * CLHEP::GeV),
+       true,
+       {std::exp(-6.25), 0.5}},
+      {"proton at rest, 894 MeV/c back to back", Hep3Vector(), false, {std::exp(-80.), 0.}},
+  };
+  for (const RedrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Hadron> hadron = MakeHadron(HxProton::Proton(), c.momentum, c.isForward);
+    std::vector<double> script = {0.2, 0.1, 0.7, 0.5, 0.9}; // (d, (uu)1), as above
+    script.insert(script.end(), c.firstPt.begin(), c.firstPt.end());
+    script.insert(script.end(), {0.5, 0.125});
+    Script(script);
+    hadron->SplitUp();
+    EXPECT_EQ(script.size(), Draws());
+    const Taken taken = TakeAll(*hadron);
+    const HepLorentzVector& quark = taken.partons.at(0)->Get4Momentum();
+    const HepLorentzVector& diquark = taken.antiPartons.at(0)->Get4Momentum();
+    const double pt = std::sqrt(-10000. * std::log(0.5)) * MeV;
+    EXPECT_NEAR(pt * std::cos(CLHEP::pi / 4), quark.px(), 1e-9 * MeV);
+    EXPECT_NEAR(pt * std::sin(CLHEP::pi / 4), quark.py(), 1e-9 * MeV);
+    ExpectMassless(quark);
+    ExpectMassless(diquark);
+    ExpectSameMomentum(hadron->Get4Momentum(), quark + diquark);
+    EXPECT_EQ(1, hadron->GetDiffractiveSplitCounts().ptRedraws);
+    EXPECT_EQ(0, hadron->GetDiffractiveSplitCounts().offShell);
+  }
+}
+
+TEST_F(SplitableHadronTest, FixedPtOfANearlyMasslessHadronTurnsAlongItsPt) {
+  // Below 10 MeV of room the first pt is (0.001, 0.001) MeV without a draw. A pi+ with 2 GeV/c
+  // across still has 4.9 MeV of room for it; a photon kept on its shell has next to none, and
+  // only collinear partons fit: the fixed pt turns along the photon's.
+  struct Case {
+    const char* name;
+    const HxParticleDefinition* type;
+    std::vector<double> script; // the splitter's draw (photon) and the two partons'
+    double px;                  // of the first parton, MeV
+    double py;
+    int collinearPts;
+  };
+  const double fixed = 0.001 * MeV;
+  const std::vector<Case> cases = {
+      {"pi+", HxPionPlus::PionPlus(), {0.1, 0.7, 0.1, 0.2}, fixed, fixed, 0},
+      {"photon", Find(22), {0.3, 0.1, 0.7, 0.1, 0.2}, std::sqrt(2.) * fixed, 0., 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Hadron> hadron =
+        MakeHadron(c.type, Hep3Vector(2. * CLHEP::GeV, 0., 1. * CLHEP::GeV), true);
+    Script(c.script);
+    hadron->SplitUp();
+    EXPECT_EQ(c.script.size(), Draws());
+    const Taken taken = TakeAll(*hadron);
+    const HepLorentzVector& quark = taken.partons.at(0)->Get4Momentum();
+    const HepLorentzVector& anti = taken.antiPartons.at(0)->Get4Momentum();
+    EXPECT_NEAR(c.px, quark.px(), 1e-15 * MeV);
+    EXPECT_NEAR(c.py, quark.py(), 1e-15 * MeV);
+    ExpectMassless(quark);
+    ExpectMassless(anti);
+    ExpectSameMomentum(hadron->Get4Momentum(), quark + anti);
+    EXPECT_EQ(c.collinearPts, hadron->GetDiffractiveSplitCounts().collinearPts);
+    EXPECT_EQ(0, hadron->GetDiffractiveSplitCounts().offShell);
+  }
+}
+
+TEST_F(SplitableHadronTest, DiffractiveSplitUpKeepsASmallShareMassless) {
+  // A target whose quark takes a tiny pt takes a tiny share of P-: the diquark's light-cone
+  // components then came from differences of nearly equal numbers, and its m^2 was off by up
+  // to 3e-8 E^2 here (1e-10 E^2 in p + Pb collisions at 100 GeV/c).
+  struct Case {
+    const char* name;
+    Hep3Vector momentum;
+    bool isForward;
+    double quarkPt2; // MeV^2
+  };
+  const std::vector<Case> cases = {
+      {"target at 7 GeV/c, quark pt 0.1 MeV", Hep3Vector(300. * MeV, 0., -7. * CLHEP::GeV), false,
+       0.01},
+      {"target at 100 GeV/c, quark pt 1 keV", Hep3Vector(1200. * MeV, 0., -100. * CLHEP::GeV),
+       false, 1e-6},
+      {"target at 2.5 TeV/c, quark pt 1 keV", Hep3Vector(1200. * MeV, 0., -2.5e6 * MeV), false,
+       1e-6},
+      {"projectile at 7 GeV/c, quark pt 0.1 MeV", Hep3Vector(300. * MeV, 0., 7. * CLHEP::GeV), true,
+       0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Hadron> hadron = MakeHadron(HxProton::Proton(), c.momentum, c.isForward);
+    Script({0.2, 0.1, 0.7, 0.5, 0.9, std::exp(-c.quarkPt2 / 10000.), 0.3});
+    hadron->SplitUp();
+    EXPECT_EQ(7u, Draws());
+    const Taken taken = TakeAll(*hadron);
+    const HepLorentzVector& quark = taken.partons.at(0)->Get4Momentum();
+    const HepLorentzVector& diquark = taken.antiPartons.at(0)->Get4Momentum();
+    EXPECT_NEAR(std::sqrt(c.quarkPt2) * MeV, quark.perp(), 1e-6 * std::sqrt(c.quarkPt2) * MeV);
+    ExpectMassless(quark);
+    ExpectMassless(diquark);
+    ExpectSameMomentum(hadron->Get4Momentum(), quark + diquark);
+  }
 }
 
 TEST_F(SplitableHadronTest, QueuesAfterDiffractiveSplitUpOfAntiproton) {

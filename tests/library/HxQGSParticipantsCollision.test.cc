@@ -1,6 +1,6 @@
-// Whole p+Pb collisions at 100 GeV/c on the toolkit's sampled nucleus: every pair taken and
-// turned into a string, everything deleted, and the strings' four-momentum compared with the
-// projectile's and the wounded nucleons'.
+// Whole collisions on the toolkit's sampled nucleus: every pair taken and turned into a string,
+// everything deleted, every string-end parton checked for its mass shell, and the strings'
+// four-momentum compared with the projectile's and the wounded nucleons'.
 #include "HxQGSParticipants.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
@@ -9,6 +9,7 @@
 #include "HxNucleon.hh"
 #include "HxParton.hh"
 #include "HxPartonPair.hh"
+#include "HxPionMinus.hh"
 #include "HxProton.hh"
 #include "HxReactionProduct.hh"
 #include "HxSoftStringBuilder.hh"
@@ -18,10 +19,12 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,13 +43,39 @@ struct Tally {
   HepLorentzVector mismatch;    // strings - (projectile + wounded nucleons), summed
   double transverseLoss = 0.;   // |pt| of the mismatch, summed
   double worstDiffractive = 0.; // largest |mismatch| of a collision without soft pairs
+  int offShell = 0;             // string-end partons with |m^2| above kMassShell E^2
+  double worstMassShell = 0.;   // largest |m^2| / E^2 of a string-end parton
+  HxQGSMSplitableHadron::DiffractiveSplitCounts splits; // of the collision records
 };
+
+// Massless to rounding: |m^2| within this fraction of E^2, in the frame the model ran in.
+constexpr double kMassShell = 1e-13;
+
+void CheckMassShell(const HxParton& parton, Tally& t) {
+  const HepLorentzVector& q = parton.Get4Momentum();
+  const double shell = std::fabs(q.m2()) / (q.e() * q.e());
+  t.worstMassShell = std::max(t.worstMassShell, shell);
+  if (!(shell <= kMassShell)) {
+    ++t.offShell;
+  }
+}
+
+// A projectile of plab on a nucleus (A, Z) at rest.
+struct Beam {
+  const char* name;
+  const HxParticleDefinition* type;
+  double plab;
+  int A;
+  int Z;
+};
+
+const Beam kProtonLead100{"p+Pb 100 GeV/c", HxProton::Proton(), 100. * GeV, 208, 82};
 
 // In the laboratory the nucleons are at rest up to their Fermi motion; in the nucleon-nucleon
 // centre-of-mass frame (nucleus and projectile boosted with DoLorentzBoost) they move fast.
-Tally Collide(int collisions, bool centreOfMass) {
-  HxReactionProduct primary(HxProton::Proton());
-  primary.SetMomentum(Hep3Vector(0., 0., 100. * GeV));
+Tally Collide(int collisions, bool centreOfMass, const Beam& beam = kProtonLead100) {
+  HxReactionProduct primary(beam.type);
+  primary.SetMomentum(Hep3Vector(0., 0., beam.plab));
   HepLorentzVector projectile(primary.GetMomentum(), primary.GetTotalEnergy());
   const Hep3Vector toCentreOfMass =
       -(projectile + HepLorentzVector(0., 0., 0., HxProton::Proton()->GetPDGMass())).boostVector();
@@ -61,7 +90,7 @@ Tally Collide(int collisions, bool centreOfMass) {
   hxtest::HxcoutCapture quiet;
   Tally t;
   for (int i = 0; i < collisions; ++i) {
-    participants.Init(208, 82);
+    participants.Init(beam.A, beam.Z);
     if (centreOfMass) {
       participants.DoLorentzBoost(toCentreOfMass);
     }
@@ -77,6 +106,7 @@ Tally Collide(int collisions, bool centreOfMass) {
       }
       continue;
     }
+    t.splits += participants.GetCollisionRecord().diffractiveSplits;
     HepLorentzVector before = projectile;
     int wounded = 0;
     for (const HxNucleon& n : participants.GetWoundedNucleus()->GetNucleons()) {
@@ -98,6 +128,8 @@ Tally Collide(int collisions, bool centreOfMass) {
       if (pair->GetParton1() == nullptr || pair->GetParton2() == nullptr) {
         continue;
       }
+      CheckMassShell(*pair->GetParton1(), t);
+      CheckMassShell(*pair->GetParton2(), t);
       const bool soft = pair->GetCollisionType() == HxPartonPair::SOFT;
       anySoft = anySoft || soft;
       const std::unique_ptr<HxExcitedString> string =
@@ -120,12 +152,16 @@ Tally Collide(int collisions, bool centreOfMass) {
 
 void Report(const char* frame, const Tally& t) {
   const double n = t.collisions - t.raised;
-  std::printf("p+Pb 100 GeV/c, %s: %d collisions, %d raised, %.2f wounded per collision\n", frame,
-              t.collisions, t.raised, t.wounded / n);
+  std::printf("%s: %d collisions, %d raised, %.2f wounded per collision\n", frame, t.collisions,
+              t.raised, t.wounded / n);
   std::printf("  strings - initial, mean per collision: E %.1f MeV, pz %.1f MeV, |pt| %.1f "
               "MeV, E+pz %.1f MeV, E-pz %.1f MeV; all-diffractive worst %.2g MeV\n",
               t.mismatch.e() / n, t.mismatch.pz() / n, t.transverseLoss / n, t.mismatch.plus() / n,
               t.mismatch.minus() / n, t.worstDiffractive);
+  std::printf("  string-end partons: %d off their shell, worst |m^2| / E^2 %.2g; diffractive "
+              "split-ups: %d pt redrawn, %d turned, %d without room\n",
+              t.offShell, t.worstMassShell, t.splits.ptRedraws, t.splits.collinearPts,
+              t.splits.offShell);
 }
 
 // What the soft split-up does not carry over: the light-cone component of each softly split
@@ -134,8 +170,9 @@ void Report(const char* frame, const Tally& t) {
 // and diffractive split-ups conserve four-momentum exactly.
 TEST_F(ProtonLead, StringsCarryTheFourMomentumUpToWhatSoftSplitUpsDrop) {
   const Tally centre = Collide(2000, true);
-  Report("nucleon-nucleon centre of mass", centre);
+  Report("p+Pb 100 GeV/c, nucleon-nucleon centre of mass", centre);
   EXPECT_EQ(centre.raised, 0);
+  EXPECT_EQ(centre.offShell, 0);
   EXPECT_LT(centre.worstDiffractive, 1e-6 * 100. * GeV);
   const double n = centre.collisions;
   // Per collision: about 3.5 wounded nucleons of m^2 / P- ~ 64 MeV each against their
@@ -145,8 +182,37 @@ TEST_F(ProtonLead, StringsCarryTheFourMomentumUpToWhatSoftSplitUpsDrop) {
   EXPECT_LT(centre.transverseLoss / n, 1500. * MeV);
 
   const Tally lab = Collide(1000, false);
-  Report("laboratory", lab);
+  Report("p+Pb 100 GeV/c, laboratory", lab);
   EXPECT_LT(lab.worstDiffractive, 1e-6 * 100. * GeV);
+  EXPECT_EQ(lab.offShell, 0);
+}
+
+// The diffractive split-up gives its two partons zero mass with a transverse momentum drawn
+// again where they could not carry it; the soft one sets them on the light cone. Where the
+// first failed, about one collision in a hundred had a space-like parton at every energy; a
+// diffractive string far from its hadron's rest frame lost the mass shell of its slow parton
+// to cancellation.
+TEST_F(ProtonLead, EveryStringEndPartonIsMassless) {
+  const double sqrtS = 5020. * GeV; // per nucleon pair
+  const double nucleon = HxProton::Proton()->GetPDGMass();
+  const double elab = (sqrtS * sqrtS - 2. * nucleon * nucleon) / (2. * nucleon);
+  const std::vector<std::pair<Beam, int>> beams = {
+      {{"p+Pb at sqrt(s_NN) 5.02 TeV", HxProton::Proton(),
+        std::sqrt(elab * elab - nucleon * nucleon), 208, 82},
+       2000},
+      {{"pi-+C 31 GeV/c", HxPionMinus::PionMinus(), 31. * GeV, 12, 6}, 4000},
+  };
+  for (const auto& [beam, collisions] : beams) {
+    SCOPED_TRACE(beam.name);
+    const Tally t = Collide(collisions, true, beam);
+    Report(beam.name, t);
+    EXPECT_EQ(t.raised, 0);
+    EXPECT_EQ(t.offShell, 0);
+    // The records count the redrawn pts: the samples hold some, and no hadron without room.
+    EXPECT_GT(t.splits.ptRedraws, 0);
+    EXPECT_EQ(t.splits.collinearPts, 0);
+    EXPECT_EQ(t.splits.offShell, 0);
+  }
 }
 
 } // namespace

@@ -187,6 +187,9 @@ void RunStatistics::Add(const CollisionEvent& ev) {
     return;
   }
   brokenPairs += static_cast<std::uint64_t>(ev.brokenPairs);
+  diffractiveSplits.ptRedraws += static_cast<std::uint64_t>(ev.diffractivePtRedraws);
+  diffractiveSplits.collinearPts += static_cast<std::uint64_t>(ev.diffractiveCollinearPts);
+  diffractiveSplits.offShell += static_cast<std::uint64_t>(ev.diffractiveOffShell);
   kineticEnergyLimitEvents += ev.kineticEnergyLimitReached ? 1 : 0;
   wounded.Fill(static_cast<double>(ev.wounded.size()));
   softInteractions.Fill(ev.softInteractions);

@@ -74,6 +74,13 @@ public:
   }
   std::uint64_t GetBalanceAttempts() const { return balanceApplied; }
   std::uint64_t GetBrokenPairs() const { return brokenPairs; }
+  // Diffractive split-ups by what their first transverse momentum needed (CollisionEvent).
+  struct DiffractiveSplits {
+    std::uint64_t ptRedraws = 0;
+    std::uint64_t collinearPts = 0;
+    std::uint64_t offShell = 0;
+  };
+  const DiffractiveSplits& GetDiffractiveSplits() const { return diffractiveSplits; }
   // Events whose selection stopped at 1.5 interactions per GeV of kinetic energy.
   std::uint64_t GetKineticEnergyLimitEvents() const { return kineticEnergyLimitEvents; }
   std::uint64_t GetSpaceLikeStrings() const { return spaceLikeStrings; }
@@ -116,6 +123,7 @@ private:
   std::uint64_t balanceOutcomes[HxStringMomentumBalance::NumberOfStatuses] = {};
   std::uint64_t balanceApplied = 0; // events in which the balance ran
   std::uint64_t brokenPairs = 0;
+  DiffractiveSplits diffractiveSplits;
   std::uint64_t kineticEnergyLimitEvents = 0;
   std::uint64_t spaceLikeStrings = 0;
   std::uint64_t xsSamples = 0;

@@ -96,6 +96,9 @@ bool CollisionEvent::operator==(const CollisionEvent& o) const {
          diffractiveInteractions == o.diffractiveInteractions && cutPomerons == o.cutPomerons &&
          excitations == o.excitations && kineticEnergyLimitReached == o.kineticEnergyLimitReached &&
          brokenPairs == o.brokenPairs && targetExcited == o.targetExcited &&
+         diffractivePtRedraws == o.diffractivePtRedraws &&
+         diffractiveCollinearPts == o.diffractiveCollinearPts &&
+         diffractiveOffShell == o.diffractiveOffShell &&
          productionProbability == o.productionProbability && discRadius == o.discRadius &&
          failed == o.failed && failure == o.failure;
 }

@@ -74,6 +74,13 @@ public:
   bool kineticEnergyLimitReached = false; // 1.5 interactions per GeV ended the nucleon walk
   int brokenPairs = 0;                    // parton pairs with a missing parton (no string made)
   int targetExcited = 0;                  // diffractive interactions whose target string is excited
+  // Diffractive split-ups whose first transverse momentum no pair of massless partons could
+  // carry: drawn again, the fixed one turned along the hadron's, or none found (a hadron without
+  // room, whose partons then stay off their mass shell).
+  // HxQGSMSplitableHadron::DiffractiveSplitCounts.
+  int diffractivePtRedraws = 0;
+  int diffractiveCollinearPts = 0;
+  int diffractiveOffShell = 0;
 
   // Driver's own cross-section sample, independent of the model's draws: probability of a
   // production interaction at a uniformly sampled impact parameter in the disc of radius

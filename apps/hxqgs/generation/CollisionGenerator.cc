@@ -119,6 +119,9 @@ void CollisionGenerator::RecordCollision(CollisionEvent& ev) const {
   ev.cutPomerons = record.cutPomerons;
   ev.excitations = record.excitations;
   ev.kineticEnergyLimitReached = record.kineticEnergyLimitReached;
+  ev.diffractivePtRedraws = record.diffractiveSplits.ptRedraws;
+  ev.diffractiveCollinearPts = record.diffractiveSplits.collinearPts;
+  ev.diffractiveOffShell = record.diffractiveSplits.offShell;
 }
 
 // One pass over the nucleons: the nucleus's mass (the selection changes no nucleon's type or

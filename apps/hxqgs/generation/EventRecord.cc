@@ -46,6 +46,9 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.cutPomerons);
   a(e.brokenPairs);
   a(e.targetExcited);
+  a(e.diffractivePtRedraws);
+  a(e.diffractiveCollinearPts);
+  a(e.diffractiveOffShell);
   a(e.excitations);
   a(e.kineticEnergyLimitReached);
   a(e.productionProbability);

@@ -187,6 +187,10 @@ void AddStrings(json& j, const RunStatistics& s) {
   j["string_rapidity_nn"] = rapidity;
   j["strings_without_rapidity"] = s.GetSpaceLikeStrings();
   j["broken_parton_pairs"] = s.GetBrokenPairs();
+  const RunStatistics::DiffractiveSplits& splits = s.GetDiffractiveSplits();
+  j["diffractive_split_ups"] = {{"pt_redraws", splits.ptRedraws},
+                                {"collinear_pts", splits.collinearPts},
+                                {"off_shell", splits.offShell}};
   j["events_at_kinetic_energy_limit"] = s.GetKineticEnergyLimitEvents();
   j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
 }

@@ -1,5 +1,6 @@
-// Tests of the particle catalogue: PDG values, identity of lookups and accessors, the
-// antiparticle relations and the flavour content implied by the codes.
+// Tests of the particle catalogue: PDG values against the reference file, identity of lookups
+// and accessors, the antiparticle relations and the flavour content implied by the codes and
+// quark contents.
 #include "HxParticleTable.hh"
 #include "HxAntiLambda.hh"
 #include "HxAntiNeutron.hh"
@@ -26,13 +27,19 @@
 #include "HxSigmaZero.hh"
 #include "HxXiMinus.hh"
 #include "HxXiZero.hh"
+#include "ReferenceCsv.hh"
 
+#include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +135,8 @@ TEST(HxParticleTable, HoldsPdgValues) {
       {"kaon0S", 310, 497.611, 1e-3, 0, 0., 0, "meson"},
       {"eta_prime", 331, 957.78, 1e-2, 0, 0., 0, "meson"},
       {"phi", 333, 1019.461, 1e-3, 0, 1., 0, "meson"},
+      {"k_star-", -323, 891.88, 1e-2, -1, 1., 0, "meson"},
+      {"anti_k_star0", -313, 895.56, 1e-2, 0, 1., 0, "meson"},
       {"gamma", 22, 0., 0., 0, 1., 0, "gauge"},
       {"e-", 11, 0.51099895, 1e-8, -1, 0.5, 0, "lepton"},
       {"s_quark", 3, 93.4, 1e-1, -1. / 3., 0.5, 0, "quark"},
@@ -191,6 +200,10 @@ TEST(HxParticleTable, UsesTheDocumentedNames) {
       {"rho-", -213},
       {"omega", 223},
       {"phi", 333},
+      {"k_star+", 323},
+      {"k_star-", -323},
+      {"k_star0", 313},
+      {"anti_k_star0", -313},
       {"gamma", 22},
       {"d_quark", 1},
       {"anti_d_quark", -1},
@@ -258,6 +271,15 @@ TEST(HxParticleTable, AntiparticlesMirrorTheirParticles) {
     EXPECT_EQ(anti->GetBaryonNumber(), -p->GetBaryonNumber());
     EXPECT_EQ(anti->GetPDGSpin(), p->GetPDGSpin());
     EXPECT_EQ(anti->GetParticleType(), type);
+    EXPECT_EQ(anti->GetPDGWidth(), p->GetPDGWidth());
+    EXPECT_EQ(anti->GetPDGCTau(), p->GetPDGCTau());
+    EXPECT_EQ(anti->GetStrangeness(), -p->GetStrangeness());
+    std::string conjugate = p->GetQuarkContent();
+    for (char& c : conjugate) {
+      c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                        : std::toupper(c));
+    }
+    EXPECT_EQ(anti->GetQuarkContent(), conjugate);
   }
 }
 
@@ -311,6 +333,143 @@ TEST(HxParticleTable, DefinesQuarksAndDiquarksOfBothSigns) {
       const HxParticleDefinition* p = Table().FindParticle(signedCode);
       ASSERT_NE(p, nullptr) << signedCode;
       EXPECT_EQ(p->GetParticleType(), code < 10 ? "quark" : "diquark") << signedCode;
+    }
+  }
+}
+
+// The reference file writes quark content in the review's notation, "(uU-dD)/sqrt(2)",
+// "x(uU+dD)+y(sS)", "p(dS)+q(Ds)": the catalogue keeps the quark pairs, joined by '|'.
+std::string CatalogueQuarkContent(const std::string& reviewNotation) {
+  std::vector<std::string> pairs;
+  std::string word;
+  for (std::size_t i = 0; i <= reviewNotation.size(); ++i) {
+    const char c = i < reviewNotation.size() ? reviewNotation[i] : ' ';
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += c;
+      continue;
+    }
+    if (!word.empty() && word.find_first_not_of("dusDUS") == std::string::npos) {
+      pairs.push_back(word);
+    }
+    word.clear();
+  }
+  std::string joined;
+  for (const std::string& q : pairs) {
+    joined += (joined.empty() ? "" : "|") + q;
+  }
+  return joined;
+}
+
+// Mass errors of RPP 2024 (MeV), the edition of the catalogue's masses of the entries it had
+// before the 2026 file came: the file's masses must lie within them. The proton, neutron and
+// electron masses moved from CODATA 2018 to CODATA 2022 by 1.27e-6, 1.42e-6 and 6.9e-10 MeV,
+// 2.6 to 4.6 times those errors: their allowance is that revision. Entries missing here are
+// the 2026 file's own values.
+const std::map<int, double>& MassErrors2024() {
+  static const std::map<int, double> errors = {
+      {211, 0.00018}, {111, 0.0005},  {221, 0.017},  {331, 0.06},  {213, 0.34},   {113, 0.23},
+      {223, 0.13},    {333, 0.016},   {321, 0.016},  {311, 0.013}, {310, 0.013},  {130, 0.013},
+      {2212, 1.5e-6}, {2112, 1.5e-6}, {3122, 0.006}, {3222, 0.07}, {3212, 0.024}, {3112, 0.030},
+      {3322, 0.20},   {3312, 0.07},   {3334, 0.29},  {2224, 2.},   {2214, 2.},    {2114, 2.},
+      {1114, 2.},     {3224, 0.34},   {3214, 1.0},   {3114, 0.5},  {3324, 0.32},  {3314, 0.6},
+      {11, 1e-9},     {13, 2.3e-6},   {12, 0.},      {14, 0.},     {22, 0.},
+  };
+  return errors;
+}
+
+// Relative agreement of a catalogue value with the file's, which it copies; exact for zero.
+void ExpectCopied(double catalogue, double file) {
+  EXPECT_NEAR(catalogue, file, 1e-12 * std::abs(file));
+}
+
+TEST(HxParticleTable, HoldsEveryEntryOfTheReferenceFile) {
+  const std::vector<hxtest::CsvRow> rows = hxtest::ReadReferenceCsv("pdg-light-hadrons.csv");
+  ASSERT_FALSE(rows.empty());
+  std::ostringstream differences; // catalogue (RPP 2024) minus file (RPP 2026)
+  for (const hxtest::CsvRow& row : rows) {
+    SCOPED_TRACE(row.at("name"));
+    const int code = std::stoi(row.at("pdg"));
+    const HxParticleDefinition* p = Table().FindParticle(code);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetPDGCharge() / CLHEP::eplus, std::stod(row.at("charge_e")));
+    EXPECT_EQ(p->GetPDGSpin(), std::stod(row.at("spin_J")));
+    EXPECT_EQ(p->GetBaryonNumber(), std::stoi(row.at("baryon_number")));
+    EXPECT_EQ(p->GetStrangeness(), std::stoi(row.at("strangeness")));
+    EXPECT_EQ(p->GetQuarkContent(), CatalogueQuarkContent(row.at("quark_content")));
+    ExpectCopied(p->GetPDGWidth() / CLHEP::GeV, std::stod(row.at("width_GeV")));
+    const std::string& cTau = row.at("ctau_mm");
+    if (cTau.empty()) {
+      EXPECT_TRUE(std::isinf(p->GetPDGCTau()));
+      EXPECT_TRUE(std::isinf(p->GetPDGLifeTime()));
+    } else {
+      ExpectCopied(p->GetPDGCTau() / CLHEP::mm, std::stod(cTau));
+    }
+    const double fileMass = std::stod(row.at("mass_GeV")) * CLHEP::GeV;
+    const auto error = MassErrors2024().find(std::abs(code));
+    if (error != MassErrors2024().end()) {
+      EXPECT_NEAR(p->GetPDGMass() / MeV, fileMass / MeV, error->second);
+      if (std::abs(p->GetPDGMass() - fileMass) > 1e-12 * fileMass && code > 0) {
+        differences << p->GetParticleName() << " " << (p->GetPDGMass() - fileMass) / MeV
+                    << " MeV; ";
+      }
+    } else {
+      ExpectCopied(p->GetPDGMass(), fileMass);
+    }
+  }
+  RecordProperty("mass_differences", differences.str());
+}
+
+TEST(HxParticleTable, MeanLivesInTimeUnits) {
+  // Mean lives of RPP 2024 in seconds, to their errors.
+  const struct {
+    int code;
+    double seconds;
+    double error;
+  } lives[] = {
+      {2112, 878.4, 0.5},          {-211, 2.6033e-8, 0.0005e-8},
+      {310, 8.954e-11, 0.004e-11}, {13, 2.1969811e-6, 0.0000022e-6},
+      {3334, 8.21e-11, 0.11e-11},
+  };
+  for (const auto& l : lives) {
+    SCOPED_TRACE(l.code);
+    EXPECT_NEAR(Table().FindParticle(l.code)->GetPDGLifeTime() / CLHEP::s, l.seconds, l.error);
+  }
+  EXPECT_TRUE(std::isinf(HxProton::Proton()->GetPDGLifeTime()));
+}
+
+TEST(HxParticleTable, QuarkContentGivesChargeBaryonNumberAndStrangeness) {
+  const std::map<char, double> charge = {{'d', -1. / 3.}, {'u', 2. / 3.},  {'s', -1. / 3.},
+                                         {'D', 1. / 3.},  {'U', -2. / 3.}, {'S', 1. / 3.}};
+  for (const HxParticleDefinition* p : AllEntries()) {
+    SCOPED_TRACE(p->GetParticleName());
+    const std::string& type = p->GetParticleType();
+    const std::string& quarks = p->GetQuarkContent();
+    if (type == "lepton" || type == "gauge") {
+      EXPECT_TRUE(quarks.empty());
+      continue;
+    }
+    ASSERT_FALSE(quarks.empty());
+    std::stringstream pairs(quarks);
+    std::string component;
+    while (std::getline(pairs, component, '|')) {
+      double sum = 0.;
+      for (char q : component) {
+        ASSERT_EQ(charge.count(q), 1u) << q;
+        sum += charge.at(q);
+      }
+      EXPECT_NEAR(sum, p->GetPDGCharge() / CLHEP::eplus, 1e-12) << component;
+    }
+    if (quarks.find('|') != std::string::npos) {
+      EXPECT_EQ(p->GetStrangeness(), 0);
+      continue;
+    }
+    const auto count = [&quarks](char q) {
+      return static_cast<int>(std::count(quarks.begin(), quarks.end(), q));
+    };
+    EXPECT_EQ(p->GetStrangeness(), count('S') - count('s'));
+    if (type == "baryon") {
+      const int net = static_cast<int>(quarks.size()) - 2 * (count('D') + count('U') + count('S'));
+      EXPECT_EQ(3 * p->GetBaryonNumber(), net);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,45 @@ TEST(CollisionGenerator, StringsAreBalancedUnlessTurnedOff) {
       moved += a.strings != b.strings ? 1 : 0;
     }
     EXPECT_GT(moved, 0);
+  }
+}
+
+// Every string-end parton massless to rounding (|m^2| within 1e-13 E^2) in the frame the model
+// runs in, as the event keeps it: the balance's boosts keep every parton's mass. Before the
+// diffractive split-up drew again a transverse momentum that two massless partons cannot
+// carry, each of these samples held space-like partons (a photon kept on its shell nearly
+// always made them).
+TEST(CollisionGenerator, EveryStringEndPartonIsMassless) {
+  for (auto args :
+       {std::vector<const char*>{"--target", "Pb", "--plab", "100"},
+        std::vector<const char*>{"--target", "Pb", "--sqrt-snn", "5020"},
+        std::vector<const char*>{"--projectile", "pi-", "--target", "C", "--plab", "31"},
+        std::vector<const char*>{"--projectile", "gamma", "--target", "Pb"}}) {
+    const RunConfiguration c = Configure(args);
+    SCOPED_TRACE(c.projectileName + " + " + c.targetName);
+    CollisionGenerator g(c);
+    int offShell = 0;
+    double worst = 0.0;
+    int mended = 0; // split-ups whose transverse momentum was drawn again or turned
+    for (std::uint64_t i = 0; i < 2000; ++i) {
+      const CollisionEvent ev = g.Generate(i);
+      ASSERT_FALSE(ev.failed) << ev.failure;
+      // A photon on its shell along the beam has no room for the fixed transverse momentum and
+      // is counted; its partons miss their shell by about 1e-6 MeV^2, within the bound above.
+      if (!c.IsPhoton()) {
+        EXPECT_EQ(ev.diffractiveOffShell, 0);
+      }
+      mended += ev.diffractivePtRedraws + ev.diffractiveCollinearPts;
+      for (const CollisionEvent::String& s : ev.strings) {
+        for (const CollisionEvent::Parton* p : {&s.first, &s.second}) {
+          const double shell = std::abs(p->momentum.m2()) / (p->momentum.e() * p->momentum.e());
+          worst = std::max(worst, shell);
+          offShell += shell <= 1e-13 ? 0 : 1;
+        }
+      }
+    }
+    EXPECT_EQ(offShell, 0) << "worst |m^2| / E^2 " << worst;
+    EXPECT_GT(mended, 0) << "the event records the split-ups the model mended";
   }
 }
 

@@ -51,6 +51,9 @@ CollisionEvent Filled() {
   e.cutPomerons = 7;
   e.brokenPairs = 1;
   e.targetExcited = 1;
+  e.diffractivePtRedraws = 2;
+  e.diffractiveCollinearPts = 1;
+  e.diffractiveOffShell = 3;
   e.excitations = 2;
   e.kineticEnergyLimitReached = true;
   e.productionProbability = 0.625;
@@ -109,6 +112,9 @@ TEST(EventRecord, EveryFieldRoundTripsExactlyAndReachesTheRecord) {
       {"cutPomerons", [](auto& e) { e.cutPomerons = 400; }},
       {"brokenPairs", [](auto& e) { e.brokenPairs = 0; }},
       {"targetExcited", [](auto& e) { e.targetExcited = 0; }},
+      {"diffractivePtRedraws", [](auto& e) { e.diffractivePtRedraws = 0; }},
+      {"diffractiveCollinearPts", [](auto& e) { e.diffractiveCollinearPts = 0; }},
+      {"diffractiveOffShell", [](auto& e) { e.diffractiveOffShell = 0; }},
       {"excitations", [](auto& e) { e.excitations = 0; }},
       {"kineticEnergyLimitReached", [](auto& e) { e.kineticEnergyLimitReached = false; }},
       {"productionProbability", [](auto& e) { e.productionProbability = -1.0; }},

@@ -1,0 +1,179 @@
+// Cost of decaying the primary hadrons of a string-fragmented collision: a fixed list that
+// resembles those of a p + Pb event at 100 GeV/c (50 hadrons: pions, the light vector mesons,
+// eta, eta', kaons, K*, nucleons and Deltas, in the proportions of light-quark string breaks)
+// and at 5.02 TeV (300), through to the default stable set. Reports ns per decay and per
+// daughter, allocations per list once warm (operator new of this program counted) and, after
+// the timed loop, the worst |dp|/E and mass-shell mismatch over all decays made.
+#include "HxDecayer.hh"
+
+#include "HxBreitWigner.hh"
+#include "HxDecayTable.hh"
+#include "HxMTwistEngine.hh"
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
+#include "HxScopedEngine.hh"
+#include "detail/HxDecayCheck.hh"
+
+#include <CLHEP/Units/PhysicalConstants.h>
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> allocations{0};
+} // namespace
+
+// Out of line, so that the compiler does not pair an inlined free with a new it sees.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using CLHEP::GeV;
+using CLHEP::MeV;
+
+// 50 primaries of light-quark string breaks: per flavour pair pseudoscalar and vector alike,
+// s/u 0.2, a few baryons.
+const int primaryCodes[] = {
+    211, 211,  211, 211,  211, 211,  -211, -211, -211, -211, -211,  -211, 111,
+    111, 111,  111, 111,  111, 213,  213,  213,  213,  -213, -213,  -213, -213,
+    113, 113,  113, 113,  223, 223,  223,  223,  221,  221,  331,   321,  -321,
+    311, -311, 323, -313, 333, 2212, 2112, 2214, 2114, 2224, -2212,
+};
+
+// A list of n primaries with pT from an exponential of mean 0.35 GeV, rapidities uniform in
+// [-3, 3] and resonance masses from their Breit-Wigners up to 2 GeV.
+std::vector<HxHadron> Primaries(int n) {
+  HxMTwistEngine engine(20240601);
+  const HxScopedEngine installed(engine);
+  const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
+  std::vector<HxHadron> list;
+  for (int i = 0; i < n; ++i) {
+    const int code = primaryCodes[i % (sizeof primaryCodes / sizeof primaryCodes[0])];
+    HxHadron h;
+    h.definition = catalogue.FindParticle(code);
+    const HxBreitWigner shape(*h.definition,
+                              HxDecayTable::GetDecayTable().GetMinimumMass(*h.definition),
+                              std::max(2. * GeV, h.definition->GetPDGMass()));
+    h.mass = shape.Sample();
+    const double pt = -0.35 * GeV * std::log(engine.flat());
+    const double phi = CLHEP::twopi * engine.flat();
+    const double y = 6. * engine.flat() - 3.;
+    const double mt = std::sqrt(pt * pt + h.mass * h.mass);
+    const CLHEP::Hep3Vector p(pt * std::cos(phi), pt * std::sin(phi), mt * std::sinh(y));
+    h.momentum = CLHEP::HepLorentzVector(p, std::sqrt(p.mag2() + h.mass * h.mass));
+    list.push_back(h);
+  }
+  return list;
+}
+
+void BM_DecayPrimaries(benchmark::State& state) {
+  const std::vector<HxHadron> primaries = Primaries(static_cast<int>(state.range(0)));
+  HxMTwistEngine engine(17);
+  const HxScopedEngine installed(engine);
+  HxDecayer decayer;
+  std::vector<HxHadron> list;
+  list.reserve(8 * primaries.size());
+  for (int warm = 0; warm < 100; ++warm) {
+    list = primaries;
+    decayer.Decay(list);
+  }
+  decayer.ResetCounts();
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    list = primaries;
+    decayer.Decay(list);
+    benchmark::DoNotOptimize(list.data());
+  }
+  const double allocationsPerList =
+      double(allocations.load() - before) /
+      double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  const HxDecayer::Counts counts = decayer.GetCounts();
+  const double lists = double(state.iterations());
+  state.counters["decays"] = double(counts.decays) / lists;
+  state.counters["daughters"] = double(counts.daughters) / lists;
+  // Every primary given is undecayed: the final hadrons are the primaries and daughters left.
+  state.counters["final"] =
+      (double(primaries.size()) * lists + double(counts.daughters) - double(counts.decays)) / lists;
+  state.counters["ns_per_decay"] = benchmark::Counter(
+      double(counts.decays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_daughter"] = benchmark::Counter(
+      double(counts.daughters), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_list"] = allocationsPerList;
+  // Bookkeeping over many lists, untimed.
+  double worstMomentum = 0.;
+  double worstShell = 0.;
+  for (int k = 0; k < 2000; ++k) {
+    list = primaries;
+    decayer.Decay(list);
+    for (std::size_t i = 0, next = primaries.size(); i < list.size(); ++i) {
+      if (!list[i].decayed) {
+        continue;
+      }
+      std::size_t n = 0;
+      while (next + n < list.size() && list[next + n].parent == static_cast<int>(i)) {
+        ++n;
+      }
+      worstMomentum = std::max(worstMomentum, HxDecayCheck::MomentumMismatch(list, i, next, n));
+      worstShell = std::max(worstShell, HxDecayCheck::ShellMismatch(list, next, n));
+      next += n;
+    }
+  }
+  state.counters["worst_dp_over_E"] = worstMomentum;
+  state.counters["worst_shell"] = worstShell;
+}
+BENCHMARK(BM_DecayPrimaries)->Arg(50)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// One kind of hadron at rest, its whole chain: the cost per decay of each treatment.
+void BM_DecayOne(benchmark::State& state) {
+  const HxParticleDefinition* p =
+      HxParticleTable::GetParticleTable()->FindParticle(static_cast<int>(state.range(0)));
+  state.SetLabel(p->GetParticleName());
+  HxMTwistEngine engine(5);
+  const HxScopedEngine installed(engine);
+  HxDecayer decayer;
+  std::vector<HxHadron> list;
+  list.reserve(64);
+  const HxHadron hadron{p, p->GetPDGMass(), {0., 0., 0., p->GetPDGMass()}};
+  for (auto _ : state) {
+    list.assign(1, hadron);
+    decayer.Decay(list);
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["ns_per_decay"] =
+      benchmark::Counter(double(decayer.GetCounts().decays),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DecayOne)->Arg(113)->Arg(111)->Arg(221)->Arg(223)->Arg(331)->Arg(311);
+
+void BM_BreitWignerSample(benchmark::State& state) {
+  const HxParticleDefinition& rho = *HxParticleTable::GetParticleTable()->FindParticle(113);
+  const HxBreitWigner shape(rho, 2. * 139.57 * MeV);
+  HxMTwistEngine engine(9);
+  const HxScopedEngine installed(engine);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(shape.Sample(1.5 * GeV));
+  }
+}
+BENCHMARK(BM_BreitWignerSample);
+
+} // namespace
+
+BENCHMARK_MAIN();

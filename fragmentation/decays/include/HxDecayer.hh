@@ -1,0 +1,77 @@
+// Decays the hadrons of a list that its stable set does not keep final, and their daughters in
+// turn, through the channels of HxDecayTable.
+//
+// The list: the hadrons given keep their places and order (a string's hadrons first). A hadron
+// that decays gets decayed = true, and its daughters are appended at the end with parent = its
+// index, in the order of the channel's daughters. The walk along the list reaches them in turn
+// and decays those that must decay, so a parent always precedes its daughters, and when Decay
+// returns every hadron with decayed = false is final under the stable set. Hadrons already
+// marked decayed are left alone.
+//
+// Masses: a hadron decays at its own mass (HxHadron::mass) into the channels open at that mass,
+// their fractions renormalised over the open ones (such decays are counted). A daughter of width
+// at least HxBreitWigner::narrowWidth takes a Breit-Wigner mass between its minimum mass
+// (HxDecayTable::GetMinimumMass) and what the other daughters leave; every other daughter its
+// PDG mass. K0 and anti-K0 become K0S or K0L with their parent's mass and four-momentum.
+//
+// Draws from CLHEP's static engine (fetched at each call), per decaying hadron in list order:
+// one for the channel when two or more are open, one per Breit-Wigner daughter, then those of
+// the channel's kinematics (detail/HxDecayKinematics.hh).
+//
+// Bad input raises HxHadronicException naming the hadron and its index before the list
+// changes: a hadron without a definition or with one that is not the catalogue's; for a hadron
+// that must decay, a non-finite mass or four-momentum, a mass off its four-momentum's shell
+// (|E - sqrt(p^2 + m^2)| above 1e-12 E) or below its lightest channel's threshold. Should a later
+// step fail, the list is put back as it was before the exception leaves.
+//
+// Checks in builds without NDEBUG (detail/HxDecayCheck.hh): after every decay, four-momentum
+// conserved to 1e-12 of the parent's energy, charge exactly, daughters on their mass shells.
+//
+// Not thread-safe: one decayer per thread (the static engine is per process anyway).
+#ifndef HxDecayer_hh
+#define HxDecayer_hh
+
+#include "HxHadron.hh"
+#include "HxStableSet.hh"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class HxDecayTable;
+
+class HxDecayer {
+public:
+  explicit HxDecayer(HxStableSet stable = HxStableSet::Default());
+  ~HxDecayer();
+  HxDecayer(const HxDecayer&) = delete;
+  HxDecayer& operator=(const HxDecayer&) = delete;
+
+  void Decay(std::vector<HxHadron>& hadrons);
+
+  const HxStableSet& GetStableSet() const { return stable; }
+
+  struct Counts {
+    std::uint64_t decays = 0;
+    std::uint64_t daughters = 0;
+    // Decays at a mass below some of the hadron's channel thresholds: those channels are shut
+    // and the others' fractions renormalised.
+    std::uint64_t closedChannels = 0;
+  };
+  const Counts& GetCounts() const { return counts; }
+  void ResetCounts() { counts = Counts(); }
+
+private:
+  struct Plans;
+  void Validate(const std::vector<HxHadron>& hadrons) const;
+  int ModeToDecay(const HxHadron& hadron) const; // -1 when final
+  void DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int mode);
+
+  const HxDecayTable& table;
+  HxStableSet stable;
+  std::unique_ptr<const Plans> plans;
+  std::vector<std::size_t> flagged; // the given hadrons this call marked decayed
+  Counts counts;
+};
+
+#endif

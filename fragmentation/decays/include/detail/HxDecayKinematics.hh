@@ -1,0 +1,93 @@
+// Momenta of a decay's daughters in the parent's rest frame, for each treatment of the decay
+// table, and the boost that carries them to the parent's frame. Private to the decayer.
+//
+// Phase space: the method of sequential two-body splittings with the Raubold-Lynch weight
+// (F. James, "Monte Carlo phase space", CERN 68-15 (1968)): intermediate masses from sorted
+// uniforms, accepted with the product of the two-body momenta over its bound, which makes the
+// daughters flat in Lorentz-invariant phase space; each splitting isotropic in its own rest
+// frame. Matrix elements are weights of such configurations (or, for Kroll-Wada, of the pair
+// mass), accepted against a bound.
+#ifndef HxDecayKinematics_hh
+#define HxDecayKinematics_hh
+
+#include "HxDecayTable.hh"
+
+#include <CLHEP/Vector/LorentzVector.h>
+#include <CLHEP/Vector/ThreeVector.h>
+
+#include <array>
+
+namespace CLHEP {
+class HepRandomEngine;
+}
+
+class HxDecayKinematics {
+public:
+  using Momenta = std::array<CLHEP::HepLorentzVector, HxDecayTable::maxDaughters>;
+
+  // A loop of trials gives up (HxHadronicException) after maxTries; with a correct bound the
+  // chance to get there is below 1e-1000.
+  static constexpr int maxTries = 100000;
+
+  explicit HxDecayKinematics(CLHEP::HepRandomEngine& engine) : engine(engine) {}
+
+  // Daughters of masses m[0..n) at rest in a parent of mass M >= their sum (MeV), flat in phase
+  // space. Draws: two-body: cos(theta), phi; three-body: (r, accept) until accepted, then
+  // cos(theta), phi of the first splitting and of the second.
+  void PhaseSpace(double M, const double* m, int n, Momenta& out);
+
+  // Pseudoscalar -> l- l+ gamma with the photon at position photon (0..2) and the leptons at the
+  // others: the pair mass q and the lepton angle of N. M. Kroll, W. Wada, Phys. Rev. 98 (1955)
+  // 1355 (as L. G. Landsberg, Phys. Rep. 128 (1985) 301, writes them),
+  //   dGamma/dq^2 ~ (1/q^2) (1 - q^2/M^2)^3 (1 + 2 ml^2/q^2) sqrt(1 - 4 ml^2/q^2) |F(q^2)|^2,
+  //   dN/dcos(theta) ~ 1 + cos^2(theta) + (4 ml^2/q^2) sin^2(theta),
+  // theta between a lepton and the pair's line of flight in the pair's rest frame, and the
+  // transition form factor F = 1 / (1 - q^2 b) (b = 1 / Lambda^2; 0: point-like).
+  // Draws: (q^2, accept) until accepted, cos(theta), phi of the photon, (cos, accept) of the
+  // lepton until accepted, its phi.
+  void KrollWada(double M, const double* m, int photon, double b, Momenta& out);
+
+  // Vector meson -> pi+ pi- pi0 (in that order): phase space accepted with |p+ x p-|^2, the
+  // matrix element of a vector decaying into three pseudoscalars (M. Gell-Mann, D. Sharp,
+  // W. G. Wagner, Phys. Rev. Lett. 8 (1962) 261). Draws: phase space's, then accept; repeated.
+  void VectorToThreePions(double M, const double* m, Momenta& out);
+
+  // eta -> pi+ pi- pi0 (in that order): phase space accepted with the Dalitz-plot density
+  // 1 + a Y + b Y^2 + d X^2 + f Y^3 + g X^2 Y of KLOE-2 (A. Anastasi et al., JHEP 05 (2016)
+  // 019, Table 4): X = sqrt(3) (T+ - T-) / Q, Y = 3 T0 / Q - 1. Draws as VectorToThreePions.
+  void EtaToThreePions(double M, const double* m, Momenta& out);
+
+  // cos(2 pi v) and sin(2 pi v) to rounding, for v in [0, 1].
+  static void CosSinTwoPi(double v, double& c, double& s);
+
+  // The two-body momentum of masses a, b at rest in M; 0 at or below threshold.
+  static double TwoBodyMomentum(double M, double a, double b);
+
+  // From the rest frame of a system of mass M to the frame where it has four-momentum P, with
+  // gamma = E / M and gamma beta = p / M taken from P itself: daughters that sum to (M, 0) sum
+  // to P to rounding even at large gamma.
+  class Boost {
+  public:
+    Boost(const CLHEP::HepLorentzVector& P, double M);
+    CLHEP::HepLorentzVector operator()(const CLHEP::HepLorentzVector& p) const;
+
+  private:
+    CLHEP::Hep3Vector u; // P / M
+    double gamma;        // E / M
+    double c;            // M / (E + M) = 1 / (gamma + 1)
+  };
+
+private:
+  double Flat();
+  CLHEP::Hep3Vector Direction(); // isotropic: cos(theta) = 2 u - 1, phi = 2 pi v
+  // The momentum a splitting gives a daughter along direction n; its partner gets -q n.
+  static CLHEP::HepLorentzVector AlongAxis(const CLHEP::Hep3Vector& n, double q, double m);
+  // Intermediate masses for n = 3 until the Raubold-Lynch weight accepts: the (0, 1) pair's.
+  double PairMass(double M, const double* m);
+  void ThreeBody(double M, const double* m, double m01, Momenta& out);
+  [[noreturn]] void Fail(const char* what) const;
+
+  CLHEP::HepRandomEngine& engine;
+};
+
+#endif

@@ -1,0 +1,228 @@
+// Daughters' momenta at rest in their parent, for each treatment of the decay table.
+#include "detail/HxDecayKinematics.hh"
+
+#include "HxFastMath.hh"
+#include "HxHadronicException.hh"
+
+#include <CLHEP/Random/RandomEngine.h>
+#include <CLHEP/Units/PhysicalConstants.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+const char* const kSourceFile = "fragmentation/decays/src/HxDecayKinematics";
+
+// eta -> pi+ pi- pi0 Dalitz-plot parameters, KLOE-2, JHEP 05 (2016) 019, Table 4.
+constexpr double etaA = -1.095;
+constexpr double etaB = 0.145;
+constexpr double etaD = 0.081;
+constexpr double etaF = 0.141;
+constexpr double etaG = -0.044;
+} // namespace
+
+double HxDecayKinematics::Flat() {
+  return engine.flat();
+}
+
+void HxDecayKinematics::Fail(const char* what) const {
+  throw HxHadronicException(kSourceFile, __LINE__,
+                            std::string("HxDecayKinematics: no accepted ") + what + " in " +
+                                std::to_string(maxTries) + " tries");
+}
+
+double HxDecayKinematics::TwoBodyMomentum(double M, double a, double b) {
+  const double s = (M - (a + b)) * (M + (a + b)) * (M - (a - b)) * (M + (a - b));
+  return s > 0. ? std::sqrt(s) / (2. * M) : 0.;
+}
+
+void HxDecayKinematics::CosSinTwoPi(double v, double& c, double& s) {
+  // 2 pi v = q pi/2 + r with |r| <= pi/4; cos r and sin r by their series to r^16 and r^15
+  // (remainders below 2e-16 relative), turned by q quarter turns. libm's sincos costs three
+  // times as much, and this is every decay's.
+  const double t = 4. * v;
+  const int q = static_cast<int>(t + 0.5); // t >= 0: truncation rounds to the nearest
+  const double r = (t - q) * (CLHEP::pi / 2.);
+  const double r2 = r * r;
+  // (-1)^k / (2k)! and (-1)^k / (2k+1)!, by Horner's scheme.
+  constexpr double cosTerms[] = {1.,
+                                 -1. / 2.,
+                                 1. / 24.,
+                                 -1. / 720.,
+                                 1. / 40320.,
+                                 -1. / 3628800.,
+                                 1. / 479001600.,
+                                 -1. / 87178291200.,
+                                 1. / 20922789888000.};
+  constexpr double sinTerms[] = {
+      1.,           -1. / 6.,        1. / 120.,        -1. / 5040.,
+      1. / 362880., -1. / 39916800., 1. / 6227020800., -1. / 1307674368000.};
+  double cr = cosTerms[8];
+  for (int k = 7; k >= 0; --k) {
+    cr = cr * r2 + cosTerms[k];
+  }
+  double sr = sinTerms[7];
+  for (int k = 6; k >= 0; --k) {
+    sr = sr * r2 + sinTerms[k];
+  }
+  sr *= r;
+  // A table, not a switch: the quadrant is random, and a branch on it mispredicts.
+  const double cosines[4] = {cr, -sr, -cr, sr};
+  const double sines[4] = {sr, cr, -sr, -cr};
+  c = cosines[q & 3];
+  s = sines[q & 3];
+}
+
+CLHEP::Hep3Vector HxDecayKinematics::Direction() {
+  const double cosTheta = 2. * Flat() - 1.;
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
+  return {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
+}
+
+CLHEP::HepLorentzVector HxDecayKinematics::AlongAxis(const CLHEP::Hep3Vector& n, double q,
+                                                     double m) {
+  return {q * n, std::sqrt(q * q + m * m)};
+}
+
+HxDecayKinematics::Boost::Boost(const CLHEP::HepLorentzVector& P, double M)
+    : u(P.vect() / M), gamma(P.e() / M), c(M / (P.e() + M)) {}
+
+CLHEP::HepLorentzVector
+HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p) const {
+  // e' = gamma e + u.p, p' = p + u (e + u.p / (gamma + 1)).
+  const double up = u.dot(p.vect());
+  return {p.vect() + u * (p.e() + up * c), gamma * p.e() + up};
+}
+
+void HxDecayKinematics::PhaseSpace(double M, const double* m, int n, Momenta& out) {
+  if (n == 2) {
+    const CLHEP::Hep3Vector dir = Direction();
+    const double q = TwoBodyMomentum(M, m[0], m[1]);
+    out[0] = AlongAxis(dir, q, m[0]);
+    out[1] = AlongAxis(-dir, q, m[1]);
+    return;
+  }
+  ThreeBody(M, m, PairMass(M, m), out);
+}
+
+double HxDecayKinematics::PairMass(double M, const double* m) {
+  // James's weight for three bodies: p*(M; m01, m2) p*(m01; m0, m1), each factor at most its
+  // value where m01 takes the end of its range that favours it.
+  const double low = m[0] + m[1];
+  const double high = M - m[2];
+  const double bound = TwoBodyMomentum(M, low, m[2]) * TwoBodyMomentum(high, m[0], m[1]);
+  for (int t = 0; t < maxTries; ++t) {
+    const double m01 = low + (high - low) * Flat();
+    const double w = TwoBodyMomentum(M, m01, m[2]) * TwoBodyMomentum(m01, m[0], m[1]);
+    if (Flat() * bound <= w) {
+      return m01;
+    }
+  }
+  Fail("three-body phase-space point");
+}
+
+void HxDecayKinematics::ThreeBody(double M, const double* m, double m01, Momenta& out) {
+  const CLHEP::Hep3Vector first = Direction();
+  const double q = TwoBodyMomentum(M, m01, m[2]);
+  out[2] = AlongAxis(first, q, m[2]);
+  const CLHEP::HepLorentzVector pair = AlongAxis(-first, q, m01);
+  const CLHEP::Hep3Vector second = Direction();
+  const double k = TwoBodyMomentum(m01, m[0], m[1]);
+  const Boost toParent(pair, m01);
+  out[0] = toParent(AlongAxis(second, k, m[0]));
+  out[1] = toParent(AlongAxis(-second, k, m[1]));
+}
+
+void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double b, Momenta& out) {
+  const int lepton = photon == 0 ? 1 : 0;
+  const int other = 3 - photon - lepton;
+  const double ml2 = m[lepton] * m[lepton];
+  const double M2 = M * M;
+  // q^2 log-uniform takes the 1/q^2; the rest is at most 1 for b M^2 < 1 (it falls with q^2).
+  const double q2min = 4. * ml2;
+  const double span = std::log(M2 / q2min);
+  double q2 = 0.;
+  for (int t = 0;; ++t) {
+    if (t == maxTries) {
+      Fail("Kroll-Wada pair mass");
+    }
+    q2 = q2min * hxfast::Exp(span * Flat());
+    const double x = q2 / M2;
+    const double f = 1. / (1. - b * q2);
+    const double w = (1. - x) * (1. - x) * (1. - x) * (1. + 2. * ml2 / q2) *
+                     std::sqrt(std::max(0., 1. - q2min / q2)) * f * f;
+    if (Flat() <= w) {
+      break;
+    }
+  }
+  const double q = std::sqrt(q2);
+  const CLHEP::Hep3Vector n = Direction();
+  const double k = TwoBodyMomentum(M, 0., q);
+  out[static_cast<std::size_t>(photon)] = AlongAxis(n, k, 0.);
+  const CLHEP::HepLorentzVector pair = AlongAxis(-n, k, q);
+  // The lepton's angle to the pair's line of flight, -n.
+  const double kappa = q2min / q2;
+  double cosTheta = 0.;
+  for (int t = 0;; ++t) {
+    if (t == maxTries) {
+      Fail("Kroll-Wada lepton angle");
+    }
+    cosTheta = 2. * Flat() - 1.;
+    if (2. * Flat() <= 1. + kappa + cosTheta * cosTheta * (1. - kappa)) {
+      break;
+    }
+  }
+  const CLHEP::Hep3Vector axis = -n;
+  const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
+  const CLHEP::Hep3Vector e2 = axis.cross(e1);
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
+  const CLHEP::Hep3Vector dir = cosTheta * axis + sinTheta * (cosPhi * e1 + sinPhi * e2);
+  const double p = TwoBodyMomentum(q, m[lepton], m[other]);
+  const Boost toParent(pair, q);
+  out[static_cast<std::size_t>(lepton)] = toParent(AlongAxis(dir, p, m[lepton]));
+  out[static_cast<std::size_t>(other)] = toParent(AlongAxis(-dir, p, m[other]));
+}
+
+void HxDecayKinematics::VectorToThreePions(double M, const double* m, Momenta& out) {
+  // |p+ x p-| is twice the area of the triangle of the three momenta, at most that of the
+  // equilateral one of the same perimeter; the perimeter is at most 3 sqrt((M/3)^2 - m_min^2)
+  // (p = sqrt(E^2 - m^2) is concave in E and the energies sum to M).
+  const double mMin = std::min({m[0], m[1], m[2]});
+  const double p2 = (M / 3.) * (M / 3.) - mMin * mMin;
+  const double bound = 0.75 * p2 * p2;
+  for (int t = 0; t < maxTries; ++t) {
+    PhaseSpace(M, m, 3, out);
+    if (Flat() * bound <= out[0].vect().cross(out[1].vect()).mag2()) {
+      return;
+    }
+  }
+  Fail("vector-meson three-pion configuration");
+}
+
+void HxDecayKinematics::EtaToThreePions(double M, const double* m, Momenta& out) {
+  // |X|, |Y| <= 1 on the Dalitz plot: the sum of the terms' magnitudes bounds the density.
+  const double bound =
+      1. + std::abs(etaA) + std::abs(etaB) + std::abs(etaD) + std::abs(etaF) + std::abs(etaG);
+  const double Q = M - m[0] - m[1] - m[2];
+  for (int t = 0; t < maxTries; ++t) {
+    PhaseSpace(M, m, 3, out);
+    const double tPlus = out[0].e() - m[0];
+    const double tMinus = out[1].e() - m[1];
+    const double tZero = out[2].e() - m[2];
+    const double X = std::sqrt(3.) * (tPlus - tMinus) / Q;
+    const double Y = 3. * tZero / Q - 1.;
+    const double w =
+        1. + etaA * Y + etaB * Y * Y + etaD * X * X + etaF * Y * Y * Y + etaG * X * X * Y;
+    if (Flat() * bound <= w) {
+      return;
+    }
+  }
+  Fail("eta three-pion configuration");
+}

@@ -1,0 +1,183 @@
+// Tests of the decay table: the reference file's channels with their fractions renormalised,
+// the K0 rule, conservation and thresholds of every channel, antiparticles' channels, and
+// the minimum masses that bound the resonances' Breit-Wigners.
+#include "HxDecayTable.hh"
+
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
+#include "ReferenceCsv.hh"
+
+#include <CLHEP/Units/SystemOfUnits.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Channel = HxDecayTable::Channel;
+
+const HxDecayTable& Table() {
+  return HxDecayTable::GetDecayTable();
+}
+
+const HxParticleDefinition& Particle(int code) {
+  return *HxParticleTable::GetParticleTable()->FindParticle(code);
+}
+
+std::vector<int> Codes(const Channel& c) {
+  std::vector<int> codes;
+  for (int i = 0; i < c.size; ++i) {
+    codes.push_back(c.daughters[static_cast<std::size_t>(i)]->GetPDGEncoding());
+  }
+  return codes;
+}
+
+TEST(HxDecayTable, HoldsTheReferenceChannelsRenormalised) {
+  std::map<int, std::vector<hxtest::CsvRow>> byParent;
+  for (const hxtest::CsvRow& row : hxtest::ReadReferenceCsv("pdg-decays.csv")) {
+    byParent[std::stoi(row.at("pdg"))].push_back(row);
+  }
+  ASSERT_FALSE(byParent.empty());
+  for (const auto& [code, rows] : byParent) {
+    SCOPED_TRACE(code);
+    const HxDecayTable::Mode* mode = Table().FindMode(code);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->parent->GetPDGEncoding(), code);
+    ASSERT_EQ(mode->channels.size(), rows.size());
+    double published = 0.;
+    for (const hxtest::CsvRow& row : rows) {
+      published += std::stod(row.at("branching_fraction"));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Channel& c = mode->channels[i];
+      std::vector<int> expected;
+      std::istringstream daughters(rows[i].at("daughters"));
+      for (int d = 0; daughters >> d;) {
+        expected.push_back(d);
+      }
+      EXPECT_EQ(Codes(c), expected);
+      EXPECT_EQ(c.publishedFraction, std::stod(rows[i].at("branching_fraction")));
+      EXPECT_NEAR(c.fraction, c.publishedFraction / published, 1e-15);
+      EXPECT_EQ(std::string(c.matrixElement), rows[i].at("matrix_element"));
+    }
+  }
+  // Besides the file's parents, only the K0 and anti-K0.
+  EXPECT_EQ(Table().GetModes().size(), byParent.size() + 2);
+}
+
+TEST(HxDecayTable, KaonsZeroBecomeShortOrLongHalfEach) {
+  for (int code : {311, -311}) {
+    const HxDecayTable::Mode* mode = Table().FindMode(code);
+    ASSERT_NE(mode, nullptr) << code;
+    ASSERT_EQ(mode->channels.size(), 2u);
+    EXPECT_EQ(Codes(mode->channels[0]), std::vector<int>{310});
+    EXPECT_EQ(Codes(mode->channels[1]), std::vector<int>{130});
+    for (const Channel& c : mode->channels) {
+      EXPECT_EQ(c.fraction, 0.5);
+      EXPECT_EQ(c.treatment, HxDecayTable::Treatment::Mixing);
+    }
+  }
+}
+
+TEST(HxDecayTable, EveryChannelConservesAndIsOpen) {
+  for (const HxDecayTable::Mode& mode : Table().GetModes()) {
+    const HxParticleDefinition& parent = *mode.parent;
+    SCOPED_TRACE(parent.GetParticleName());
+    double sum = 0.;
+    for (const Channel& c : mode.channels) {
+      double charge = 0.;
+      int baryons = 0;
+      for (int i = 0; i < c.size; ++i) {
+        charge += c.daughters[static_cast<std::size_t>(i)]->GetPDGCharge();
+        baryons += c.daughters[static_cast<std::size_t>(i)]->GetBaryonNumber();
+      }
+      EXPECT_EQ(charge, parent.GetPDGCharge());
+      EXPECT_EQ(baryons, parent.GetBaryonNumber());
+      EXPECT_LE(c.threshold, parent.GetPDGMass());
+      EXPECT_GE(c.threshold, mode.threshold);
+      EXPECT_GT(c.fraction, 0.);
+      sum += c.fraction;
+    }
+    EXPECT_NEAR(sum, 1., 1e-14);
+  }
+}
+
+TEST(HxDecayTable, AntiparticlesTakeTheConjugateChannels) {
+  const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
+  for (const HxDecayTable::Mode& mode : Table().GetModes()) {
+    const int code = mode.parent->GetPDGEncoding();
+    if (catalogue.FindParticle(-code) == nullptr) {
+      continue;
+    }
+    SCOPED_TRACE(mode.parent->GetParticleName());
+    const HxDecayTable::Mode* anti = Table().FindMode(-code);
+    ASSERT_NE(anti, nullptr);
+    ASSERT_EQ(anti->channels.size(), mode.channels.size());
+    for (std::size_t i = 0; i < mode.channels.size(); ++i) {
+      std::vector<int> conjugate = Codes(mode.channels[i]);
+      for (int& d : conjugate) {
+        d = catalogue.FindParticle(-d) != nullptr ? -d : d;
+      }
+      EXPECT_EQ(Codes(anti->channels[i]), conjugate);
+      EXPECT_EQ(anti->channels[i].fraction, mode.channels[i].fraction);
+    }
+  }
+}
+
+TEST(HxDecayTable, UnstableCatalogueEntriesHaveChannels) {
+  const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
+  for (int i = 0; i < catalogue.Entries(); ++i) {
+    const HxParticleDefinition& p = *catalogue.GetParticle(i);
+    const bool k0 = p.GetPDGEncoding() == 311 || p.GetPDGEncoding() == -311;
+    EXPECT_EQ(Table().FindMode(p.GetPDGEncoding()) != nullptr, std::isfinite(p.GetPDGCTau()) || k0)
+        << p.GetParticleName();
+  }
+  for (int code : {0, 4095, -4095, 4096, 1000020040, -2101}) {
+    EXPECT_EQ(Table().FindMode(code), nullptr) << code;
+    EXPECT_EQ(Table().FindModeIndex(code), -1) << code;
+  }
+}
+
+TEST(HxDecayTable, MinimumMassesBoundTheResonances) {
+  const double pi = Particle(211).GetPDGMass();
+  const double pi0 = Particle(111).GetPDGMass();
+  const struct {
+    int code;
+    double minimum;
+    const char* why;
+  } cases[] = {
+      {113, 2 * pi, "pi+ pi-"},
+      {213, pi + pi0, "pi+ pi0"},
+      {223, pi0, "pi0 gamma"},
+      {333, pi0, "pi0 gamma"},
+      {323, Particle(321).GetPDGMass() + pi0, "K+ pi0"},
+      {-313, Particle(-311).GetPDGMass() + pi0, "anti-K0 pi0"},
+      {2224, Particle(2212).GetPDGMass() + pi, "p pi+"},
+      {2214, Particle(2212).GetPDGMass(), "p gamma"},
+      {3214, Particle(3122).GetPDGMass(), "Lambda gamma"},
+      {3314, Particle(3322).GetPDGMass() + pi, "Xi0 pi-"},
+      {331, 0., "gamma gamma: the eta' is 0.19 MeV wide"},
+      {221, Particle(221).GetPDGMass(), "narrow: its pole"},
+      {111, Particle(111).GetPDGMass(), "narrow: its pole"},
+      {211, Particle(211).GetPDGMass(), "narrow: its pole"},
+      {2212, Particle(2212).GetPDGMass(), "no channel"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Table().GetMinimumMass(Particle(c.code)) / CLHEP::MeV, c.minimum / CLHEP::MeV, 1e-9)
+        << c.code << ": " << c.why;
+  }
+  EXPECT_DOUBLE_EQ(Table().FindMode(2214)->threshold, Particle(2212).GetPDGMass());
+}
+
+TEST(HxDecayTable, LookupsReturnTheOneTable) {
+  EXPECT_EQ(&HxDecayTable::GetDecayTable(), &Table());
+  const int index = Table().FindModeIndex(113);
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(&Table().GetModes()[static_cast<std::size_t>(index)], Table().FindMode(113));
+}
+
+} // namespace
