@@ -298,6 +298,12 @@ int Driver::Session::GiveUp(const std::string& failure) {
   if (partition.IsRoot()) {
     driver.err << "hxqgs: error: " << TextEscape::Printable(failure) << "; no outputs written\n";
   }
+  if (hepmc) {
+    hepmc->Discard();
+    hepmc.reset();
+  }
+  // Every rank's temporary gone before rank 0 takes away the directory it made, if empty.
+  partition.Agree(true);
   directory.Abandon();
   return ModelFailure;
 }

@@ -6,7 +6,8 @@
 # A rank stopped by a signal ends the run there: the summary counts the events of the ranks up
 # to it, which are those their files hold, and a later rank gives its file up; the merge script
 # refuses rank files that are not contiguous parts of one run.
-# A worker killed inside a rank ends the whole job at once, with a message and no outputs.
+# A worker killed inside a rank ends the whole job at once, with a message and no outputs, not
+# even the directory the job made.
 # Usage: mpi_ranks.sh HXQGS MPIEXEC MERGE_SCRIPT
 set -euo pipefail
 hxqgs=$1
@@ -152,8 +153,8 @@ wait "$job" || code=$?
 if [[ $code -eq 0 ]] || ! grep -q "hxqgs: error: rank 1: worker process $victim killed by signal 9" dead.err; then
   echo "FAIL: a killed worker gave status $code and: $(cat dead.err)" >&2
   status=1
-elif [[ -n "$(ls -A dead)" ]]; then
-  echo "FAIL: a failed job left $(ls -A dead)" >&2
+elif [[ -e dead ]]; then
+  echo "FAIL: a failed job left the directory it made: $(ls -A dead)" >&2
   status=1
 else
   echo "a killed worker in rank 1 ended the job: status $code"
