@@ -121,7 +121,8 @@ struct Driver::Session {
   bool LockOutputDirectory();
   // What the lock found and removed of a killed run.
   void ReportLeftovers();
-  bool SetUpGenerator();
+  // 0, or the exit status of a run that ends here.
+  int SetUpGenerator();
   // seconds: the time taken, gathering from the other ranks included.
   void GenerateEvents(RunStatistics& statistics, double& seconds);
   int GiveUp(const std::string& failure);
@@ -159,8 +160,8 @@ int Driver::Run(int argc, const char* const* argv) {
   if (!session.LockOutputDirectory()) {
     return BadInput;
   }
-  if (!session.SetUpGenerator()) {
-    return ModelFailure;
+  if (const int code = session.SetUpGenerator(); code != Success) {
+    return code;
   }
 
   RunStatistics statistics(c);
@@ -237,7 +238,7 @@ void Driver::Session::ReportLeftovers() {
 }
 
 // The generator and the HepMC3 file; every rank agrees that both are ready.
-bool Driver::Session::SetUpGenerator() {
+int Driver::Session::SetUpGenerator() {
   try {
     generator = std::make_unique<CollisionGenerator>(c);
     generator->SetModelHook(driver.modelHook);
@@ -251,14 +252,19 @@ bool Driver::Session::SetUpGenerator() {
   } catch (const std::exception& e) {
     directory.Abandon();
     partition.Agree(false);
-    Refuse(e.what(), ModelFailure);
-    return false;
+    if (const int signo = InterruptFlag::Signal(); signo != 0) {
+      // Stopped while it waited (for a FIFO's reader, say): a stop, not a failure.
+      driver.err << "hxqgs: interrupted by " << InterruptFlag::SignalName(signo)
+                 << " before the first event; no outputs written\n";
+      return ExitCode::InterruptedBase + signo;
+    }
+    return Refuse(e.what(), ModelFailure);
   }
   if (!partition.Agree(true)) {
     directory.Abandon();
-    return false;
+    return ModelFailure;
   }
-  return true;
+  return Success;
 }
 
 // This rank's block of events, then those of the other ranks gathered into the statistics of

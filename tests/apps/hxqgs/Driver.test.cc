@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -455,6 +456,28 @@ TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
   EXPECT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--quiet", "--no-plots"}),
             Driver::Success)
       << err.str();
+}
+
+// Waiting for a FIFO's reader is part of the run: Ctrl-C there is an interruption (130), with
+// nothing left behind, rather than a failure to open.
+TEST_F(DriverTest, CtrlCWhileWaitingForAFifosReaderIsAnInterruption) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const pthread_t driverThread = ::pthread_self();
+  const std::string wchan = "/proc/self/task/" + std::to_string(::gettid()) + "/wchan";
+  std::thread user([&] {
+    // Once the driver waits in the FIFO's open.
+    for (int i = 0; i < 500 && Read(wchan) != "wait_for_partner"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::pthread_kill(driverThread, SIGINT);
+  });
+  const int code =
+      Run({"--target", "C", "-n", "10", "-o", Out("run"), "--hepmc", fifo.string(), "--quiet"});
+  user.join();
+  EXPECT_EQ(code, Driver::Interrupted) << err.str();
+  EXPECT_EQ(err.str(), "hxqgs: interrupted by SIGINT before the first event; no outputs written\n");
+  EXPECT_FALSE(fs::exists(dir / "run"));
 }
 
 TEST_F(DriverTest, ASecondRunIntoTheSameDirectoryIsRefusedWhileTheFirstHoldsIt) {
