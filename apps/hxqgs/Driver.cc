@@ -21,8 +21,10 @@
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -144,6 +146,20 @@ struct Driver::Session {
 };
 
 int Driver::Run(int argc, const char* const* argv) {
+  standardOutputError = 0;
+  const int code = RunOnce(argc, argv);
+  errno = 0;
+  out.flush();
+  if (out.good()) {
+    return code;
+  }
+  const int error = errno != 0 ? errno : standardOutputError;
+  err << "hxqgs: error: cannot write to standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return code == Success ? StandardOutputFailure : code;
+}
+
+int Driver::RunOnce(int argc, const char* const* argv) {
   MpiRanks partition;
   const OptionParser::Result parsed = OptionParser::Parse(argc, argv, out, err);
   if (const std::optional<int> exitCode = AgreeOnOptions(parsed, partition, err)) {
@@ -484,6 +500,10 @@ int Driver::Session::WriteSummary(const RunStatistics& statistics, RunSummary::R
   }
   if (!c.quiet) {
     RunSummary::PrintTable(driver.out, summary);
+    // Now, while SIGPIPE is ignored: a reader gone is then a write error that Run reports.
+    errno = 0;
+    driver.out.flush();
+    driver.standardOutputError = errno;
   }
   return ExitStatus();
 }

@@ -7,6 +7,7 @@
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
 #include "runtime/InterruptFlag.hh"
+#include "runtime/StandardStreams.hh"
 
 #include <HepMC3/GenEvent.h>
 #include <HepMC3/GenParticle.h>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -220,6 +222,66 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
     EXPECT_EQ(Snapshot(), before) << output;
   }
   ::close(listening);
+}
+
+// A standard output that cannot be written is an error of its own (5) when the run went well
+// otherwise; an interruption keeps its status. A closed descriptor behaves so too, and no file
+// of the run takes its number.
+TEST_F(DriverTest, AStandardOutputThatCannotBeWrittenIsAnError) {
+  struct Failing : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+  } failing;
+  std::ostream broken(&failing);
+  const struct {
+    std::vector<std::string> args;
+    bool interrupt;
+    int code;
+  } cases[] = {
+      {{"-n", "3", "--no-plots"}, false, Driver::StandardOutputFailure},
+      {{"-n", "3", "--no-plots", "--quiet"}, false, Driver::Success},
+      {{"--help"}, false, Driver::StandardOutputFailure},
+      {{"-n", "30", "--no-plots"}, true, Driver::Interrupted},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const fs::path run = dir / ("run" + std::to_string(i++));
+    std::vector<std::string> args = {"--target", "C", "-o", run.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Driver driver(broken, err, false);
+    if (c.interrupt) {
+      driver.SetEventObserver([](std::uint64_t done) {
+        if (done == 2) {
+          std::raise(SIGINT);
+        }
+      });
+    }
+    broken.clear();
+    EXPECT_EQ(Run(args, &driver), c.code) << args.back() << ": " << err.str();
+    EXPECT_EQ(err.str().find("hxqgs: error: cannot write to standard output") != std::string::npos,
+              c.code != Driver::Success)
+        << err.str();
+    if (args.back() != "--help") {
+      EXPECT_TRUE(fs::exists(run / "summary.json")) << args.back();
+    }
+  }
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(STDOUT_FILENO);
+    StandardStreams::OccupyClosed();
+    Driver driver(std::cout, err, false);
+    const int code = Run({"--target", "C", "-n", "3", "-o", Out("closed"), "--no-plots"}, &driver);
+    std::ofstream(dir / "closed.err") << err.str();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Driver::StandardOutputFailure) << status;
+  EXPECT_NE(Read(dir / "closed.err")
+                .find("hxqgs: error: cannot write to standard output: Bad file descriptor\n"),
+            std::string::npos)
+      << Read(dir / "closed.err");
 }
 
 TEST_F(DriverTest, SameSeedSameOutputsDifferentSeedDifferentOutputs) {
