@@ -114,6 +114,8 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
   std::ofstream(dir / "badvalue.toml") << "plab = \"fast\"\n";
   std::ofstream(dir / "colour.toml") << "colour = \"red\"\n";
   std::ofstream(dir / "both.toml") << "plab = 50\nsqrt-snn = 20\n";
+  std::ofstream(dir / "badseed.toml") << "seed = \"abc\"\n";
+  std::ofstream(dir / "badflag.toml") << "quiet = maybe\n";
   // Random bytes with a terminal escape, a carriage return and invalid UTF-8.
   std::ofstream(dir / "noise.toml", std::ios::binary) << "\x1b[2J\r\xff\xfe = \x07\n";
   std::ofstream(dir / "huge.toml");
@@ -146,6 +148,11 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--plab", "nan"}, "--plab: expected"},
       {{"--plab", "inf"}, "--plab: expected"},
       {{"--plab", "1e10"}, "--plab: accepts"},
+      {{"--plab", "1e-320"}, "--plab: '1e-320' is out of range; accepts beam momenta from 3 to"},
+      {{"--plab", "1e400"}, "--plab: '1e400' is out of range"},
+      {{"--sqrt-snn", "1e-320"}, "--sqrt-snn: '1e-320' is out of range"},
+      {{"--seed", "1", "--seed", "2"}, "--seed: given 2 times; accepts one value"},
+      {{"--plab", "50", "--plab=60", "--plab", "70"}, "--plab: given 3 times; accepts one value"},
       {{"--sqrt-snn", "1.5"}, "--sqrt-snn: accepts"},
       {{"--sqrt-snn", "high"}, "--sqrt-snn: expected"},
       {{"--plab", "100", "--sqrt-snn", "20"}, "--plab: excludes --sqrt-snn"},
@@ -168,6 +175,14 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--config", Out("badvalue.toml")}, "--plab: expected"},
       {{"--config", Out("colour.toml")}, "--config: unknown key 'colour' in"},
       {{"--config", Out("both.toml")}, "--plab: excludes --sqrt-snn"},
+      // A wrong value in the file is wrong also where the command line overrides it.
+      {{"--config", Out("badseed.toml"), "--seed", "3"},
+       "--seed: expected a whole number from 0 to 18446744073709551615, got 'abc' (in '" +
+           Out("badseed.toml") + "', whose value the command line overrides)"},
+      {{"--config", Out("badvalue.toml"), "--sqrt-snn", "20"},
+       "--plab: expected the beam momentum per nucleon in GeV/c, a number, got 'fast' (in"},
+      {{"--config", Out("both.toml"), "--plab", "60"}, "--plab: excludes --sqrt-snn"},
+      {{"--config", Out("badflag.toml"), "--quiet"}, "--quiet: expected true or false in"},
       {{"--config", Out("noise.toml")}, "--config: unknown key '\\x1b[2J\\x0d\\xff\\xfe'"},
       {{"--config", "/dev/zero"},
        "--config: '/dev/zero' is not a regular file; accepts a "
