@@ -33,7 +33,7 @@ public:
     std::uint64_t events = 0; // handed to the consumer
     bool interrupted = false;
     bool stopped = false; // by the consumer
-    std::string failure; // not empty: a worker died and the events stop short of the range
+    std::string failure;  // not empty: a worker died and the events stop short of the range
     // Not empty: "internal error in event I: ...", and the events handed on are those before I.
     std::string internalError;
   };
