@@ -135,6 +135,7 @@ struct Driver::Session {
   void ReportEvents(const RunStatistics& statistics) const;
   RunSummary::Run StartSummary(double seconds);
   bool WriteHistograms(const RunStatistics& statistics, RunSummary::Run& run);
+  void CommitHepMC(RunSummary::Run& run);
   void DrawPlots(RunSummary::Run& run) const;
   int WriteSummary(const RunStatistics& statistics, RunSummary::Run& run) const;
   // The exit status from the ending and this process's own signal.
@@ -442,19 +443,33 @@ bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummar
                        {"RunId", RunSummary::RunId(c, statistics)}});
     yoda.Commit();
     run.histograms = HistogramFile;
-    if (hepmc) {
-      hepmc->Commit();
-      run.hepmc =
-          partition.IsDistributed() ? MpiRanks::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
-      if (LiesIn(c.hepmcPath, directory.GetDescriptor())) {
-        run.hepmcInDirectory = fs::path(run.hepmc).filename().string();
-      }
-    }
   } catch (const std::exception& e) {
     Refuse(e.what(), ModelFailure);
     return false;
   }
+  if (hepmc) {
+    CommitHepMC(run);
+  }
   return true;
+}
+
+// The HepMC3 file put in place; one whose last writes failed is given up as one that failed
+// during the events: the summary and histograms still describe the events.
+void Driver::Session::CommitHepMC(RunSummary::Run& run) {
+  try {
+    hepmc->Commit();
+    run.hepmc = partition.IsDistributed() ? MpiRanks::RankFileName(c.hepmcPath, "*") : c.hepmcPath;
+    if (LiesIn(c.hepmcPath, directory.GetDescriptor())) {
+      run.hepmcInDirectory = fs::path(run.hepmc).filename().string();
+    }
+  } catch (const std::exception& e) {
+    ending.outputFailure = e.what();
+    Refuse(ending.outputFailure + "; the summary and histograms are written without that file",
+           ModelFailure);
+    run.stoppedBy = ending.outputFailure;
+    run.warnings.push_back("no HepMC3 output: " + ending.outputFailure);
+  }
+  hepmc.reset();
 }
 
 void Driver::Session::DrawPlots(RunSummary::Run& run) const {

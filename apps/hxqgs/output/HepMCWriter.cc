@@ -11,7 +11,6 @@
 #include <HepMC3/GenParticle.h>
 #include <HepMC3/GenRunInfo.h>
 #include <HepMC3/GenVertex.h>
-#include <HepMC3/WriterAscii.h>
 
 #include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -192,22 +191,19 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
 
 HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, double sigma,
                          const std::string& rankBlock)
-    : configuration(c), sigmaInelNN(sigma), file(path, c.force),
-      runInfo(MakeRunInfo(c, rankBlock)) {
+    : file(path, c.force), formatter(c, sigma, rankBlock) {
   // Through the stream of the safely created file: HepMC3 never opens a path itself.
-  writer = std::make_unique<HepMC3::WriterAscii>(file.Stream(), runInfo);
+  file.Stream() << formatter.GetHeader();
 }
 
-// Writing to a stream, HepMC3's writer adds the end of the listing in close() and again in its
-// destructor, so it is only destroyed: once.
 HepMCWriter::~HepMCWriter() = default;
 
 bool HepMCWriter::Write(const CollisionEvent& ev) {
-  if (!ev.failed) {
-    HepMC3::GenEvent record(runInfo, HepMC3::Units::GEV, HepMC3::Units::MM);
-    Fill(record, ev, configuration, sigmaInelNN);
-    writer->write_event(record);
-  }
+  return WriteText(formatter.Format(ev));
+}
+
+bool HepMCWriter::WriteText(const std::string& text) {
+  file.Stream().write(text.data(), static_cast<std::streamsize>(text.size()));
   return file.GetWriteError() == 0 && file.Stream().good();
 }
 
@@ -220,16 +216,11 @@ std::string HepMCWriter::GetError() const {
 }
 
 void HepMCWriter::Commit() {
-  const bool failed = writer->failed();
-  writer.reset();
-  if (failed) {
-    throw std::runtime_error("cannot write '" + file.GetPath() + "'");
-  }
+  file.Stream() << formatter.GetFooter();
   file.Commit();
 }
 
 void HepMCWriter::Discard() {
-  writer.reset();
   file.Discard();
 }
 

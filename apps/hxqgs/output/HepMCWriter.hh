@@ -9,6 +9,7 @@
 #define hxqgs_HepMCWriter_hh
 
 #include "output/AtomicFile.hh"
+#include "output/HepMCFormatter.hh"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,6 @@
 namespace HepMC3 {
 class GenEvent;
 class GenRunInfo;
-class WriterAscii;
 } // namespace HepMC3
 
 namespace hxqgs {
@@ -46,6 +46,9 @@ public:
   // Adds the event; false once a write to the file has failed (GetError says why), so that the
   // run can stop at the first.
   bool Write(const CollisionEvent& event);
+  // Adds an event's text as GetFormatter() made it (in a worker, say); the same result.
+  bool WriteText(const std::string& text);
+  HepMCFormatter& GetFormatter() { return formatter; }
   // "cannot write 'FILE': reason", empty while every write went through.
   std::string GetError() const;
   // Closes the file and gives it its name; throws std::runtime_error when writing failed.
@@ -61,11 +64,8 @@ public:
   static std::string StatusCodeDescription();
 
 private:
-  const RunConfiguration& configuration;
-  double sigmaInelNN;
   AtomicFile file;
-  std::shared_ptr<HepMC3::GenRunInfo> runInfo;
-  std::unique_ptr<HepMC3::WriterAscii> writer;
+  HepMCFormatter formatter;
 };
 
 } // namespace hxqgs
