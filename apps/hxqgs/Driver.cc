@@ -293,14 +293,22 @@ void Driver::Session::GenerateEvents(RunStatistics& statistics, double& seconds)
   ProgressMeter progress(driver.err, driver.errIsTerminal, !c.quiet && partition.IsRoot(), count);
   const ProgressMeter::Clock clock = ProgressMeter::SteadyClock();
   const double start = clock();
+  EventLoop::Formatter format;
+  if (hepmc) {
+    // In the workers, in parallel: the HepMC3 text is the slow part of writing an event.
+    HepMCFormatter& formatter = hepmc->GetFormatter();
+    format = [&formatter](const CollisionEvent& event) -> const std::string& {
+      return formatter.Format(event);
+    };
+  }
   EventLoop::Outcome loop;
   try {
-    loop = EventLoop(*generator, first, count, c.jobs)
+    loop = EventLoop(*generator, first, count, c.jobs, format)
                .Run(
-                   [&](const CollisionEvent& event) {
+                   [&](const CollisionEvent& event, const std::string& text) {
                      statistics.Add(event);
                      // The first failed write ends the events: the rest would be lost too.
-                     return partition.Keep(event) && (!hepmc || hepmc->Write(event));
+                     return partition.Keep(event) && (!hepmc || hepmc->WriteText(text));
                    },
                    progress, interrupt, driver.eventObserver);
   } catch (const std::exception& e) {
@@ -309,7 +317,7 @@ void Driver::Session::GenerateEvents(RunStatistics& statistics, double& seconds)
   progress.Finish(statistics.GetEvents());
   const std::string outputFailure = loop.stopped && hepmc ? hepmc->GetError() : std::string();
   ending = partition.Gather(loop, InterruptFlag::Signal(), outputFailure,
-                            [&](const CollisionEvent& event) {
+                            [&](const CollisionEvent& event, const std::string&) {
                               statistics.Add(event);
                               return true;
                             });

@@ -190,8 +190,10 @@ void ConsumeWholeRecords(std::string& pending, const EventLoop::Consumer& consum
     if (pending.size() - at - EventRecord::HeaderSize < bytes) {
       break;
     }
-    // Rank 0 adds them to its statistics, which never ask to stop.
-    consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes));
+    // Rank 0 adds them to its statistics, which never ask to stop; each rank wrote its own
+    // HepMC3 text.
+    static const std::string none;
+    consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes), none);
     ++events;
     at += EventRecord::HeaderSize + bytes;
   }
