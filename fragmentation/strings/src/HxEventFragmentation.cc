@@ -39,45 +39,47 @@ double Kallen(double s, double x, double y) {
   return d * d - 4. * x * y;
 }
 
-// L and P into L' (mass mL) and P' (mass mP) along their axis in their rest frame, L + P kept;
-// false when sqrt(s) < mL + mP or the two are not in relative motion: the pair's momentum after
-// more than kMaxGrowth times that before would need coefficients x, y whose rounding shows in
-// the sum (and no axis to speak of).
+// An exchange may raise the pair's momentum in its rest frame at most this much.
 constexpr double kMaxGrowth = 1e3;
 // A string partner's mass as its moved ends give it, against its own: the rounding of its
 // components (1e-16 (E/M)^2) for any string the boost limit admits but the fastest.
 constexpr double kMassKept = 1e-6;
 
+// v boosted by the Lorentz boost that takes a vector at rest to four-velocity u (inverse =
+// false), or one of four-velocity u to rest (inverse = true).
+HepLorentzVector Boost(const HepLorentzVector& v, const HepLorentzVector& u, bool inverse) {
+  const CLHEP::Hep3Vector w = inverse ? -u.vect() : u.vect();
+  const double t = u.e() * v.e() + w.dot(v.vect());
+  return HepLorentzVector(v.vect() + w * ((v.e() + t) / (u.e() + 1.)), t);
+}
+
+// L and P into L' (mass mL) and P' (mass mP) along their axis in their rest frame, L + P kept:
+// there L' = (sqrt(q^2 + mL^2), q n) with n the direction of L and q the two-body momentum,
+// boosted back, and P' = L + P - L' (so L' is on its mass shell to the rounding of one boost,
+// which the decayer asks of hadrons, and the sum exact). False when sqrt(s) < mL + mP or the
+// two are not in relative motion: q more than kMaxGrowth times L's momentum there (no axis to
+// speak of).
 bool Exchange(const HepLorentzVector& l, double lMass, const HepLorentzVector& p, double pMass,
               double mL, double mP, HepLorentzVector& lOut, HepLorentzVector& pOut) {
   const double l2 = lMass * lMass;
   const double p2 = pMass * pMass;
   const double s = l2 + p2 + 2. * HxStringFrame::StableDot(l, p, l2, p2);
-  const double before = Kallen(s, l2, p2);
-  const double after = Kallen(s, mL * mL, mP * mP);
-  if (!(s > 0.) || !(before > 0.) || !(after >= 0.) || !(std::sqrt(s) >= mL + mP)) {
+  if (!(s > 0.) || !std::isfinite(s) || !(std::sqrt(s) >= mL + mP)) {
     return false;
   }
   const double rootS = std::sqrt(s);
-  const double ratio = std::sqrt(after / before); // p_f / p_i
-  if (!(ratio <= kMaxGrowth)) {
+  const HepLorentzVector q = l + p;
+  const HepLorentzVector u = (1. / rootS) * q;
+  const CLHEP::Hep3Vector along = Boost(l, u, true).vect();
+  const double before = along.mag();
+  const double after = std::sqrt(std::max(Kallen(s, mL * mL, mP * mP), 0.)) / (2. * rootS);
+  if (!(before > 0.) || !(after <= kMaxGrowth * before)) {
     return false;
   }
-  const double eBefore = (s + l2 - p2) / (2. * rootS);
-  const double eAfter = (s + mL * mL - mP * mP) / (2. * rootS);
-  const double y = (eAfter - ratio * eBefore) / rootS;
-  const double x = y + ratio;
-  lOut = x * l + y * p;
-  pOut = (1. - x) * l + (1. - y) * p;
+  const CLHEP::Hep3Vector k = (after / before) * along;
+  lOut = Boost(HepLorentzVector(k, std::sqrt(after * after + mL * mL)), u, false);
+  pOut = q - lOut;
   return Finite(lOut) && Finite(pOut);
-}
-
-// v boosted by the Lorentz boost that takes four-velocity u to rest (inverse = false) or a
-// vector at rest to u.
-HepLorentzVector Boost(const HepLorentzVector& v, const HepLorentzVector& u, bool inverse) {
-  const CLHEP::Hep3Vector w = inverse ? -u.vect() : u.vect();
-  const double t = u.e() * v.e() + w.dot(v.vect());
-  return HepLorentzVector(v.vect() + w * ((v.e() + t) / (u.e() + 1.)), t);
 }
 
 // A string's ends carried along when its momentum moves from p to pNew (same mass): the first

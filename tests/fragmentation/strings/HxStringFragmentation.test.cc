@@ -93,6 +93,32 @@ TEST_F(StringFragmentation, HadronsCarryEveryStringKindsBookkeeping) {
   EXPECT_EQ(s.fallbacks, 0);
 }
 
+TEST_F(StringFragmentation, ExhaustedTriesEndInTheCountedFallback) {
+  // With no stopping mass the finish comes at rests barely above the ends' constituent masses
+  // and often has no solution; one draw of it and one try per string make the fallback (the
+  // string as a two-hadron system) common: counted, bounded, and exact like the rest.
+  HxLundParameters p;
+  p.stopMass = 0.;
+  p.finishTries = 1;
+  p.maxTries = 1;
+  HxStringFragmentation fragmentation(p);
+  const HxStringEnds string = MakeString(2, -1, 6. * GeV, {0., 0., 1.});
+  std::vector<HxHadron> hadrons;
+  long twoHadrons = 0;
+  for (int i = 0; i < 400; ++i) {
+    hadrons.clear();
+    fragmentation.Fragment(string, hadrons);
+    twoHadrons += hadrons.size() == 2;
+    hxtest::ExpectConserved(string, hadrons.data(), hadrons.data() + hadrons.size(),
+                            string.GetMomentum(), "fallback string");
+  }
+  const HxFragmentationStatistics& s = fragmentation.GetStatistics();
+  EXPECT_GT(s.fallbacks, 40);
+  EXPECT_EQ(s.restarts, 0); // one try only
+  EXPECT_GE(twoHadrons, s.fallbacks);
+  EXPECT_EQ(s.strings, 400);
+}
+
 TEST_F(StringFragmentation, StringsAtTheirThresholdBecomeTwoHadrons) {
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
