@@ -238,7 +238,8 @@ def hadron_level(events):
     lines = ["The same events at hadron level (`Events/*_hadrons`: the strings fragmented and the "
              "particles decayed down to the primary ones), beside the string level in the same "
              "run, with the heap allocations per event of the model and the driver together "
-             "(the hadron level adds none once warm):", "",
+             "(the two columns cover different events of the model; fragmentation and decays "
+             "add about none once warm):", "",
              "| Collision | string level, us / event | hadron level, us / event | ratio | "
              "hadrons per event | allocations per event |", "|---|---|---|---|---|---|"]
     for label, name in COLLISIONS:
