@@ -352,7 +352,7 @@ def section_measured_multiplicities(results):
 def section_wounded(runs, masses):
     lines = ["## Masses of the wounded nucleons", "",
              "Invariant masses sqrt(E^2 - p^2) of the wounded nucleons (status 14) of the "
-             "HepMC3 records, as the model used them (binding-corrected four-momenta), in MeV; the "
+             "HepMC3 records of string-level runs, as the model used them (binding-corrected four-momenta), in MeV; the "
              "free masses are 938.27 (p) and 939.57 (n). A space-like four-momentum (p > E) is "
              "shown as -sqrt(p^2 - E^2).", "",
              "| run | wounded nucleons | space-like | min | mean | max |",
@@ -361,10 +361,11 @@ def section_wounded(runs, masses):
         if not hepmc:
             continue
         m = masses.get(name)
+        label = describe([o for o in options if o != "--strings-only"])
         if not m:
-            lines.append(f"| {describe(options)} | {NOT_AVAILABLE} | | | | |")
+            lines.append(f"| {label} | {NOT_AVAILABLE} | | | | |")
             continue
-        lines.append(f"| {describe(options)} | {len(m)} | {sum(1 for v in m if v < 0)} | "
+        lines.append(f"| {label} | {len(m)} | {sum(1 for v in m if v < 0)} | "
                      f"{min(m):.2f} | {sum(m) / len(m):.2f} | {max(m):.2f} |")
     if any(v < 0 for m in masses.values() for v in m):
         lines += ["", "Space-like wounded nucleons have an energy below their momentum: a binding "
