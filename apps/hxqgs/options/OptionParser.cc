@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -33,23 +34,39 @@ namespace hxqgs {
 
 namespace {
 
-// A finite decimal number, the whole text and nothing else.
-bool ParseNumber(const std::string& text, double& value) {
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// A finite decimal number, the whole text and nothing else. outOfRange: a number all the same,
+// but too small or too large for a double (1e-320, 1e400).
+bool ParseNumber(const std::string& text, double& value, bool& outOfRange) {
+  outOfRange = false;
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
     return false;
   }
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
+  // strtod also reads hexadecimal numbers; a user writing "0x10" GeV most likely erred.
+  if (end != text.c_str() + text.size() || text.find_first_of("xX") != std::string::npos) {
     return false;
   }
-  // strtod also reads hexadecimal numbers; a user writing "0x10" GeV most likely erred.
-  if (text.find_first_of("xX") != std::string::npos) {
+  if (errno == ERANGE) {
+    outOfRange = true;
+    return false;
+  }
+  if (!std::isfinite(v)) {
     return false;
   }
   value = v;
   return true;
+}
+
+// The refusal of a number no double holds, with what the option accepts.
+Check RefuseOutOfRange(const std::string& option, const std::string& text,
+                       const std::string& accepts) {
+  return Check::Refuse("--" + option + ": " + Quote(text) + " is out of range; accepts " + accepts);
 }
 
 // A whole number from 0 to 2^64 - 1: digits only, an optional leading '+'.
@@ -66,10 +83,6 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& value) {
   }
   value = static_cast<std::uint64_t>(v);
   return true;
-}
-
-std::string Quote(const std::string& s) {
-  return "'" + s + "'";
 }
 
 std::string FormatGeV(double valueMeV) {
@@ -111,7 +124,16 @@ Check AcceptSqrtS(bool parsed, double v, const std::string& shown, RunConfigurat
 
 Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   double v = 0.0;
-  const bool parsed = ParseNumber(sqrtText, v);
+  bool outOfRange = false;
+  const bool parsed = ParseNumber(sqrtText, v, outOfRange);
+  if (outOfRange) {
+    c.energyOption = "sqrt-snn";
+    return RefuseOutOfRange("sqrt-snn", sqrtText,
+                            "centre-of-mass energies per nucleon pair of beam momenta from " +
+                                FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
+                                FormatGeV(RunConfiguration::MaximumMomentum) +
+                                " GeV/c per nucleon");
+  }
   return AcceptSqrtS(parsed, v, sqrtText, c);
 }
 
@@ -134,7 +156,15 @@ Check AcceptPlab(bool parsed, double v, const std::string& shown, RunConfigurati
 
 Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
   double v = 0.0;
-  const bool parsed = ParseNumber(plabText, v);
+  bool outOfRange = false;
+  const bool parsed = ParseNumber(plabText, v, outOfRange);
+  if (outOfRange) {
+    c.energyOption = "plab";
+    return RefuseOutOfRange("plab", plabText,
+                            "beam momenta from " + FormatGeV(RunConfiguration::MinimumMomentum) +
+                                " to " + FormatGeV(RunConfiguration::MaximumMomentum) +
+                                " GeV/c per nucleon (the model's range)");
+  }
   return AcceptPlab(parsed, v, plabText, c);
 }
 
@@ -334,7 +364,11 @@ std::optional<bool> ParseBool(const std::string& text) {
 struct OptionTexts {
   std::map<std::string, std::string> text;
   std::map<std::string, bool> flag;
-  std::map<std::string, bool> fromFile; // keys the configuration file held
+  std::map<std::string, bool> fromFile;        // keys the configuration file held
+  std::map<std::string, std::string> fileText; // their values, those overridden included
+  std::set<std::string> commandLine;           // keys given on the command line
+
+  bool Given(const std::string& key) const { return commandLine.count(key) > 0; }
 };
 
 OptionTexts DefaultTexts(const std::string& outputDirectory) {
@@ -348,6 +382,20 @@ OptionTexts DefaultTexts(const std::string& outputDirectory) {
 
 bool Given(const CLI::App& app, const std::string& key) {
   return app.count("--" + key) > 0;
+}
+
+// The keys the command line gave, for the checks that follow the parse.
+void NoteCommandLine(const CLI::App& app, OptionTexts& o) {
+  for (const auto& [key, value] : o.text) {
+    if (Given(app, key)) {
+      o.commandLine.insert(key);
+    }
+  }
+  for (const auto& [key, value] : o.flag) {
+    if (Given(app, key)) {
+      o.commandLine.insert(key);
+    }
+  }
 }
 
 void DefineCollisionOptions(CLI::App& app, OptionTexts& o) {
@@ -419,8 +467,19 @@ void DefineOptions(CLI::App& app, OptionTexts& o) {
 
 // The message for a command line that CLI11 refused.
 std::string DescribeParseError(const CLI::ParseError& e, int argc, const char* const* argv) {
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    // "--seed: At Most 1 required but received 2": an option given more than once.
+    const std::size_t colon = what.find(": ");
+    const std::size_t received = what.rfind("received ");
+    if (colon != std::string::npos && received != std::string::npos &&
+        what.find("At Most 1 ") != std::string::npos) {
+      return what.substr(0, colon) + ": given " + what.substr(received + 9) +
+             " times; accepts one value";
+    }
+  }
   if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr) {
-    return e.what();
+    return what;
   }
   // CLI11 lists the extras in reverse; name the first one of the command line.
   const std::string listed = std::string(e.what()).substr(std::string(e.what()).find(": ") + 2);
@@ -441,8 +500,7 @@ std::string DescribeParseError(const CLI::ParseError& e, int argc, const char* c
 }
 
 // One key of the configuration file; it fills what the command line left open.
-Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const std::string& path,
-                      OptionTexts& o) {
+Check ApplyConfigItem(const CLI::ConfigItem& item, const std::string& path, OptionTexts& o) {
   const std::string key = item.fullname();
   const bool isFlag = o.flag.count(key) > 0;
   if ((!isFlag && o.text.count(key) == 0) || key == "config") {
@@ -460,16 +518,17 @@ Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const st
   }
   const std::string& value = item.inputs.front();
   o.fromFile[key] = true;
-  if (Given(app, key) ||
-      ((key == "plab" || key == "sqrt-snn") && (Given(app, "plab") || Given(app, "sqrt-snn")))) {
+  o.fileText[key] = value;
+  const std::optional<bool> b = isFlag ? ParseBool(value) : std::nullopt;
+  if (isFlag && !b) {
+    return Check::Refuse("--" + key + ": expected true or false in " + Quote(path) + ", got " +
+                         Quote(value));
+  }
+  if (o.Given(key) ||
+      ((key == "plab" || key == "sqrt-snn") && (o.Given("plab") || o.Given("sqrt-snn")))) {
     return {}; // the command line overrides the file, for the energy as a whole
   }
   if (isFlag) {
-    const std::optional<bool> b = ParseBool(value);
-    if (!b) {
-      return Check::Refuse("--" + key + ": expected true or false in " + Quote(path) + ", got " +
-                           Quote(value));
-    }
     o.flag[key] = *b;
   } else {
     o.text[key] = value;
@@ -477,7 +536,7 @@ Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const st
   return {};
 }
 
-Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
+Check ApplyConfigFile(OptionTexts& o) {
   const std::string& path = o.text["config"];
   std::string content;
   Check check = ReadConfig(path, content);
@@ -495,7 +554,7 @@ Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
     if (item.name == "++" || item.name == "--") {
       continue; // the start or end of a section
     }
-    check = ApplyConfigItem(app, item, path, o);
+    check = ApplyConfigItem(item, path, o);
     if (!check.ok) {
       return check;
     }
@@ -504,12 +563,10 @@ Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
 }
 
 // The collision: beam, target and energy (given as one of plab and sqrt-snn).
-Check CheckCollision(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
-                     std::vector<std::string>& warnings) {
-  const bool plabGiven =
-      Given(app, "plab") || (o.fromFile.count("plab") > 0 && !Given(app, "sqrt-snn"));
+Check CheckCollision(OptionTexts& o, RunConfiguration& c, std::vector<std::string>& warnings) {
+  const bool plabGiven = o.Given("plab") || (o.fromFile.count("plab") > 0 && !o.Given("sqrt-snn"));
   const bool sqrtGiven =
-      Given(app, "sqrt-snn") || (o.fromFile.count("sqrt-snn") > 0 && !Given(app, "plab"));
+      o.Given("sqrt-snn") || (o.fromFile.count("sqrt-snn") > 0 && !o.Given("plab"));
   if (plabGiven && sqrtGiven) {
     return Check::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
   }
@@ -551,7 +608,7 @@ Check AcceptFirstEvent(bool parsed, std::uint64_t first, const std::string& show
 }
 
 // Which events, from which seed, in how many processes.
-Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
+Check CheckEventRange(OptionTexts& o, RunConfiguration& c) {
   const std::string& events = o.text["events"];
   std::uint64_t n = 0;
   const bool nParsed = ParseUnsigned(events, n);
@@ -575,7 +632,7 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
   c.seed = s;
   std::uint64_t j = RunConfiguration::AvailableCores();
   const std::string& jobs = o.text["jobs"];
-  if ((Given(app, "jobs") || o.fromFile.count("jobs") > 0) &&
+  if ((o.Given("jobs") || o.fromFile.count("jobs") > 0) &&
       (!ParseUnsigned(jobs, j) || j < 1 || j > RunConfiguration::MaximumJobs)) {
     return Check::Refuse("--jobs: expected a whole number of processes from 1 to " +
                          std::to_string(RunConfiguration::MaximumJobs) + ", got " + Quote(jobs));
@@ -584,15 +641,58 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
   return {};
 }
 
-Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
+Check CheckOutputOptions(OptionTexts& o, RunConfiguration& c) {
   c.outputDirectory = o.text["output"];
-  if ((Given(app, "hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
+  if ((o.Given("hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
     return Check::Refuse("--hepmc: expected a file name");
   }
   c.hepmcPath = o.text["hepmc"];
   c.plots = !o.flag["no-plots"];
   c.balance = !o.flag["no-balance"];
   return {};
+}
+
+// Every group of checks in order; the first refusal ends them.
+Check CheckAll(OptionTexts& o, RunConfiguration& c, std::vector<std::string>& warnings) {
+  Check check = CheckCollision(o, c, warnings);
+  if (check.ok) {
+    check = CheckEventRange(o, c);
+  }
+  if (check.ok) {
+    check = CheckOutputOptions(o, c);
+  }
+  return check;
+}
+
+// The values of the configuration file checked as they stand, also those the command line
+// overrides: a wrong value there is an error all the same, or the file would fail the day it
+// is used alone.
+Check CheckFileAlone(const OptionTexts& o) {
+  bool overridden = false;
+  for (const auto& [key, value] : o.fileText) {
+    overridden = overridden || o.Given(key) ||
+                 ((key == "plab" || key == "sqrt-snn") && (o.Given("plab") || o.Given("sqrt-snn")));
+  }
+  if (!overridden) {
+    return {}; // what the run uses was checked
+  }
+  OptionTexts alone = DefaultTexts(RunConfiguration().outputDirectory);
+  alone.fromFile = o.fromFile;
+  for (const auto& [key, value] : o.fileText) {
+    if (alone.flag.count(key) > 0) {
+      alone.flag[key] = ParseBool(value).value_or(false);
+    } else {
+      alone.text[key] = value;
+    }
+  }
+  RunConfiguration scratch;
+  std::vector<std::string> warnings;
+  Check check = CheckAll(alone, scratch, warnings);
+  if (!check.ok) {
+    check.message +=
+        " (in " + Quote(o.text.at("config")) + ", whose value the command line overrides)";
+  }
+  return check;
 }
 
 // The options as the run's outputs record them.
@@ -645,15 +745,13 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
   }
 
   // The configuration file, then each group of checks; the first refusal ends the parse.
-  Check check = Given(app, "config") ? ApplyConfigFile(app, o) : Check{};
+  NoteCommandLine(app, o);
+  Check check = o.Given("config") ? ApplyConfigFile(o) : Check{};
   if (check.ok) {
-    check = CheckCollision(app, o, c, result.warnings);
+    check = CheckAll(o, c, result.warnings);
   }
   if (check.ok) {
-    check = CheckEventRange(app, o, c);
-  }
-  if (check.ok) {
-    check = CheckOutputOptions(app, o, c);
+    check = CheckFileAlone(o);
   }
   if (!check.ok) {
     return fail(check.message);

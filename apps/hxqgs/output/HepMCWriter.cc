@@ -11,13 +11,13 @@
 #include <HepMC3/GenParticle.h>
 #include <HepMC3/GenRunInfo.h>
 #include <HepMC3/GenVertex.h>
-#include <HepMC3/WriterAscii.h>
 
 #include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -57,7 +57,8 @@ std::string HepMCWriter::StatusCodeDescription() {
          "fragmented (PDG 92)";
 }
 
-std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfiguration& c) {
+std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfiguration& c,
+                                                             const std::string& rankBlock) {
   auto info = std::make_shared<HepMC3::GenRunInfo>();
   info->tools().push_back(
       {"hxqgs", HXQGS_VERSION, "QGS-model collision generator; events are unfragmented strings"});
@@ -73,6 +74,9 @@ std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfigurat
   }
   info->add_attribute("options", std::make_shared<HepMC3::StringAttribute>(options));
   info->add_attribute("command_line", std::make_shared<HepMC3::StringAttribute>(c.commandLine));
+  if (!rankBlock.empty()) {
+    info->add_attribute("rank_block", std::make_shared<HepMC3::StringAttribute>(rankBlock));
+  }
   return info;
 }
 
@@ -185,32 +189,39 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
   record.set_heavy_ion(MakeHeavyIon(ev, sigmaInelNN));
 }
 
-HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, double sigma)
-    : configuration(c), sigmaInelNN(sigma), file(path, c.force), runInfo(MakeRunInfo(c)) {
+HepMCWriter::HepMCWriter(const std::string& path, const RunConfiguration& c, double sigma,
+                         const std::string& rankBlock)
+    : file(path, c.force), formatter(c, sigma, rankBlock) {
   // Through the stream of the safely created file: HepMC3 never opens a path itself.
-  writer = std::make_unique<HepMC3::WriterAscii>(file.Stream(), runInfo);
+  file.Stream() << formatter.GetHeader();
 }
 
-// Writing to a stream, HepMC3's writer adds the end of the listing in close() and again in its
-// destructor, so it is only destroyed: once.
 HepMCWriter::~HepMCWriter() = default;
 
-void HepMCWriter::Write(const CollisionEvent& ev) {
-  if (ev.failed) {
-    return;
+bool HepMCWriter::Write(const CollisionEvent& ev) {
+  return WriteText(formatter.Format(ev));
+}
+
+bool HepMCWriter::WriteText(const std::string& text) {
+  file.Stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+  return file.GetWriteError() == 0 && file.Stream().good();
+}
+
+std::string HepMCWriter::GetError() const {
+  const int error = file.GetWriteError();
+  if (error == 0) {
+    return {};
   }
-  HepMC3::GenEvent record(runInfo, HepMC3::Units::GEV, HepMC3::Units::MM);
-  Fill(record, ev, configuration, sigmaInelNN);
-  writer->write_event(record);
+  return "cannot write '" + file.GetPath() + "': " + std::strerror(error);
 }
 
 void HepMCWriter::Commit() {
-  const bool failed = writer->failed();
-  writer.reset();
-  if (failed) {
-    throw std::runtime_error("cannot write '" + file.GetPath() + "'");
-  }
+  file.Stream() << formatter.GetFooter();
   file.Commit();
+}
+
+void HepMCWriter::Discard() {
+  file.Discard();
 }
 
 } // namespace hxqgs

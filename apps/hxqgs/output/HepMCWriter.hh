@@ -9,6 +9,7 @@
 #define hxqgs_HepMCWriter_hh
 
 #include "output/AtomicFile.hh"
+#include "output/HepMCFormatter.hh"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,6 @@
 namespace HepMC3 {
 class GenEvent;
 class GenRunInfo;
-class WriterAscii;
 } // namespace HepMC3
 
 namespace hxqgs {
@@ -34,28 +34,38 @@ public:
   static constexpr int StringPdg = 92;     // the usual code of a string pseudo-particle
   static constexpr int FirstColourTag = 101;
 
-  // sigmaInelNN in mb; negative when not available.
-  HepMCWriter(const std::string& path, const RunConfiguration& configuration, double sigmaInelNN);
+  // sigmaInelNN in mb; negative when not available. rankBlock: for the file of one MPI rank,
+  // "RANK RANKS FIRST COUNT" (its block of the event indices), written as the run attribute
+  // rank_block, by which the files of the ranks are joined; empty otherwise.
+  HepMCWriter(const std::string& path, const RunConfiguration& configuration, double sigmaInelNN,
+              const std::string& rankBlock = {});
   ~HepMCWriter();
   HepMCWriter(const HepMCWriter&) = delete;
   HepMCWriter& operator=(const HepMCWriter&) = delete;
 
-  void Write(const CollisionEvent& event);
+  // Adds the event; false once a write to the file has failed (GetError says why), so that the
+  // run can stop at the first.
+  bool Write(const CollisionEvent& event);
+  // Adds an event's text as GetFormatter() made it (in a worker, say); the same result.
+  bool WriteText(const std::string& text);
+  HepMCFormatter& GetFormatter() { return formatter; }
+  // "cannot write 'FILE': reason", empty while every write went through.
+  std::string GetError() const;
   // Closes the file and gives it its name; throws std::runtime_error when writing failed.
   void Commit();
+  // Gives the file up: nothing appears at its name (what a FIFO's reader got stays got).
+  void Discard();
 
-  static std::shared_ptr<HepMC3::GenRunInfo> MakeRunInfo(const RunConfiguration& c);
+  static std::shared_ptr<HepMC3::GenRunInfo> MakeRunInfo(const RunConfiguration& c,
+                                                         const std::string& rankBlock = {});
   // The event record of one collision.
   static void Fill(HepMC3::GenEvent& record, const CollisionEvent& event, const RunConfiguration& c,
                    double sigmaInelNN);
   static std::string StatusCodeDescription();
 
 private:
-  const RunConfiguration& configuration;
-  double sigmaInelNN;
   AtomicFile file;
-  std::shared_ptr<HepMC3::GenRunInfo> runInfo;
-  std::unique_ptr<HepMC3::WriterAscii> writer;
+  HepMCFormatter formatter;
 };
 
 } // namespace hxqgs

@@ -201,6 +201,10 @@ void AddOutputs(json& j, const RunConfiguration& c, const RunSummary::Run& run) 
       {"hepmc", run.hepmc.empty() ? json(nullptr) : json(TextEscape::Lossless(run.hepmc))},
       {"plots", run.plots},
       {"plots_complete", c.plots ? json(run.plotsComplete) : json(nullptr)}};
+  if (!run.hepmcInDirectory.empty()) {
+    // Only then: what a later --force run into the directory takes away with it.
+    j["outputs"]["hepmc_in_directory"] = TextEscape::Lossless(run.hepmcInDirectory);
+  }
   // Paths given by the user may hold any bytes; JSON strings must be UTF-8.
   json warnings = json::array();
   for (const std::string& w : run.warnings) {
@@ -211,12 +215,34 @@ void AddOutputs(json& j, const RunConfiguration& c, const RunSummary::Run& run) 
 
 } // namespace
 
+std::string RunSummary::RunId(const RunConfiguration& c, const RunStatistics& s) {
+  char plab[40];
+  std::snprintf(plab, sizeof(plab), "%a", c.plab); // every bit of it
+  const std::string text =
+      std::string("hxqgs ") + HXQGS_VERSION + " " + std::to_string(c.projectilePdg) + " " +
+      std::to_string(c.targetA) + "," + std::to_string(c.targetZ) + " " + plab +
+      (c.balance ? " balance" : " no-balance") + " seed " + std::to_string(c.seed) + " events " +
+      std::to_string(c.firstEvent) + "+" + std::to_string(c.events) + " done " +
+      std::to_string(s.GetEvents()) + " failed " + std::to_string(s.GetFailedEvents());
+  std::uint64_t hash = 14695981039346656037ull; // FNV-1a offset basis and prime
+  for (const char ch : text) {
+    hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  }
+  char id[17];
+  std::snprintf(id, sizeof(id), "%016llx", static_cast<unsigned long long>(hash));
+  return id;
+}
+
 json RunSummary::ToJson(const RunConfiguration& c, const RunStatistics& s, const Run& run) {
   json j;
   j["program"] = "hxqgs";
   j["version"] = HXQGS_VERSION;
+  j["run_id"] = RunId(c, s);
   j["complete"] = run.complete;
   j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
+  j["stopped_by"] =
+      run.stoppedBy.empty() ? json(nullptr) : json(TextEscape::Lossless(run.stoppedBy));
+  j["stopped_rank"] = run.stoppedRank >= 0 ? json(run.stoppedRank) : json(nullptr);
   AddCollision(j, c);
   AddEvents(j, c, s, run);
   AddBalance(j, c, s);
@@ -232,10 +258,15 @@ void PrintRunRows(std::ostream& out, const json& j) {
   out << "hxqgs " << Text(j["version"]) << ": " << Text(j["projectile"]["name"]) << " + "
       << Text(j["target"]["name"]) << " at plab = " << Text(j["energy"]["plab_GeV"], "%.6g")
       << " GeV/c, sqrt(s_NN) = " << Text(j["energy"]["sqrt_snn_GeV"], "%.5g") << " GeV\n";
-  Row(out, "seed", Text(j["seed"]));
+  Row(out, "seed, run id", Text(j["seed"]) + ", " + Text(j["run_id"]));
   Row(out, "events",
       Text(j["events"]) + " of " + Text(j["events_requested"]) + " from index " +
           Text(j["first_event"]) + (j["complete"].get<bool>() ? "" : "  (INCOMPLETE)"));
+  if (!j["stopped_by"].is_null()) {
+    Row(out, "stopped by",
+        Text(j["stopped_by"]) +
+            (j["stopped_rank"].is_null() ? "" : " (rank " + Text(j["stopped_rank"]) + ")"));
+  }
   Row(out, "failed events", Text(j["events_failed"]));
   Row(out, "events per second", Text(j["timing"]["events_per_second"], "%.1f"));
   const json& xs = j["cross_sections_mb"];
