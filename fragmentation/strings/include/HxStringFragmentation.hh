@@ -20,7 +20,8 @@ class HxLundFragmenter;
 //
 // Exact bookkeeping: the hadrons of every string carry its four-momentum to 1e-12 of its energy
 // and its charge, baryon number and strangeness exactly; this is checked after every string
-// (in every build: it costs a sum over the hadrons), and a violation raises HxHadronicException.
+// (in every build: a sum over the hadrons, 4 to 5 % of the time in a profile of the benchmark's
+// p + Pb events), and a violation raises HxHadronicException.
 //
 // Bad input raises HxHadronicException naming the string (its flavours, four-momentum and
 // mass) and leaves the caller's hadrons as they were: a flavour code that is no d, u, s quark,

@@ -126,31 +126,35 @@ std::unique_ptr<HxLundZSampler::Table> HxLundZSampler::MakeTable(double c0, doub
     t->pieces.push_back(p);
   }
   t->logArea = t->logScale + std::log(total);
-  // Walker's alias table over the pieces' areas (Vose's construction).
-  const std::size_t n = t->pieces.size();
+  BuildAlias(*t, total);
+  return t;
+}
+
+// Walker's alias table over the pieces' areas (Vose's construction).
+void HxLundZSampler::BuildAlias(Table& t, double total) {
+  const std::size_t n = t.pieces.size();
   std::vector<double> scaled(n);
   std::vector<std::size_t> small, large;
   for (std::size_t i = 0; i < n; ++i) {
-    scaled[i] = t->pieces[i].upper * t->pieces[i].width * double(n) / total;
+    scaled[i] = t.pieces[i].upper * t.pieces[i].width * double(n) / total;
     (scaled[i] < 1. ? small : large).push_back(i);
   }
   while (!small.empty() && !large.empty()) {
     const std::size_t s = small.back();
     const std::size_t l = large.back();
     small.pop_back();
-    t->pieces[s].prob = scaled[s];
-    t->pieces[s].alias = static_cast<int>(l);
+    t.pieces[s].prob = scaled[s];
+    t.pieces[s].alias = static_cast<int>(l);
     scaled[l] -= 1. - scaled[s];
     if (scaled[l] < 1.) {
       large.pop_back();
       small.push_back(l);
     }
   }
-  for (Piece& p : t->pieces) {
+  for (Piece& p : t.pieces) {
     p.invProb = p.prob > 0. ? 1. / p.prob : 0.;
     p.invRest = p.prob < 1. ? 1. / (1. - p.prob) : 0.;
   }
-  return t;
 }
 
 double HxLundZSampler::SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine) const {

@@ -53,14 +53,15 @@ void UnitTransverse(const double* nPlus, const double* nMinus, double invHalf, c
 double Stable(const double* a1, const double* a2, double m1s, double m2s) {
   const double p1 = std::sqrt(a1[0] * a1[0] + a1[1] * a1[1] + a1[2] * a1[2]);
   const double p2 = std::sqrt(a2[0] * a2[0] + a2[1] * a2[1] + a2[2] * a2[2]);
+  // |p1||p2| (1 - cos theta) = |p1||p2| |u1 - u2|^2 / 2 = |p2 p1_vec - p1 p2_vec|^2 / (2 |p1||p2|).
   double angular = 0.;
   if (p1 > 0. && p2 > 0.) {
     double d2 = 0.;
     for (int i = 0; i < 3; ++i) {
-      const double d = a1[i] / p1 - a2[i] / p2;
+      const double d = a1[i] * p2 - a2[i] * p1;
       d2 += d * d;
     }
-    angular = 0.5 * p1 * p2 * d2;
+    angular = 0.5 * d2 / (p1 * p2);
   }
   // E1 E2 - |p1||p2| from the masses where the ends are nearly light-like (the difference
   // cancels there); directly where they are not (the identity's terms may cancel instead).
@@ -108,16 +109,17 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   if (!(lambda > 0.) || !std::isfinite(lambda)) {
     return false;
   }
-  const double k = std::sqrt(lambda) / (2. * mass);
+  const double halfInvMass = 0.5 / mass;
+  const double k = std::sqrt(lambda) * halfInvMass;
   // A and B grow as M / k: below k = M / 1000 their rounding would show in the sum of the
   // hadrons (error ~ 1e-16 M / k of P), and the ends define no axis worth the name.
   if (!(k >= kMinimalMomentum * mass)) {
     return false;
   }
-  const double e1 = (m2 + m1s - m2s) / (2. * mass);
-  const double e2 = (m2 - m1s + m2s) / (2. * mass);
+  const double e1 = (m2 + m1s - m2s) * halfInvMass;
+  const double e2 = (m2 - m1s + m2s) * halfInvMass;
   const double a = m2s == 0. ? 1. : (k + e2) / (2. * k);
-  const double b = -m1s / (2. * k * (k + e1));
+  const double b = m1s == 0. ? 0. : -m1s / (2. * k * (k + e1));
   // Ends far off their mass shells (one without energy in the rest frame, or coefficients
   // whose rounding would show in the sum) make no string.
   if (!(e1 > 0. && e2 > 0.) || !(std::fabs(a) <= kLargestShare && std::fabs(b) <= kLargestShare)) {
@@ -125,7 +127,7 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   }
   double nPlus[4];
   double nMinus[4];
-  const double invMass = 1. / mass;
+  const double invMass = 2. * halfInvMass;
   for (int i = 0; i < 4; ++i) {
     nPlus[i] = a * a1[i] + b * a2[i];
     nMinus[i] = (1. - a) * a1[i] + (1. - b) * a2[i];

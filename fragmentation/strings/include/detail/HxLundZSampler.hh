@@ -81,6 +81,7 @@ private:
   double Mode(double c) const;
   const Table* TableFor(double c) const; // null outside the tables' range
   std::unique_ptr<Table> MakeTable(double c0, double c1) const;
+  static void BuildAlias(Table& t, double total);
   Envelope MakeEnvelope(double c) const;
   double SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine) const;
   double SampleEnvelope(const Envelope& e, double c, CLHEP::HepRandomEngine& engine,
