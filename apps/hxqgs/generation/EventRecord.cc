@@ -24,9 +24,8 @@ template <class Archive, class Statistics> void FragmentationFields(Archive& a, 
   a(f.worstImbalance);
 }
 
-// The one list of what a record holds. A field added to CollisionEvent is added here, and
-// to the round-trip test's table of fields.
-template <class Archive, class Event> void Fields(Archive& a, Event& e) {
+// The model's part of an event: the beam, the nucleus and the strings.
+template <class Archive, class Event> void CollisionFields(Archive& a, Event& e) {
   a(e.index);
   a(e.boostToLab);
   a(e.projectileMomentum);
@@ -53,6 +52,10 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
     a(s.mass);
     a(s.fate);
   });
+}
+
+// The counts of the model's selection and split-up, the balance and the cross-section sample.
+template <class Archive, class Event> void CountFields(Archive& a, Event& e) {
   a(e.rawStringMomentum);
   a(e.balanceApplied);
   a(e.balanceStatus);
@@ -68,6 +71,10 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.kineticEnergyLimitReached);
   a(e.productionProbability);
   a(e.discRadius);
+}
+
+// The hadrons of fragmentation and decays, with their counts.
+template <class Archive, class Event> void HadronFields(Archive& a, Event& e) {
   a(e.hadronLevel);
   a.Sequence(e.hadrons, [&a](auto& h) {
     a(h.pdg);
@@ -85,6 +92,14 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.decays.daughters);
   a(e.decays.closedChannels);
   a(e.decays.closedDaughterChannels);
+}
+
+// The one list of what a record holds, in its order. A field added to CollisionEvent is added
+// to one of the lists above, and to the round-trip test's table of fields.
+template <class Archive, class Event> void Fields(Archive& a, Event& e) {
+  CollisionFields(a, e);
+  CountFields(a, e);
+  HadronFields(a, e);
   a(e.failed);
   a(e.failure);
 }
