@@ -1,9 +1,13 @@
 // Cost of decaying the primary hadrons of a string-fragmented collision: a fixed list that
 // resembles those of a p + Pb event at 100 GeV/c (50 hadrons: pions, the light vector mesons,
 // eta, eta', kaons, K*, nucleons and Deltas, in the proportions of light-quark string breaks)
-// and at 5.02 TeV (300), through to the default stable set. Reports ns per decay and per
-// daughter, allocations per list once warm (operator new of this program counted) and, after
-// the timed loop, the worst |dp|/E and mass-shell mismatch over all decays made.
+// and at 5.02 TeV (300), through to the default stable set; their masses and channels from
+// HxDecayTable::SampleMass, as fragmentation draws them, or (second argument 0) masses alone
+// from the Breit-Wigner cut at the lightest threshold, for a caller without channels. Reports ns
+// per decay, per daughter and per final hadron, allocations per list once warm (operator new of
+// this program counted), the decays that found channels shut and, after the timed loop, the
+// worst |dp|/E and mass-shell mismatch over all decays made. Also the cost of the bookkeeping
+// check that follows every decay, and of drawing a mass.
 #include "HxDecayer.hh"
 
 #include "HxBreitWigner.hh"
@@ -59,20 +63,25 @@ const int primaryCodes[] = {
 };
 
 // A list of n primaries with pT from an exponential of mean 0.35 GeV, rapidities uniform in
-// [-3, 3] and resonance masses from their Breit-Wigners up to 2 GeV.
-std::vector<HxHadron> Primaries(int n) {
+// [-3, 3] and resonance masses up to 2 GeV, with their channels or without.
+std::vector<HxHadron> Primaries(int n, bool withChannels) {
   HxMTwistEngine engine(20240601);
   const HxScopedEngine installed(engine);
   const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
+  const HxDecayTable& table = HxDecayTable::GetDecayTable();
   std::vector<HxHadron> list;
   for (int i = 0; i < n; ++i) {
     const int code = primaryCodes[i % (sizeof primaryCodes / sizeof primaryCodes[0])];
     HxHadron h;
     h.definition = catalogue.FindParticle(code);
-    const HxBreitWigner shape(*h.definition,
-                              HxDecayTable::GetDecayTable().GetMinimumMass(*h.definition),
-                              std::max(2. * GeV, h.definition->GetPDGMass()));
-    h.mass = shape.Sample();
+    const double upper = std::max(2. * GeV, h.definition->GetPDGMass());
+    if (withChannels) {
+      const HxDecayTable::MassSample s = table.SampleMass(*h.definition, upper);
+      h.mass = s.mass;
+      h.decayChannel = s.channel;
+    } else {
+      h.mass = HxBreitWigner(*h.definition, table.GetMinimumMass(*h.definition), upper).Sample();
+    }
     const double pt = -0.35 * GeV * std::log(engine.flat());
     const double phi = CLHEP::twopi * engine.flat();
     const double y = 6. * engine.flat() - 3.;
@@ -85,7 +94,8 @@ std::vector<HxHadron> Primaries(int n) {
 }
 
 void BM_DecayPrimaries(benchmark::State& state) {
-  const std::vector<HxHadron> primaries = Primaries(static_cast<int>(state.range(0)));
+  const std::vector<HxHadron> primaries =
+      Primaries(static_cast<int>(state.range(0)), state.range(1) != 0);
   HxMTwistEngine engine(17);
   const HxScopedEngine installed(engine);
   HxDecayer decayer;
@@ -116,6 +126,10 @@ void BM_DecayPrimaries(benchmark::State& state) {
       double(counts.decays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["ns_per_daughter"] = benchmark::Counter(
       double(counts.daughters), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_final"] = benchmark::Counter(
+      state.counters["final"] * lists, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["closed_channels"] = double(counts.closedChannels) / lists;
+  state.counters["closed_daughter_channels"] = double(counts.closedDaughterChannels) / lists;
   state.counters["allocs_per_list"] = allocationsPerList;
   // Bookkeeping over many lists, untimed.
   double worstMomentum = 0.;
@@ -139,7 +153,46 @@ void BM_DecayPrimaries(benchmark::State& state) {
   state.counters["worst_dp_over_E"] = worstMomentum;
   state.counters["worst_shell"] = worstShell;
 }
-BENCHMARK(BM_DecayPrimaries)->Arg(50)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecayPrimaries)
+    ->Args({50, 1})
+    ->Args({300, 1})
+    ->Args({50, 0})
+    ->Args({300, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The bookkeeping check the decayer runs after each decay, alone, over the decays of a
+// decayed list of 300 primaries: its share of a decay's cost beside ns_per_decay above.
+void BM_DecayCheck(benchmark::State& state) {
+  std::vector<HxHadron> list = Primaries(300, true);
+  const std::size_t given = list.size();
+  HxMTwistEngine engine(23);
+  const HxScopedEngine installed(engine);
+  HxDecayer().Decay(list);
+  struct Decay {
+    std::size_t parent, first, size;
+  };
+  std::vector<Decay> decays;
+  for (std::size_t i = 0, next = given; i < list.size(); ++i) {
+    if (list[i].decayed) {
+      std::size_t n = 0;
+      while (next + n < list.size() && list[next + n].parent == static_cast<int>(i)) {
+        ++n;
+      }
+      decays.push_back({i, next, n});
+      next += n;
+    }
+  }
+  for (auto _ : state) {
+    for (const Decay& d : decays) {
+      HxDecayCheck::Check(list, d.parent, d.first, d.size);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_decay"] =
+      benchmark::Counter(double(decays.size()) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DecayCheck)->Unit(benchmark::kMicrosecond);
 
 // One kind of hadron at rest, its whole chain: the cost per decay of each treatment.
 void BM_DecayOne(benchmark::State& state) {
@@ -173,6 +226,21 @@ void BM_BreitWignerSample(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BreitWignerSample);
+
+// A mass with its channel, as a string's hadron takes it: a pion (narrow), a rho0 (one channel),
+// an omega (five) and a Delta+ (three).
+void BM_SampleMass(benchmark::State& state) {
+  const HxParticleDefinition& p =
+      *HxParticleTable::GetParticleTable()->FindParticle(static_cast<int>(state.range(0)));
+  state.SetLabel(p.GetParticleName());
+  const HxDecayTable& table = HxDecayTable::GetDecayTable();
+  HxMTwistEngine engine(11);
+  const HxScopedEngine installed(engine);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(table.SampleMass(p, 1.5 * GeV));
+  }
+}
+BENCHMARK(BM_SampleMass)->Arg(211)->Arg(113)->Arg(223)->Arg(2214);
 
 } // namespace
 

@@ -1,9 +1,11 @@
-// Cost of fragmenting the strings of real collisions (the driver's events, made once) against
-// the string-level event itself, in one run: per event, per string and per hadron, the heap
-// allocations per event once warm, the share of each step, and the z draw alone.
+// Cost of fragmenting the strings of real collisions (the driver's events, made once), and of
+// decaying their hadrons, against the string-level event itself, in one run: per event, per
+// string and per hadron, the heap allocations per event once warm, the share of each step, and
+// the z draw alone.
 #include "generation/CollisionGenerator.hh"
 #include "options/OptionParser.hh"
 
+#include "HxDecayer.hh"
 #include "HxEventFragmentation.hh"
 #include "HxMTwistEngine.hh"
 #include "HxScopedEngine.hh"
@@ -48,8 +50,9 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+// The driver's string level: its events are this benchmark's input and its comparison.
 hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
-  args.insert(args.begin(), "hxqgs");
+  args.insert(args.begin(), {"hxqgs", "--strings-only"});
   std::ostringstream out, err;
   const hxqgs::OptionParser::Result r =
       hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err);
@@ -103,36 +106,56 @@ void StringLevelEvent(benchmark::State& state, std::vector<const char*> args) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The event-level step over every string of an event, the remnant as a partner.
-void Fragmentation(benchmark::State& state, std::string key, std::vector<const char*> args) {
+// The event-level step over every string of an event, the remnant as a partner; with decays,
+// HxDecayer on its hadrons afterwards (the default stable set).
+void Run(benchmark::State& state, const std::string& key, std::vector<const char*> args,
+         bool decays) {
   const std::vector<Event>& events = Events(key, args);
   HxMTwistEngine engine(11);
   const HxScopedEngine installed(engine);
   HxEventFragmentation fragmentation;
   HxEventFragmentation::Result result;
+  HxDecayer decayer;
   for (const Event& e : events) { // warm: the result's lists and the two-hadron tables
     fragmentation.Fragment(e.strings, e.remnant, result);
+    if (decays) {
+      decayer.Decay(result.hadrons);
+    }
   }
   fragmentation.ResetStatistics();
   std::size_t i = 0;
-  long strings = 0;
+  long strings = 0, produced = 0;
   const long before = allocations.load();
   for (auto _ : state) {
     const Event& e = events[i++ % events.size()];
     fragmentation.Fragment(e.strings, e.remnant, result);
+    if (decays) {
+      decayer.Decay(result.hadrons);
+    }
     strings += static_cast<long>(e.strings.size());
+    produced += static_cast<long>(result.hadrons.size());
     benchmark::DoNotOptimize(result.hadrons.data());
   }
   const double n = static_cast<double>(state.iterations());
   const HxFragmentationStatistics& s = fragmentation.GetStatistics();
   state.counters["events/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
   state.counters["hadrons/string"] = double(s.hadrons) / double(strings);
-  state.counters["hadrons/event"] = double(s.hadrons) / n;
+  state.counters["hadrons/event"] = double(produced) / n; // with decays: and their daughters
   state.counters["ns/hadron"] = benchmark::Counter(
-      double(s.hadrons) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      double(produced) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs/event"] = double(allocations.load() - before) / n;
   state.counters["restarts/string"] = double(s.restarts) / double(strings);
   state.counters["light/event"] = double(s.lightWithString + s.lightWithRemnant + s.lightPairs) / n;
+  state.counters["worst_dp/E"] = s.worstImbalance;
+}
+
+void Fragmentation(benchmark::State& state, std::string key, std::vector<const char*> args) {
+  Run(state, key, std::move(args), false);
+}
+
+void FragmentationAndDecays(benchmark::State& state, std::string key,
+                            std::vector<const char*> args) {
+  Run(state, key, std::move(args), true);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -190,11 +213,15 @@ void ZDraw(benchmark::State& state, double a, double c) {
 BENCHMARK_CAPTURE(StringLevelEvent, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Fragmentation, p_Pb_100GeV, "p_Pb_100GeV", {"--target", "Pb"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FragmentationAndDecays, p_Pb_100GeV, "p_Pb_100GeV", {"--target", "Pb"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Steps, p_Pb_100GeV, "p_Pb_100GeV", {"--target", "Pb"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(StringLevelEvent, p_Pb_5020GeV, {"--sqrt-snn", "5020"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Fragmentation, p_Pb_5020GeV, "p_Pb_5020GeV", {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FragmentationAndDecays, p_Pb_5020GeV, "p_Pb_5020GeV", {"--sqrt-snn", "5020"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Steps, p_Pb_5020GeV, "p_Pb_5020GeV", {"--sqrt-snn", "5020"})
     ->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,8 @@ K0L with probability 1/2 each (the decay file's rule), written here as two one-b
 Each parent's fractions are renormalised to sum to 1.
 
 The matrix element each channel names is mapped to its treatment in HxDecayer (see TREATMENT).
+The document also gives, for every channel with a resonance daughter, how often the bound its
+parent leaves it shuts some of the daughter's channels (the decayer's closedDaughterChannels).
 
 Writes fragmentation/decays/src/HxDecayTableData.inc and docs/decay-table.md; deterministic.
 Run: /usr/bin/python3 tools/decay_table.py    (--check: exit 1 when either file would change)
@@ -28,6 +30,7 @@ INC = os.path.join(ROOT, "fragmentation", "decays", "src", "HxDecayTableData.inc
 DOC = os.path.join(ROOT, "docs", "decay-table.md")
 
 K0_CODES = (311, -311)
+NARROW_WIDTH = 1e-4  # GeV: HxBreitWigner::narrowWidth, below which a mass stays at its pole
 K0_MIXING = ((310, 0.5), (130, 0.5))
 
 LEPTON_NUMBERS = {11: "e", 12: "e", 13: "mu", 14: "mu"}
@@ -63,6 +66,7 @@ def particles():
         table[code] = {
             "name": r["name"],
             "mass": float(r["mass_GeV"]),
+            "width": float(r["width_GeV"]) if r["width_GeV"] else 0.,
             "charge": int(r["charge_e"]),
             "baryon": int(r["baryon_number"]),
             "ctau": float(r["ctau_mm"]) if r["ctau_mm"] else math.inf,
@@ -172,6 +176,49 @@ def inc_text(table, modes):
     return "\n".join(out) + "\n"
 
 
+def broad(table, modes, code):
+    return code in modes and table[code]["width"] >= NARROW_WIDTH
+
+
+def minimum_mass(table, modes, code):
+    """HxDecayTable::GetMinimumMass: the lightest channel's threshold of a broad particle."""
+    if not broad(table, modes, code):
+        return table[code]["mass"]
+    return min(threshold(table, modes, c) for c in modes[code])
+
+
+def threshold(table, modes, channel):
+    return sum(minimum_mass(table, modes, d) for d in channel["daughters"])
+
+
+def below(table, code, cut, m):
+    """P(mass < m) of a particle's relativistic Breit-Wigner of constant width cut at cut below
+    and unbounded above (HxBreitWigner::Cumulative)."""
+    mass, width = table[code]["mass"], table[code]["width"]
+    if width < NARROW_WIDTH:
+        return 1. if mass < m else 0.
+    theta = lambda x: math.atan((x - mass) * (x + mass) / (mass * width))
+    return max(0., (theta(m) - theta(cut)) / (math.pi / 2 - theta(cut)))
+
+
+def shut_daughter_channels(table, modes):
+    """Rows (parent, channel, daughter, m*, P per such decay, P per parent decay): m* is the
+    parent mass above which every channel of the daughter is open, the other daughters at their
+    minimum masses (for one broad daughter the exact bound, for more an upper bound on P)."""
+    rows = []
+    for parent, chs in modes.items():
+        for c in chs:
+            for i, d in enumerate(c["daughters"]):
+                if not broad(table, modes, d):
+                    continue
+                others = sum(minimum_mass(table, modes, o)
+                             for j, o in enumerate(c["daughters"]) if j != i)
+                all_open = others + max(threshold(table, modes, dc) for dc in modes[d])
+                p = below(table, parent, threshold(table, modes, c), all_open)
+                rows.append((parent, c, d, all_open, p, p * c["fraction"]))
+    return rows
+
+
 def doc_text(table, modes):
     out = [
         "# Decay table",
@@ -209,6 +256,29 @@ def doc_text(table, modes):
     out += ["", f"{len(modes)} parents, {sum(len(c) for c in modes.values())} channels; "
             f"published sums from {sums[0][0]:.6g} ({table[sums[0][1]]['name']}) to "
             f"{sums[-1][0]:.6g} ({table[sums[-1][1]]['name']})."]
+    out += [
+        "",
+        "## Resonance masses and their channels",
+        "",
+        "A resonance (width at least 0.1 MeV) takes its mass together with its channel "
+        "(`HxDecayTable::SampleMass`): the channel by its renormalised fraction, then the mass "
+        "from its relativistic Breit-Wigner of constant width cut at that channel's threshold "
+        "(the sum of the daughters' minimum masses) and at the caller's bound. The fractions "
+        "above therefore hold exactly for every hadron whose mass was drawn so, whatever the "
+        "bound, as long as it lies above every threshold. Below some thresholds the channel "
+        "is chosen among the open ones, renormalised, and the caller is told to count it. A "
+        "resonance daughter takes its mass and channel the same way, bounded by what the other "
+        "daughters leave; how often that bound shuts some of its channels (the decayer's "
+        "`closedDaughterChannels`), with the parent's mass from its own channel's shape and the "
+        "other daughters at their minimum masses:",
+        "",
+        "| decay | daughter | all its channels open above (MeV) | per such decay "
+        "| per parent decay |",
+        "|---|---|---|---|---|"]
+    for parent, c, d, all_open, p, per_parent in shut_daughter_channels(table, modes):
+        names = " ".join(table[x]["name"] for x in c["daughters"])
+        out.append(f"| {table[parent]['name']} -> {names} | {table[d]['name']} | "
+                   f"{all_open * 1e3:.2f} | {p:.2g} | {per_parent:.2g} |")
     return "\n".join(out) + "\n"
 
 

@@ -22,6 +22,7 @@ public:
   static constexpr int ModelFailure = ExitCode::ModelFailure;
   static constexpr int InternalError = ExitCode::InternalError;
   static constexpr int Interrupted = ExitCode::Interrupted; // after SIGINT; 128 + signo
+  static constexpr int StandardOutputFailure = ExitCode::StandardOutputFailure;
 
   static constexpr const char* SummaryFile = OutputPaths::SummaryFile;
   static constexpr const char* HistogramFile = OutputPaths::HistogramFile;
@@ -40,9 +41,13 @@ public:
   // errors; CollisionGenerator::SetModelHook).
   void SetModelHook(std::function<void(std::uint64_t)> hook) { modelHook = std::move(hook); }
 
+  // The exit status; StandardOutputFailure, when all else went well, if `out` could not be
+  // written.
   int Run(int argc, const char* const* argv);
 
 private:
+  int RunOnce(int argc, const char* const* argv);
+
   struct Session; // the state the phases of one run share
 
   std::ostream& out;
@@ -51,6 +56,7 @@ private:
   std::function<void(std::uint64_t)> eventObserver;
   std::function<void(std::uint64_t)> modelHook;
   std::string plotScript;
+  mutable int standardOutputError = 0; // errno of the write of the table that failed
 };
 
 } // namespace hxqgs

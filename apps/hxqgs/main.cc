@@ -1,12 +1,14 @@
 // hxqgs: simulates collisions of a hadron or a photon with a nucleus in the QGS model.
 #include "Driver.hh"
 #include "runtime/MpiRanks.hh"
+#include "runtime/StandardStreams.hh"
 
 #include <iostream>
 
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  hxqgs::StandardStreams::OccupyClosed();
   // One rank of an MPI job when started by mpirun (in a build with MPI).
   const hxqgs::MpiRanks::Environment mpi(argc, argv);
   if (!mpi.GetError().empty()) {

@@ -1,6 +1,7 @@
 # Installs the built project into a scratch prefix, then configures, builds and runs a small
 # project that finds it with find_package(HxhadronicQgstring CONFIG), with the compiler, flags
-# and build type of the project (and its sanitizers when HX_SANITIZE is on).
+# and build type of the project (and its sanitizers when HX_SANITIZE is on). PROGRAM names the
+# program it runs (downstream_check by default).
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix
   RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -28,7 +29,10 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIAB
 if(rc)
   message(FATAL_ERROR "downstream build failed: ${rc}")
 endif()
-execute_process(COMMAND ${WORK_DIR}/build/downstream_check RESULT_VARIABLE rc
+if(NOT PROGRAM)
+  set(PROGRAM downstream_check)
+endif()
+execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} RESULT_VARIABLE rc
   OUTPUT_VARIABLE out)
 message("${out}")
 if(rc)

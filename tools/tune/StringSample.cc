@@ -20,9 +20,10 @@ hxqgs::RunConfiguration Configure(const StringSample::Beam& beam, std::uint64_t 
   sqrtS.precision(17);
   sqrtS << beam.sqrtS;
   seedText << seed;
-  const std::vector<std::string> args = {"hxqgs",       "--projectile", beam.projectile, "--target",
-                                         "H",           "--sqrt-snn",   sqrtS.str(),     "--seed",
-                                         seedText.str()};
+  // The strings only: the hadrons are made afterwards with the parameters of each request.
+  const std::vector<std::string> args = {
+      "hxqgs",      "--projectile", beam.projectile, "--target",     "H",
+      "--sqrt-snn", sqrtS.str(),    "--seed",        seedText.str(), "--strings-only"};
   std::vector<const char*> argv;
   for (const std::string& a : args) {
     argv.push_back(a.c_str());

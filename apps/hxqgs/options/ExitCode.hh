@@ -13,6 +13,9 @@ enum ExitCode : int {
   // An exception other than the model's own failure (a logic error, exhausted memory) ended the
   // events; the outputs hold those before it.
   InternalError = 4,
+  // The run went well, but its standard output (the summary table, --help, --version) could
+  // not be written: a full disk, a reader that went away, a closed descriptor.
+  StandardOutputFailure = 5,
   // Ended early by a signal: 128 + its number, as a shell reports it (130 for Ctrl-C, 129 for
   // SIGHUP, 143 for SIGTERM); the outputs hold the events done.
   InterruptedBase = 128,

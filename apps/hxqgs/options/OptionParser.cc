@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -33,23 +34,39 @@ namespace hxqgs {
 
 namespace {
 
-// A finite decimal number, the whole text and nothing else.
-bool ParseNumber(const std::string& text, double& value) {
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// A finite decimal number, the whole text and nothing else. outOfRange: a number all the same,
+// but too small or too large for a double (1e-320, 1e400).
+bool ParseNumber(const std::string& text, double& value, bool& outOfRange) {
+  outOfRange = false;
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
     return false;
   }
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
+  // strtod also reads hexadecimal numbers; a user writing "0x10" GeV most likely erred.
+  if (end != text.c_str() + text.size() || text.find_first_of("xX") != std::string::npos) {
     return false;
   }
-  // strtod also reads hexadecimal numbers; a user writing "0x10" GeV most likely erred.
-  if (text.find_first_of("xX") != std::string::npos) {
+  if (errno == ERANGE) {
+    outOfRange = true;
+    return false;
+  }
+  if (!std::isfinite(v)) {
     return false;
   }
   value = v;
   return true;
+}
+
+// The refusal of a number no double holds, with what the option accepts.
+Check RefuseOutOfRange(const std::string& option, const std::string& text,
+                       const std::string& accepts) {
+  return Check::Refuse("--" + option + ": " + Quote(text) + " is out of range; accepts " + accepts);
 }
 
 // A whole number from 0 to 2^64 - 1: digits only, an optional leading '+'.
@@ -66,10 +83,6 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& value) {
   }
   value = static_cast<std::uint64_t>(v);
   return true;
-}
-
-std::string Quote(const std::string& s) {
-  return "'" + s + "'";
 }
 
 std::string FormatGeV(double valueMeV) {
@@ -111,7 +124,16 @@ Check AcceptSqrtS(bool parsed, double v, const std::string& shown, RunConfigurat
 
 Check MomentumFromSqrtS(const std::string& sqrtText, RunConfiguration& c) {
   double v = 0.0;
-  const bool parsed = ParseNumber(sqrtText, v);
+  bool outOfRange = false;
+  const bool parsed = ParseNumber(sqrtText, v, outOfRange);
+  if (outOfRange) {
+    c.energyOption = "sqrt-snn";
+    return RefuseOutOfRange("sqrt-snn", sqrtText,
+                            "centre-of-mass energies per nucleon pair of beam momenta from " +
+                                FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
+                                FormatGeV(RunConfiguration::MaximumMomentum) +
+                                " GeV/c per nucleon");
+  }
   return AcceptSqrtS(parsed, v, sqrtText, c);
 }
 
@@ -134,8 +156,53 @@ Check AcceptPlab(bool parsed, double v, const std::string& shown, RunConfigurati
 
 Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
   double v = 0.0;
-  const bool parsed = ParseNumber(plabText, v);
+  bool outOfRange = false;
+  const bool parsed = ParseNumber(plabText, v, outOfRange);
+  if (outOfRange) {
+    c.energyOption = "plab";
+    return RefuseOutOfRange("plab", plabText,
+                            "beam momenta from " + FormatGeV(RunConfiguration::MinimumMomentum) +
+                                " to " + FormatGeV(RunConfiguration::MaximumMomentum) +
+                                " GeV/c per nucleon (the model's range)");
+  }
   return AcceptPlab(parsed, v, plabText, c);
+}
+
+// The beam momentum on a target at rest of two beams "P1,P2" (GeV/c per nucleon, the
+// projectile's along +z, the target's along -z), within the model's range.
+Check MomentumFromBeams(const std::string& text, RunConfiguration& c) {
+  const std::string accepts = "; accepts target, nn, or the two beams' momenta per nucleon in "
+                              "GeV/c as P1,P2 (the projectile's along +z, the target's along -z; "
+                              "P1 > 0, P2 >= 0) such as 4000,1580";
+  const std::size_t comma = text.find(',');
+  double p1 = 0.0;
+  double p2 = 0.0;
+  bool outOfRange[2] = {false, false};
+  if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), p1, outOfRange[0]) ||
+      !ParseNumber(text.substr(comma + 1), p2, outOfRange[1])) {
+    if (outOfRange[0] || outOfRange[1]) {
+      return Check::Refuse("--frame: beam momenta " + Quote(text) + " out of range" + accepts);
+    }
+    return Check::Refuse("--frame: unknown frame " + Quote(text) + accepts);
+  }
+  if (!(p1 > 0.0) || !(p2 >= 0.0)) {
+    return Check::Refuse("--frame: beam momenta " + Quote(text) + " out of range" + accepts);
+  }
+  c.energyOption = "frame";
+  c.frame = RunConfiguration::Frame::Beams;
+  c.projectileBeamMomentum = p1 * CLHEP::GeV;
+  c.targetBeamMomentum = p2 * CLHEP::GeV;
+  const double p = RunConfiguration::MomentumFromBeams(c.projectileBeamMomentum, c.projectileMass,
+                                                       c.targetBeamMomentum, c.nucleonMass);
+  if (!(p >= RunConfiguration::MinimumMomentum) || !(p <= RunConfiguration::MaximumMomentum)) {
+    return Check::Refuse("--frame: the beams " + text + " give a beam momentum of " + FormatGeV(p) +
+                         " GeV/c per nucleon on a target at rest; accepts " +
+                         FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
+                         FormatGeV(RunConfiguration::MaximumMomentum) +
+                         " GeV/c (the model's range)");
+  }
+  c.plab = p;
+  return {};
 }
 
 // The kinematics of the beam momentum found, and the warning below the model's range.
@@ -195,6 +262,57 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
 }
 
 } // namespace
+
+Check OptionParser::CheckFrame(const std::string& text, RunConfiguration& c) {
+  if (text == "target") {
+    c.frame = RunConfiguration::Frame::TargetAtRest;
+    return {};
+  }
+  if (text == "nn") {
+    c.frame = RunConfiguration::Frame::NucleonNucleon;
+    return {};
+  }
+  return MomentumFromBeams(text, c);
+}
+
+Check OptionParser::CheckStable(const std::string& text, RunConfiguration& c) {
+  c.stableCodes.clear();
+  if (text.empty()) {
+    return {};
+  }
+  const std::string accepts = "; accepts a comma-separated list of particles by PDG code or "
+                              "name (pi0, kaon0S, lambda, anti_lambda, or a projectile's name)";
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    start = comma + 1;
+    const HxParticleTable* table = HxParticleTable::GetParticleTable();
+    const HxParticleDefinition* def = table->FindParticle(item);
+    double code = 0.0;
+    bool outOfRange = false;
+    if (def == nullptr && ParseNumber(item, code, outOfRange) && code == std::trunc(code) &&
+        std::abs(code) < 1e9) {
+      def = table->FindParticle(static_cast<int>(code));
+    }
+    if (const ProjectileTable::Projectile* p = def ? nullptr : ProjectileTable::Find(item)) {
+      def = table->FindParticle(p->pdgCode);
+    }
+    if (def == nullptr) {
+      return Check::Refuse("--stable: unknown particle " + Quote(item) + accepts);
+    }
+    const int pdg = def->GetPDGEncoding();
+    if (pdg == 311 || pdg == -311) {
+      return Check::Refuse("--stable: " + Quote(item) +
+                           " is no mass eigenstate and always becomes a K0S (kaon0S, 310) or a "
+                           "K0L (kaon0L, 130); name those");
+    }
+    if (std::find(c.stableCodes.begin(), c.stableCodes.end(), pdg) == c.stableCodes.end()) {
+      c.stableCodes.push_back(pdg);
+    }
+  }
+  return {};
+}
 
 Check OptionParser::CheckProjectile(const std::string& text, RunConfiguration& c) {
   const ProjectileTable::Projectile* p = ProjectileTable::Find(text);
@@ -334,20 +452,40 @@ std::optional<bool> ParseBool(const std::string& text) {
 struct OptionTexts {
   std::map<std::string, std::string> text;
   std::map<std::string, bool> flag;
-  std::map<std::string, bool> fromFile; // keys the configuration file held
+  std::map<std::string, bool> fromFile;        // keys the configuration file held
+  std::map<std::string, std::string> fileText; // their values, those overridden included
+  std::set<std::string> commandLine;           // keys given on the command line
+
+  bool Given(const std::string& key) const { return commandLine.count(key) > 0; }
 };
 
 OptionTexts DefaultTexts(const std::string& outputDirectory) {
   OptionTexts o;
   o.text = {{"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
             {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", outputDirectory},
-            {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
-  o.flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+            {"hepmc", ""},       {"config", ""},       {"jobs", ""},  {"frame", "target"},
+            {"stable", ""}};
+  o.flag = {{"quiet", false},      {"force", false},        {"no-plots", false},
+            {"no-balance", false}, {"strings-only", false}, {"decay-all", false}};
   return o;
 }
 
 bool Given(const CLI::App& app, const std::string& key) {
   return app.count("--" + key) > 0;
+}
+
+// The keys the command line gave, for the checks that follow the parse.
+void NoteCommandLine(const CLI::App& app, OptionTexts& o) {
+  for (const auto& [key, value] : o.text) {
+    if (Given(app, key)) {
+      o.commandLine.insert(key);
+    }
+  }
+  for (const auto& [key, value] : o.flag) {
+    if (Given(app, key)) {
+      o.commandLine.insert(key);
+    }
+  }
 }
 
 void DefineCollisionOptions(CLI::App& app, OptionTexts& o) {
@@ -370,6 +508,27 @@ void DefineCollisionOptions(CLI::App& app, OptionTexts& o) {
   app.add_option("--sqrt-snn", o.text["sqrt-snn"],
                  "Centre-of-mass energy per nucleon pair, GeV (instead of --plab)")
       ->type_name("GEV");
+  app.add_option("--frame", o.text["frame"],
+                 "Frame of the HepMC3 file, the histograms and the summary's densities: target "
+                 "(at rest), nn (nucleon-nucleon centre of mass), or two beams' momenta per "
+                 "nucleon P1,P2 in GeV/c, the projectile's along +z and the target's along -z, "
+                 "which then give the energy (instead of --plab)")
+      ->type_name("target|nn|P1,P2")
+      ->capture_default_str();
+}
+
+// What an event ends with: strings, or hadrons decayed as the stable set says.
+void DefineLevelOptions(CLI::App& app, OptionTexts& o) {
+  app.add_flag("--strings-only", o.flag["strings-only"],
+               "Stop at the strings: no fragmentation and no decays (the outputs of the string "
+               "level)");
+  app.add_option("--stable", o.text["stable"],
+                 "Particles kept final besides the primary ones (c tau >= 1 cm), by PDG code or "
+                 "name, comma-separated (pi0,eta)")
+      ->type_name("LIST");
+  app.add_flag("--decay-all", o.flag["decay-all"],
+               "Decay every particle with decay channels (pi+-, K+-, K0S, K0L, hyperons, the "
+               "neutron, muons too), except those --stable names");
 }
 
 void DefineRunOptions(CLI::App& app, OptionTexts& o) {
@@ -413,14 +572,26 @@ void DefineOptions(CLI::App& app, OptionTexts& o) {
   app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
   app.get_formatter()->column_width(26);
   DefineCollisionOptions(app, o);
+  DefineLevelOptions(app, o);
   DefineRunOptions(app, o);
   DefineOutputOptions(app, o);
 }
 
 // The message for a command line that CLI11 refused.
 std::string DescribeParseError(const CLI::ParseError& e, int argc, const char* const* argv) {
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    // "--seed: At Most 1 required but received 2": an option given more than once.
+    const std::size_t colon = what.find(": ");
+    const std::size_t received = what.rfind("received ");
+    if (colon != std::string::npos && received != std::string::npos &&
+        what.find("At Most 1 ") != std::string::npos) {
+      return what.substr(0, colon) + ": given " + what.substr(received + 9) +
+             " times; accepts one value";
+    }
+  }
   if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr) {
-    return e.what();
+    return what;
   }
   // CLI11 lists the extras in reverse; name the first one of the command line.
   const std::string listed = std::string(e.what()).substr(std::string(e.what()).find(": ") + 2);
@@ -441,15 +612,15 @@ std::string DescribeParseError(const CLI::ParseError& e, int argc, const char* c
 }
 
 // One key of the configuration file; it fills what the command line left open.
-Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const std::string& path,
-                      OptionTexts& o) {
+Check ApplyConfigItem(const CLI::ConfigItem& item, const std::string& path, OptionTexts& o) {
   const std::string key = item.fullname();
   const bool isFlag = o.flag.count(key) > 0;
   if ((!isFlag && o.text.count(key) == 0) || key == "config") {
     return Check::Refuse("--config: unknown key " + Quote(key) + " in " + Quote(path) +
                          "; accepts the long option names (projectile, target, plab, "
-                         "sqrt-snn, events, first-event, seed, output, hepmc, quiet, force, "
-                         "no-plots)");
+                         "sqrt-snn, frame, strings-only, stable, decay-all, events, "
+                         "first-event, seed, jobs, output, hepmc, quiet, force, no-plots, "
+                         "no-balance)");
   }
   if (o.fromFile.count(key) > 0) {
     return Check::Refuse("--config: key " + Quote(key) + " given twice in " + Quote(path));
@@ -460,16 +631,17 @@ Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const st
   }
   const std::string& value = item.inputs.front();
   o.fromFile[key] = true;
-  if (Given(app, key) ||
-      ((key == "plab" || key == "sqrt-snn") && (Given(app, "plab") || Given(app, "sqrt-snn")))) {
+  o.fileText[key] = value;
+  const std::optional<bool> b = isFlag ? ParseBool(value) : std::nullopt;
+  if (isFlag && !b) {
+    return Check::Refuse("--" + key + ": expected true or false in " + Quote(path) + ", got " +
+                         Quote(value));
+  }
+  if (o.Given(key) ||
+      ((key == "plab" || key == "sqrt-snn") && (o.Given("plab") || o.Given("sqrt-snn")))) {
     return {}; // the command line overrides the file, for the energy as a whole
   }
   if (isFlag) {
-    const std::optional<bool> b = ParseBool(value);
-    if (!b) {
-      return Check::Refuse("--" + key + ": expected true or false in " + Quote(path) + ", got " +
-                           Quote(value));
-    }
     o.flag[key] = *b;
   } else {
     o.text[key] = value;
@@ -477,7 +649,7 @@ Check ApplyConfigItem(const CLI::App& app, const CLI::ConfigItem& item, const st
   return {};
 }
 
-Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
+Check ApplyConfigFile(OptionTexts& o) {
   const std::string& path = o.text["config"];
   std::string content;
   Check check = ReadConfig(path, content);
@@ -495,7 +667,7 @@ Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
     if (item.name == "++" || item.name == "--") {
       continue; // the start or end of a section
     }
-    check = ApplyConfigItem(app, item, path, o);
+    check = ApplyConfigItem(item, path, o);
     if (!check.ok) {
       return check;
     }
@@ -504,28 +676,49 @@ Check ApplyConfigFile(const CLI::App& app, OptionTexts& o) {
 }
 
 // The collision: beam, target and energy (given as one of plab and sqrt-snn).
-Check CheckCollision(const CLI::App& app, OptionTexts& o, RunConfiguration& c,
-                     std::vector<std::string>& warnings) {
-  const bool plabGiven =
-      Given(app, "plab") || (o.fromFile.count("plab") > 0 && !Given(app, "sqrt-snn"));
+Check CheckCollision(OptionTexts& o, RunConfiguration& c, std::vector<std::string>& warnings) {
+  const bool plabGiven = o.Given("plab") || (o.fromFile.count("plab") > 0 && !o.Given("sqrt-snn"));
   const bool sqrtGiven =
-      Given(app, "sqrt-snn") || (o.fromFile.count("sqrt-snn") > 0 && !Given(app, "plab"));
+      o.Given("sqrt-snn") || (o.fromFile.count("sqrt-snn") > 0 && !o.Given("plab"));
   if (plabGiven && sqrtGiven) {
     return Check::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
+  }
+  const std::string& frame = o.text["frame"];
+  const bool beams = frame.find(',') != std::string::npos;
+  if (beams && (plabGiven || sqrtGiven)) {
+    return Check::Refuse("--frame: two beams give the energy; excludes --plab and --sqrt-snn");
   }
   c.quiet = o.flag["quiet"];
   c.force = o.flag["force"];
 
   Check check = OptionParser::CheckProjectile(o.text["projectile"], c);
+  if (check.ok) {
+    check = OptionParser::CheckTarget(o.text["target"], c);
+  }
+  if (check.ok) {
+    check = OptionParser::CheckFrame(frame, c);
+  }
   if (!check.ok) {
     return check;
   }
-  check = OptionParser::CheckTarget(o.text["target"], c);
-  if (!check.ok) {
-    return check;
+  return beams ? FinishEnergy(c, warnings)
+               : CheckEnergy(plabGiven ? &o.text["plab"] : nullptr,
+                             sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
+}
+
+// Strings or hadrons, and which particles decay.
+Check AcceptLevel(bool stringsOnly, bool decayAll, const std::string& stable, RunConfiguration& c) {
+  c.stringsOnly = stringsOnly;
+  c.decayAll = decayAll;
+  if (stringsOnly && (decayAll || !stable.empty())) {
+    return Check::Refuse(std::string(decayAll ? "--decay-all" : "--stable") +
+                         ": excludes --strings-only, which makes no hadrons to decay");
   }
-  return CheckEnergy(plabGiven ? &o.text["plab"] : nullptr,
-                     sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
+  return OptionParser::CheckStable(stable, c);
+}
+
+Check CheckLevel(OptionTexts& o, RunConfiguration& c) {
+  return AcceptLevel(o.flag["strings-only"], o.flag["decay-all"], o.text["stable"], c);
 }
 
 // The number of events and the index of the first; parsed false for a text that was no whole
@@ -551,7 +744,7 @@ Check AcceptFirstEvent(bool parsed, std::uint64_t first, const std::string& show
 }
 
 // Which events, from which seed, in how many processes.
-Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
+Check CheckEventRange(OptionTexts& o, RunConfiguration& c) {
   const std::string& events = o.text["events"];
   std::uint64_t n = 0;
   const bool nParsed = ParseUnsigned(events, n);
@@ -575,7 +768,7 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
   c.seed = s;
   std::uint64_t j = RunConfiguration::AvailableCores();
   const std::string& jobs = o.text["jobs"];
-  if ((Given(app, "jobs") || o.fromFile.count("jobs") > 0) &&
+  if ((o.Given("jobs") || o.fromFile.count("jobs") > 0) &&
       (!ParseUnsigned(jobs, j) || j < 1 || j > RunConfiguration::MaximumJobs)) {
     return Check::Refuse("--jobs: expected a whole number of processes from 1 to " +
                          std::to_string(RunConfiguration::MaximumJobs) + ", got " + Quote(jobs));
@@ -584,15 +777,81 @@ Check CheckEventRange(const CLI::App& app, OptionTexts& o, RunConfiguration& c) 
   return {};
 }
 
-Check CheckOutputOptions(const CLI::App& app, OptionTexts& o, RunConfiguration& c) {
+Check CheckOutputOptions(OptionTexts& o, RunConfiguration& c) {
   c.outputDirectory = o.text["output"];
-  if ((Given(app, "hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
+  if ((o.Given("hepmc") || o.fromFile.count("hepmc") > 0) && o.text["hepmc"].empty()) {
     return Check::Refuse("--hepmc: expected a file name");
   }
   c.hepmcPath = o.text["hepmc"];
   c.plots = !o.flag["no-plots"];
   c.balance = !o.flag["no-balance"];
   return {};
+}
+
+// Every group of checks in order; the first refusal ends them.
+Check CheckAll(OptionTexts& o, RunConfiguration& c, std::vector<std::string>& warnings) {
+  Check check = CheckCollision(o, c, warnings);
+  if (check.ok) {
+    check = CheckLevel(o, c);
+  }
+  if (check.ok) {
+    check = CheckEventRange(o, c);
+  }
+  if (check.ok) {
+    check = CheckOutputOptions(o, c);
+  }
+  return check;
+}
+
+// The values of the configuration file checked as they stand, also those the command line
+// overrides: a wrong value there is an error all the same, or the file would fail the day it
+// is used alone.
+Check CheckFileAlone(const OptionTexts& o) {
+  bool overridden = false;
+  for (const auto& [key, value] : o.fileText) {
+    overridden = overridden || o.Given(key) ||
+                 ((key == "plab" || key == "sqrt-snn") && (o.Given("plab") || o.Given("sqrt-snn")));
+  }
+  if (!overridden) {
+    return {}; // what the run uses was checked
+  }
+  OptionTexts alone = DefaultTexts(RunConfiguration().outputDirectory);
+  alone.fromFile = o.fromFile;
+  for (const auto& [key, value] : o.fileText) {
+    if (alone.flag.count(key) > 0) {
+      alone.flag[key] = ParseBool(value).value_or(false);
+    } else {
+      alone.text[key] = value;
+    }
+  }
+  RunConfiguration scratch;
+  std::vector<std::string> warnings;
+  Check check = CheckAll(alone, scratch, warnings);
+  if (!check.ok) {
+    check.message +=
+        " (in " + Quote(o.text.at("config")) + ", whose value the command line overrides)";
+  }
+  return check;
+}
+
+std::string FrameText(const RunConfiguration& c) {
+  switch (c.frame) {
+  case RunConfiguration::Frame::NucleonNucleon:
+    return "nn";
+  case RunConfiguration::Frame::Beams:
+    return FormatGeV(c.projectileBeamMomentum) + "," + FormatGeV(c.targetBeamMomentum);
+  case RunConfiguration::Frame::TargetAtRest:
+    break;
+  }
+  return "target";
+}
+
+std::string StableText(const RunConfiguration& c) {
+  std::string text;
+  for (const int code : c.stableCodes) {
+    text += (text.empty() ? "" : ",") + std::to_string(code);
+  }
+  return text;
 }
 
 // The options as the run's outputs record them.
@@ -612,6 +871,10 @@ void RecordOptions(int argc, const char* const* argv, RunConfiguration& c) {
       {"force", c.force ? "true" : "false"},
       {"no-plots", c.plots ? "false" : "true"},
       {"no-balance", c.balance ? "false" : "true"},
+      {"frame", FrameText(c)},
+      {"strings-only", c.stringsOnly ? "true" : "false"},
+      {"stable", StableText(c)},
+      {"decay-all", c.decayAll ? "true" : "false"},
   };
 }
 
@@ -629,7 +892,8 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
   };
 
   CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
-               "String model and summarises the strings that come out.",
+               "String model, fragments their strings into hadrons, decays what is not "
+               "stable, and summarises what comes out.",
                "hxqgs"};
   OptionTexts o = DefaultTexts(c.outputDirectory);
   DefineOptions(app, o);
@@ -645,15 +909,13 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
   }
 
   // The configuration file, then each group of checks; the first refusal ends the parse.
-  Check check = Given(app, "config") ? ApplyConfigFile(app, o) : Check{};
+  NoteCommandLine(app, o);
+  Check check = o.Given("config") ? ApplyConfigFile(o) : Check{};
   if (check.ok) {
-    check = CheckCollision(app, o, c, result.warnings);
+    check = CheckAll(o, c, result.warnings);
   }
   if (check.ok) {
-    check = CheckEventRange(app, o, c);
-  }
-  if (check.ok) {
-    check = CheckOutputOptions(app, o, c);
+    check = CheckFileAlone(o);
   }
   if (!check.ok) {
     return fail(check.message);
@@ -687,10 +949,21 @@ Check ConfigureCollision(const OptionParser::Collision& k, RunConfiguration& c,
   }
   check = k.nucleus ? OptionParser::CheckNucleus(k.nucleus->first, k.nucleus->second, c)
                     : OptionParser::CheckTarget(k.target.value_or(defaults.text.at("target")), c);
+  const std::string frame = k.frame.value_or(defaults.text.at("frame"));
+  if (check.ok && frame.find(',') != std::string::npos && (k.plab || k.sqrtSNN)) {
+    return Check::Refuse("--frame: two beams give the energy; excludes --plab and --sqrt-snn");
+  }
+  if (check.ok) {
+    check = OptionParser::CheckFrame(frame, c);
+  }
   if (check.ok && k.sqrtSNN) {
     check = AcceptSqrtS(true, *k.sqrtSNN, ShortestText(*k.sqrtSNN), c);
   } else if (check.ok && k.plab) {
     check = AcceptPlab(true, *k.plab, ShortestText(*k.plab), c);
+  }
+  if (check.ok) {
+    check = AcceptLevel(k.stringsOnly.value_or(false), k.decayAll.value_or(false),
+                        k.stable.value_or(""), c);
   }
   return check.ok ? FinishEnergy(c, warnings) : check;
 }
@@ -720,6 +993,18 @@ std::vector<std::string> CommandLineOf(const OptionParser::Collision& k,
   }
   if (!c.balance) {
     args.push_back("--no-balance");
+  }
+  if (k.frame) {
+    args.push_back("--frame=" + *k.frame);
+  }
+  if (c.stringsOnly) {
+    args.push_back("--strings-only");
+  }
+  if (!c.stableCodes.empty()) {
+    args.push_back("--stable=" + StableText(c));
+  }
+  if (c.decayAll) {
+    args.push_back("--decay-all");
   }
   return args;
 }

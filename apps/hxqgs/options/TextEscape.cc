@@ -1,7 +1,9 @@
 // Escaping of outside text for messages and for the summary.
 #include "options/TextEscape.hh"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 namespace hxqgs {
 
@@ -94,6 +96,25 @@ std::string TextEscape::Lossless(std::string_view text) {
     } else {
       out.append(text.substr(i, n));
       i += n;
+    }
+  }
+  return out;
+}
+
+std::string TextEscape::FromLossless(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (stored[i] == '\\' && i + 3 < stored.size() && stored[i + 1] == 'x' &&
+               std::isxdigit(static_cast<unsigned char>(stored[i + 2])) != 0 &&
+               std::isxdigit(static_cast<unsigned char>(stored[i + 3])) != 0) {
+      out += static_cast<char>(std::stoi(std::string(stored.substr(i + 2, 2)), nullptr, 16));
+      i += 3;
+    } else {
+      out += stored[i];
     }
   }
   return out;

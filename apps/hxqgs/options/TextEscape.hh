@@ -21,6 +21,8 @@ std::string Printable(std::string_view text);
 // For stored strings: bytes that are not valid UTF-8 become \xNN and a backslash becomes \\,
 // so the result is valid UTF-8 and the bytes are recovered by reading those two escapes back.
 std::string Lossless(std::string_view text);
+// The bytes Lossless() was given, from what it made of them.
+std::string FromLossless(std::string_view stored);
 
 } // namespace TextEscape
 

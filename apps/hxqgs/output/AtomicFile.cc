@@ -3,6 +3,8 @@
 
 #include "output/SignalCleanup.hh"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +54,17 @@ std::string Quote(const std::string& s) {
 
 std::string AtomicFile::TemporaryName(const std::string& name, const std::string& random) {
   return "." + name.substr(0, 64) + ".tmp-" + random;
+}
+
+bool AtomicFile::IsTemporaryName(const std::string& name) {
+  const std::string mark = ".tmp-";
+  const std::size_t random = RandomLength;
+  if (name.size() < 1 + 1 + mark.size() + random || name.size() > 1 + 64 + mark.size() + random ||
+      name[0] != '.' || name.compare(name.size() - random - mark.size(), mark.size(), mark) != 0) {
+    return false;
+  }
+  return std::all_of(name.end() - static_cast<std::ptrdiff_t>(random), name.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
 }
 
 std::string AtomicFile::CheckLength(const std::string& text) {
@@ -153,19 +167,23 @@ void AtomicFile::CreateTemporary() {
     temporaryName.clear();
     Fail("cannot create a temporary file for", EEXIST);
   }
-  cleanupSlot = SignalCleanup::Add(directory, temporaryName.c_str());
+  // Held until the file has its name: a later run takes a temporary nobody holds for the
+  // leftover of a killed run (OutputDirectory), and removes it.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  cleanupSlot = SignalCleanup::Add(directory, temporaryName.c_str(), name.c_str());
 }
 
 void AtomicFile::Discard() {
   if (stream) {
     stream->flush();
   }
+  // Removed while still held, so that no other run sees it unheld.
+  if (!temporaryName.empty() && !committed) {
+    ::unlinkat(directory, temporaryName.c_str(), 0);
+  }
   if (fd >= 0) {
     ::close(fd);
     fd = -1;
-  }
-  if (!temporaryName.empty() && !committed) {
-    ::unlinkat(directory, temporaryName.c_str(), 0);
   }
   SignalCleanup::Remove(cleanupSlot);
   cleanupSlot = -1;
@@ -193,6 +211,12 @@ void AtomicFile::Commit() {
       Fail("cannot rename the temporary file to", errno);
     }
   }
+  // Closed (and its lock let go) only once it has its name.
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0 && IsInPlace()) {
+    Fail("cannot write", errno);
+  }
   committed = true;
   SignalCleanup::Remove(cleanupSlot);
   cleanupSlot = -1;
@@ -209,10 +233,6 @@ int AtomicFile::FinishWriting() {
   if (error == 0 && !IsInPlace() && ::fsync(fd) != 0) {
     error = errno;
   }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-  }
-  fd = -1;
   return error;
 }
 

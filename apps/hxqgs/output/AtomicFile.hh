@@ -2,8 +2,10 @@
 // hidden temporary file in the same directory and renamed over its name by Commit(); destroyed
 // without Commit(), it removes the temporary file and leaves the name untouched. The temporary
 // file gets an unpredictable name and is created exclusively relative to the opened directory,
-// never through a link, so nothing placed there beforehand can redirect the data. An existing
-// FIFO or character device (or a link to one) is not a file to replace: it is written in place.
+// never through a link, so nothing placed there beforehand can redirect the data. It holds an
+// exclusive flock() until it has its name, so that a temporary nobody holds is known to be the
+// leftover of a process that was killed. An existing FIFO or character device (or a link to
+// one) is not a file to replace: it is written in place.
 #ifndef hxqgs_AtomicFile_hh
 #define hxqgs_AtomicFile_hh
 
@@ -46,12 +48,18 @@ public:
   // when writing or renaming failed (the temporary file is then removed).
   void Commit();
   bool IsCommitted() const { return committed; }
+  // errno of the first write that failed, 0 while none did.
+  int GetWriteError() const { return buffer ? buffer->GetError() : 0; }
+  // Gives the output up: the temporary file is removed and the name left as it was.
+  void Discard();
 
   // Why a path cannot be an output (a component or the path too long for the system, counting
   // the temporary name as well), empty when it can.
   static std::string CheckLength(const std::string& path);
   // ".<up to 64 bytes of name>.tmp-" followed by `random`.
   static std::string TemporaryName(const std::string& name, const std::string& random);
+  // Whether a name has that form, with ten letters and digits as the random part.
+  static bool IsTemporaryName(const std::string& name);
 
 private:
   void Open(const std::string& name);
@@ -65,7 +73,6 @@ private:
   void CheckReplaceable();
   // The temporary file to the name, without replacing unless allowed; 0, or -1 with errno.
   int MoveToName();
-  void Discard();
   [[noreturn]] void Fail(const std::string& what, int error);
 
   std::string path;

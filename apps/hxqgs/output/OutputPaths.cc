@@ -7,9 +7,11 @@
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,10 +43,19 @@ bool Writable(const fs::path& p) {
   return ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
-// The absolute, normalised form of a path, without a trailing separator.
+// The absolute, normalised form of a path, without a trailing separator; its links resolved
+// where the system can (not beyond PATH_MAX, which a deep working directory passes).
 fs::path Normal(const fs::path& p) {
   std::error_code ec;
-  fs::path n = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
+  fs::path n = fs::absolute(p, ec);
+  if (ec) {
+    n = p;
+  }
+  const fs::path resolved = fs::weakly_canonical(n, ec);
+  if (!ec) {
+    n = resolved;
+  }
+  n = n.lexically_normal();
   if (n.filename().empty() && n.has_parent_path()) {
     n = n.parent_path();
   }
@@ -66,6 +77,9 @@ bool SameDirectory(const fs::path& a, const fs::path& b) {
 bool Contains(const fs::path& outer, const fs::path& inner) {
   const fs::path o = Normal(outer);
   const fs::path i = Normal(inner);
+  if (o.empty() || o.is_absolute() != i.is_absolute()) {
+    return false;
+  }
   auto oi = o.begin();
   auto ii = i.begin();
   for (; oi != o.end() && ii != i.end(); ++oi, ++ii) {
@@ -76,16 +90,38 @@ bool Contains(const fs::path& outer, const fs::path& inner) {
   return oi == o.end();
 }
 
-// Empty but for a lock file, which a killed run may have left (its lock died with it; a live
-// one refuses the run when it is taken).
-bool EmptyButLock(const fs::path& dir) {
+// What the directory holds besides a lock file and the temporaries of a killed run, which a run
+// takes over or removes (a live holder refuses the run when the lock is taken).
+std::vector<std::string> Contents(const fs::path& dir) {
+  std::vector<std::string> names;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename() != OutputDirectory::LockFile) {
-      return false;
+    const std::string name = it->path().filename().string();
+    if (name != OutputDirectory::LockFile && !(fd >= 0 && OutputDirectory::IsLeftover(fd, name))) {
+      names.push_back(name);
     }
   }
-  return true;
+  if (fd >= 0) {
+    ::close(fd);
+  }
+  return names;
+}
+
+// The hidden names among them, which ls does not show, for the refusal: " (it holds .a, .b)".
+std::string NameHidden(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  std::string hidden;
+  std::size_t count = 0;
+  for (const std::string& n : names) {
+    if (n[0] == '.' && ++count <= 4) {
+      hidden += (hidden.empty() ? "" : ", ") + n;
+    }
+  }
+  if (count > 4) {
+    hidden += " and " + std::to_string(count - 4) + " more";
+  }
+  return count == 0 ? std::string() : " (it holds the hidden " + hidden + ")";
 }
 
 } // namespace
@@ -116,10 +152,11 @@ Check CheckOutputDirectory(const RunConfiguration& c, const fs::path& out) {
       return Check::Refuse("--output: " + Quote(c.outputDirectory) +
                            " exists and is not a directory");
     }
-    if (!EmptyButLock(out) && !c.force) {
+    const std::vector<std::string> contents = Contents(out);
+    if (!contents.empty() && !c.force) {
       return Check::Refuse("--output: directory " + Quote(c.outputDirectory) +
-                           " exists and is not empty; accepts a new or empty directory, or "
-                           "give --force to write into it");
+                           " exists and is not empty" + NameHidden(contents) +
+                           "; accepts a new or empty directory, or give --force to write into it");
     }
     if (!Writable(out)) {
       return Check::Refuse("--output: directory " + Quote(c.outputDirectory) + " is not writable");

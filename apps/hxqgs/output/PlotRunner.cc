@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,9 +29,10 @@ namespace hxqgs {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& PlotRunner::PlotNames() {
-  static const std::vector<std::string> names = {"multiplicities.png",   "strings_per_event.png",
-                                                 "string_mass.png",      "string_rapidity.png",
-                                                 "impact_parameter.png", "balance.png"};
+  static const std::vector<std::string> names = {
+      "multiplicities.png",  "strings_per_event.png",   "string_mass.png",
+      "string_rapidity.png", "impact_parameter.png",    "balance.png",
+      "dnch_deta.png",       "charged_multiplicity.png"};
   return names;
 }
 
@@ -61,14 +63,20 @@ PlotRunner::Result PlotRunner::Run(const std::string& script, const std::string&
 
 namespace {
 
-// Starts the interpreter on the script with its standard output on writeFd; 0 or an errno.
+// Starts the interpreter on the script with its standard output on writeFd and, unless
+// negative, the directory open as directoryFd on PlotRunner::DirectoryDescriptor (directoryFd
+// must differ from that number: dup2 onto itself would keep it closed on exec); 0 or an errno.
 int Spawn(const std::string& interpreter, const std::string& script,
-          const std::vector<std::string>& arguments, int readFd, int writeFd, pid_t& pid) {
+          const std::vector<std::string>& arguments, int readFd, int writeFd, int directoryFd,
+          pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, readFd);
   posix_spawn_file_actions_adddup2(&actions, writeFd, STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, writeFd);
+  if (directoryFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, directoryFd, PlotRunner::DirectoryDescriptor);
+  }
   // The script starts with the default actions, whatever the driver ignores (SIGPIPE).
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -145,23 +153,43 @@ void ReadResult(const std::string& output, int status, PlotRunner::Result& resul
 
 } // namespace
 
+PlotRunner::Result PlotRunner::RunInDirectory(const std::string& script, int directory,
+                                              const std::string& histograms,
+                                              const StopRequest* interrupt) {
+  // "--" first: a name is never taken for an option, whatever it starts with.
+  return Run(script, {"--dir-fd", std::to_string(DirectoryDescriptor), "--", histograms}, interrupt,
+             directory);
+}
+
 PlotRunner::Result PlotRunner::Run(const std::string& script,
                                    const std::vector<std::string>& arguments,
-                                   const StopRequest* interrupt) {
+                                   const StopRequest* interrupt, int directory) {
   Result result;
   if (script.empty()) {
     result.error = "plot script plot_hxqgs.py not found";
     return result;
   }
+  // Above the number the script gets it as, which must not be the number it has here.
+  const int inherited = directory >= 0 ? ::fcntl(directory, F_DUPFD_CLOEXEC, 10) : -1;
+  if (directory >= 0 && inherited < 0) {
+    result.error = std::string("cannot pass the output directory: ") + std::strerror(errno);
+    return result;
+  }
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     result.error = std::string("pipe: ") + std::strerror(errno);
+    if (inherited >= 0) {
+      ::close(inherited);
+    }
     return result;
   }
   const std::string interpreter = Interpreter();
   pid_t pid = 0;
-  const int rc = Spawn(interpreter, script, arguments, pipeFds[0], pipeFds[1], pid);
+  const int rc = Spawn(interpreter, script, arguments, pipeFds[0], pipeFds[1], inherited, pid);
   ::close(pipeFds[1]);
+  if (inherited >= 0) {
+    ::close(inherited);
+  }
   if (rc != 0) {
     ::close(pipeFds[0]);
     result.error = "cannot start " + interpreter + ": " + std::strerror(rc);

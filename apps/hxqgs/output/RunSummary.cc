@@ -2,6 +2,7 @@
 #include "output/RunSummary.hh"
 
 #include "HxStringMomentumBalance.hh"
+#include "analysis/HadronStatistics.hh"
 #include "analysis/Histogram1D.hh"
 #include "analysis/RunStatistics.hh"
 #include "options/RunConfiguration.hh"
@@ -195,12 +196,112 @@ void AddStrings(json& j, const RunStatistics& s) {
   j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
 }
 
+// Hadron level: the frame of the densities and the stable set.
+void AddFrame(json& j, const RunConfiguration& c, const HadronStatistics& h) {
+  const EventKinematics& frame = h.GetRunFrame();
+  const char* names[] = {"target", "nn", "beams"};
+  json beams = nullptr;
+  if (c.frame == RunConfiguration::Frame::Beams) {
+    beams = {c.projectileBeamMomentum / CLHEP::GeV, c.targetBeamMomentum / CLHEP::GeV};
+  }
+  j["frame"] = {{"name", names[static_cast<int>(c.frame)]},
+                {"description", frame.GetFrameDescription()},
+                {"beam_momenta_GeV", beams},
+                {"rapidity_nn", frame.GetRapidityShift()}};
+  j["stable_set"] = {{"base", c.decayAll ? "decay_all" : "primary"}, {"kept", c.stableCodes}};
+}
+
+json Value(double value, double error, std::uint64_t events) {
+  return {{"value", Number(value)}, {"error", Number(error)}, {"events", events}};
+}
+
+void AddCharged(json& j, const HadronStatistics& h) {
+  const Histogram1D& n = h.ChargedMultiplicity();
+  const double events = static_cast<double>(h.GetEvents());
+  json densities = {{"acceptance", "|eta| < 0.5"},
+                    {"nsd_selection",
+                     "at least one charged particle in 2.8 < eta < 5.1 and one in -3.7 < eta < "
+                     "-1.7, in the frame of the density"}};
+  for (int f = 0; f < HadronStatistics::NumberOfFrames; ++f) {
+    json frame;
+    for (int k = 0; k < HadronStatistics::NumberOfClasses; ++k) {
+      const HadronStatistics::Density& d = h.GetCentralDensity(f, k);
+      frame[HadronStatistics::ClassName(k)] = Value(d.Mean(), d.Error(), d.events);
+    }
+    densities[HadronStatistics::FrameName(f)] = frame;
+  }
+  j["charged"] = {{"multiplicity",
+                   {{"mean", Number(n.GetMean())},
+                    {"std", Number(n.GetStdDev())},
+                    {"error", Number(n.GetStdDev() / std::sqrt(events))},
+                    {"overflow", static_cast<std::uint64_t>(n.GetOverflow().entries)}}},
+                  {"mean_pt_GeV", Number(h.GetMeanChargedPt() / CLHEP::GeV)},
+                  {"dnch_deta", densities}};
+  json species;
+  for (int k = 0; k < HadronStatistics::NumberOfSpecies; ++k) {
+    species[HadronStatistics::GetSpecies(k).name] = Number(h.GetMeanMultiplicity(k));
+  }
+  j["mean_multiplicities"] = species;
+}
+
+void AddConservation(json& j, const HadronStatistics& h) {
+  const HadronStatistics::Conservation& c = h.GetConservation();
+  const bool any = c.events > c.unbalancedEvents;
+  j["final_state_conservation"] = {
+      {"events", c.events},
+      {"events_with_unbalanced_strings", c.unbalancedEvents},
+      {"max_relative_energy", any ? Number(c.maxRelativeEnergy) : json(nullptr)},
+      {"max_relative_momentum", any ? Number(c.maxRelativeMomentum) : json(nullptr)},
+      {"max_relative_to_strings", Number(c.maxRelativeToStrings)},
+      {"max_charge", c.maxCharge},
+      {"max_baryon_number", c.maxBaryonNumber}};
+}
+
+void AddFragmentation(json& j, const HadronStatistics& h) {
+  using Fate = CollisionEvent::Fate;
+  const HxFragmentationStatistics& f = h.GetFragmentation();
+  j["fragmentation"] = {{"strings",
+                         {{"fragmented", h.GetStringFates(Fate::Fragmented)},
+                          {"one_hadron", h.GetStringFates(Fate::OneHadron)},
+                          {"unsaved", h.GetStringFates(Fate::Unsaved)},
+                          {"photon", h.GetStringFates(Fate::Photon)}}},
+                        {"hadrons", f.hadrons},
+                        {"two_hadron_strings", f.twoHadron},
+                        {"restarts", f.restarts},
+                        {"fallbacks", f.fallbacks},
+                        {"light_strings_with_string", f.lightWithString},
+                        {"light_strings_with_remnant", f.lightWithRemnant},
+                        {"light_string_pairs", f.lightPairs},
+                        {"slow_z_envelopes", f.zSlowEnvelopes},
+                        {"max_string_imbalance", Number(f.worstImbalance)}};
+  const HxDecayer::Counts& d = h.GetDecays();
+  j["decays"] = {{"decays", d.decays},
+                 {"daughters", d.daughters},
+                 {"closed_channel_decays", d.closedChannels},
+                 {"closed_daughter_channels", d.closedDaughterChannels}};
+}
+
+void AddHadrons(json& j, const RunConfiguration& c, const RunStatistics& s) {
+  const HadronStatistics* h = s.GetHadronLevel();
+  if (h == nullptr) {
+    return; // --strings-only: the summary of the string level alone
+  }
+  AddFrame(j, c, *h);
+  AddCharged(j, *h);
+  AddConservation(j, *h);
+  AddFragmentation(j, *h);
+}
+
 void AddOutputs(json& j, const RunConfiguration& c, const RunSummary::Run& run) {
   j["outputs"] = {
       {"histograms", run.histograms.empty() ? json(nullptr) : json(run.histograms)},
       {"hepmc", run.hepmc.empty() ? json(nullptr) : json(TextEscape::Lossless(run.hepmc))},
       {"plots", run.plots},
       {"plots_complete", c.plots ? json(run.plotsComplete) : json(nullptr)}};
+  if (!run.hepmcInDirectory.empty()) {
+    // Only then: what a later --force run into the directory takes away with it.
+    j["outputs"]["hepmc_in_directory"] = TextEscape::Lossless(run.hepmcInDirectory);
+  }
   // Paths given by the user may hold any bytes; JSON strings must be UTF-8.
   json warnings = json::array();
   for (const std::string& w : run.warnings) {
@@ -211,16 +312,39 @@ void AddOutputs(json& j, const RunConfiguration& c, const RunSummary::Run& run) 
 
 } // namespace
 
+std::string RunSummary::RunId(const RunConfiguration& c, const RunStatistics& s) {
+  char plab[40];
+  std::snprintf(plab, sizeof(plab), "%a", c.plab); // every bit of it
+  const std::string text =
+      std::string("hxqgs ") + HXQGS_VERSION + " " + std::to_string(c.projectilePdg) + " " +
+      std::to_string(c.targetA) + "," + std::to_string(c.targetZ) + " " + plab +
+      (c.balance ? " balance" : " no-balance") + " seed " + std::to_string(c.seed) + " events " +
+      std::to_string(c.firstEvent) + "+" + std::to_string(c.events) + " done " +
+      std::to_string(s.GetEvents()) + " failed " + std::to_string(s.GetFailedEvents());
+  std::uint64_t hash = 14695981039346656037ull; // FNV-1a offset basis and prime
+  for (const char ch : text) {
+    hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  }
+  char id[17];
+  std::snprintf(id, sizeof(id), "%016llx", static_cast<unsigned long long>(hash));
+  return id;
+}
+
 json RunSummary::ToJson(const RunConfiguration& c, const RunStatistics& s, const Run& run) {
   json j;
   j["program"] = "hxqgs";
   j["version"] = HXQGS_VERSION;
+  j["run_id"] = RunId(c, s);
   j["complete"] = run.complete;
   j["interrupted_by"] = run.interruptedBy.empty() ? json(nullptr) : json(run.interruptedBy);
+  j["stopped_by"] =
+      run.stoppedBy.empty() ? json(nullptr) : json(TextEscape::Lossless(run.stoppedBy));
+  j["stopped_rank"] = run.stoppedRank >= 0 ? json(run.stoppedRank) : json(nullptr);
   AddCollision(j, c);
   AddEvents(j, c, s, run);
   AddBalance(j, c, s);
   AddStrings(j, s);
+  AddHadrons(j, c, s);
   AddOutputs(j, c, run);
   return j;
 }
@@ -232,10 +356,15 @@ void PrintRunRows(std::ostream& out, const json& j) {
   out << "hxqgs " << Text(j["version"]) << ": " << Text(j["projectile"]["name"]) << " + "
       << Text(j["target"]["name"]) << " at plab = " << Text(j["energy"]["plab_GeV"], "%.6g")
       << " GeV/c, sqrt(s_NN) = " << Text(j["energy"]["sqrt_snn_GeV"], "%.5g") << " GeV\n";
-  Row(out, "seed", Text(j["seed"]));
+  Row(out, "seed, run id", Text(j["seed"]) + ", " + Text(j["run_id"]));
   Row(out, "events",
       Text(j["events"]) + " of " + Text(j["events_requested"]) + " from index " +
           Text(j["first_event"]) + (j["complete"].get<bool>() ? "" : "  (INCOMPLETE)"));
+  if (!j["stopped_by"].is_null()) {
+    Row(out, "stopped by",
+        Text(j["stopped_by"]) +
+            (j["stopped_rank"].is_null() ? "" : " (rank " + Text(j["stopped_rank"]) + ")"));
+  }
   Row(out, "failed events", Text(j["events_failed"]));
   Row(out, "events per second", Text(j["timing"]["events_per_second"], "%.1f"));
   const json& xs = j["cross_sections_mb"];
@@ -290,6 +419,44 @@ void PrintBalanceRows(std::ostream& out, const json& balance) {
   }
 }
 
+void PrintHadronRows(std::ostream& out, const json& j) {
+  if (!j.contains("charged")) {
+    return;
+  }
+  Row(out, "frame", Text(j["frame"]["description"]));
+  const json& charged = j["charged"];
+  Row(out, "charged particles per event",
+      Text(charged["multiplicity"]["mean"], "%.3f") + "  (std " +
+          Text(charged["multiplicity"]["std"], "%.3f") + ")");
+  Row(out, "charged <pT> [GeV]", Text(charged["mean_pt_GeV"], "%.4f"));
+  for (const char* frame : {"run_frame", "nn_frame"}) {
+    for (const char* k : {"all", "nsd"}) {
+      const json& d = charged["dnch_deta"][frame][k];
+      Row(out, std::string("dNch/deta |eta|<0.5, ") + frame + ", " + k,
+          Text(d["value"], "%.3f") + " +- " + Text(d["error"], "%.3f") + "  (" + Text(d["events"]) +
+              " events)");
+    }
+  }
+  std::string species;
+  for (const auto& [name, v] : j["mean_multiplicities"].items()) {
+    species += (species.empty() ? "" : "  ") + name + " " + Text(v, "%.3g");
+  }
+  Row(out, "mean multiplicities", species);
+  const json& c = j["final_state_conservation"];
+  Row(out, "final state |dE|/E, |dp|/E max",
+      Text(c["max_relative_energy"], "%.2e") + "  " + Text(c["max_relative_momentum"], "%.2e") +
+          "  (" + Text(c["events_with_unbalanced_strings"]) + " events with unbalanced strings)");
+  Row(out, "final state charge, baryon number max",
+      Text(c["max_charge"]) + "  " + Text(c["max_baryon_number"]));
+  const json& f = j["fragmentation"];
+  Row(out, "strings fragmented, one hadron, unsaved",
+      Text(f["strings"]["fragmented"]) + "  " + Text(f["strings"]["one_hadron"]) + "  " +
+          Text(f["strings"]["unsaved"]));
+  Row(out, "fragmentation restarts, fallbacks", Text(f["restarts"]) + "  " + Text(f["fallbacks"]));
+  Row(out, "decays (closed channels)",
+      Text(j["decays"]["decays"]) + "  (" + Text(j["decays"]["closed_channel_decays"]) + ")");
+}
+
 void PrintOutputRows(std::ostream& out, const json& outputs) {
   Row(out, "histograms", Text(outputs["histograms"]));
   Row(out, "hepmc", Text(outputs["hepmc"]));
@@ -308,6 +475,7 @@ void RunSummary::PrintTable(std::ostream& out, const json& j) {
   PrintRunRows(out, j);
   PrintStringRows(out, j);
   PrintBalanceRows(out, j["energy_momentum_balance"]);
+  PrintHadronRows(out, j);
   PrintOutputRows(out, j["outputs"]);
 }
 

@@ -40,6 +40,11 @@ void WriteSums(std::ostream& out, const Histogram1D::Bin& b, const std::string& 
 } // namespace
 
 void YodaWriter::WriteHistogram(std::ostream& out, const Histogram1D& h, const std::string& run) {
+  WriteHistogram(out, h, run.empty() ? Annotations{} : Annotations{{"Run", run}});
+}
+
+void YodaWriter::WriteHistogram(std::ostream& out, const Histogram1D& h,
+                                const Annotations& annotations) {
   const Histogram1D::Bin total = h.GetTotal();
   double area = 0.0;
   for (std::size_t i = 0; i < h.GetNumberOfBins(); ++i) {
@@ -53,8 +58,8 @@ void YodaWriter::WriteHistogram(std::ostream& out, const Histogram1D& h, const s
   out << "Path: " << h.GetPath() << '\n';
   out << "Title: " << h.GetTitle() << '\n';
   out << "Type: Histo1D\n";
-  if (!run.empty()) {
-    out << "Run: " << run << '\n';
+  for (const auto& [key, value] : annotations) {
+    out << key << ": " << value << '\n';
   }
   if (!h.GetXLabel().empty()) {
     out << "XLabel: " << h.GetXLabel() << '\n';
@@ -85,7 +90,8 @@ void YodaWriter::WriteHistogram(std::ostream& out, const Histogram1D& h, const s
   out << "END YODA_HISTO1D_V2\n\n";
 }
 
-void YodaWriter::WriteEventCounter(std::ostream& out, double events) {
+void YodaWriter::WriteEventCounter(std::ostream& out, double events,
+                                   const Annotations& annotations) {
   if (!std::isfinite(events)) {
     throw std::domain_error("event counter: not finite");
   }
@@ -93,6 +99,9 @@ void YodaWriter::WriteEventCounter(std::ostream& out, double events) {
   out << "Path: " << EventCounterPath << '\n';
   out << "Title: Events\n";
   out << "Type: Counter\n";
+  for (const auto& [key, value] : annotations) {
+    out << key << ": " << value << '\n';
+  }
   out << "---\n";
   out << "# sumW\t sumW2\t numEntries\n";
   out << FormatNumber(events) << '\t' << FormatNumber(events) << '\t' << FormatNumber(events)
@@ -105,6 +114,14 @@ void YodaWriter::Write(std::ostream& out, const std::vector<const Histogram1D*>&
   WriteEventCounter(out, events);
   for (const Histogram1D* h : histograms) {
     WriteHistogram(out, *h, run);
+  }
+}
+
+void YodaWriter::Write(std::ostream& out, const std::vector<const Histogram1D*>& histograms,
+                       double events, const Annotations& annotations) {
+  WriteEventCounter(out, events, annotations);
+  for (const Histogram1D* h : histograms) {
+    WriteHistogram(out, *h, annotations);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hxqgs {
@@ -22,13 +23,22 @@ public:
   // Numbers are written in their shortest form that reads back to the same double.
   static std::string FormatNumber(double value);
 
+  // Annotations written into every block after its Type, in order: ("Run", description), ...
+  using Annotations = std::vector<std::pair<std::string, std::string>>;
+
   // run: a one-line description of the run, written as the annotation "Run" (none if empty).
   static void WriteHistogram(std::ostream& out, const Histogram1D& histogram,
                              const std::string& run = "");
+  static void WriteHistogram(std::ostream& out, const Histogram1D& histogram,
+                             const Annotations& annotations);
   // Events counted with unit weights: sumW = sumW2 = entries = events.
-  static void WriteEventCounter(std::ostream& out, double events);
+  static void WriteEventCounter(std::ostream& out, double events,
+                                const Annotations& annotations = {});
   static void Write(std::ostream& out, const std::vector<const Histogram1D*>& histograms,
                     double events, const std::string& run = "");
+  // The counter and the histograms, each with the annotations (those that name the run).
+  static void Write(std::ostream& out, const std::vector<const Histogram1D*>& histograms,
+                    double events, const Annotations& annotations);
 };
 
 } // namespace hxqgs

@@ -66,6 +66,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // whose length has its top bit set (no event record comes near 2 GiB), then the message.
 constexpr std::size_t ErrorFrameBit = std::size_t{1} << 31;
 constexpr std::size_t MaximumErrorMessage = 4096;
+// Bytes of the length in front of an event's text.
+constexpr std::size_t TextHeaderSize = sizeof(std::uint32_t);
+// The most read from a worker's pipe at once.
+constexpr std::size_t ReadBytes = 1 << 20;
 
 std::string InternalError(std::uint64_t index, const std::string& what) {
   return "internal error in event " + std::to_string(index) + ": " + what;
@@ -82,11 +86,59 @@ int ReportInternalError(int fd, const std::string& what) {
   return 4;
 }
 
-// The body of a worker: events first + w, first + w + n, ... of the range, each written as
-// one framed record. It never returns: _exit skips the parent's destructors and atexit
+// The text frame that follows every record: its length, then its bytes.
+void AppendText(const std::string& text, std::string& batch) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  batch.append(reinterpret_cast<const char*>(&length), TextHeaderSize);
+  batch += text;
+}
+
+double Now() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A worker's events first + w, first + w + n, ... of the range: for each its framed record and
+// its text, sent in batches. The batch so far is sent also when an internal error ends it.
+int GenerateAndSend(CollisionGenerator& generator, std::uint64_t first, std::uint64_t events,
+                    unsigned w, unsigned n, const EventLoop::Formatter& format, int fd) {
+  std::string batch;
+  try {
+    const HxScopedEngine installed = generator.InstallEngine();
+    CollisionEvent event;
+    const std::string none;
+    double sent = Now();
+    for (std::uint64_t i = w; i < events; i += n) {
+      generator.Generate(first + i, event);
+      EventRecord::Append(event, batch);
+      AppendText(format ? format(event) : none, batch);
+      const bool last = events - i <= n;
+      if (last || batch.size() >= EventLoop::BatchBytes ||
+          Now() - sent >= EventLoop::BatchSeconds) {
+        if (!WriteAll(fd, batch.data(), batch.size())) {
+          return 1; // the parent stopped reading
+        }
+        batch.clear();
+        sent = Now();
+      }
+    }
+  } catch (const std::exception& e) {
+    WriteAll(fd, batch.data(), batch.size());
+    return ReportInternalError(fd, e.what());
+  } catch (...) {
+    // Whatever it is, it must not unwind into the parent's code that this process shares.
+    WriteAll(fd, batch.data(), batch.size());
+    return ReportInternalError(fd, "an exception of unknown type");
+  }
+  return 0;
+}
+
+// The body of a worker. It never returns: _exit skips the parent's destructors and atexit
 // handlers, whose files and buffers it shares.
 [[noreturn]] void WorkerMain(CollisionGenerator& generator, std::uint64_t first,
-                             std::uint64_t events, unsigned w, unsigned n, int fd, pid_t parent) {
+                             std::uint64_t events, unsigned w, unsigned n,
+                             const EventLoop::Formatter& format, int fd, pid_t parent) {
   // Interrupts and termination are the parent's to handle: it stops the merge and ends the
   // workers. A worker must not outlive it either, even inside a long event.
   std::signal(SIGINT, SIG_IGN);
@@ -97,26 +149,7 @@ int ReportInternalError(int fd, const std::string& what) {
   if (::getppid() != parent) {
     ::_exit(1);
   }
-  int status = 0;
-  try {
-    const HxScopedEngine installed = generator.InstallEngine();
-    CollisionEvent event;
-    std::string buffer;
-    for (std::uint64_t i = w; i < events; i += n) {
-      buffer.clear();
-      generator.Generate(first + i, event);
-      EventRecord::Append(event, buffer);
-      if (!WriteAll(fd, buffer.data(), buffer.size())) {
-        status = 1; // the parent stopped reading
-        break;
-      }
-    }
-  } catch (const std::exception& e) {
-    status = ReportInternalError(fd, e.what());
-  } catch (...) {
-    // Whatever it is, it must not unwind into the parent's code that this process shares.
-    status = ReportInternalError(fd, "an exception of unknown type");
-  }
+  const int status = GenerateAndSend(generator, first, events, w, n, format, fd);
   FlushStandardStreams();
   ::_exit(status);
 }
@@ -136,11 +169,15 @@ std::string DescribeStatus(int status) {
 // worker still there and closes every pipe, however the merge ended.
 class WorkerSet {
 public:
+  struct Message {
+    std::string record;
+    std::string text;
+  };
   struct Worker {
     pid_t pid = -1;
     int fd = -1;
-    std::string pending;              // bytes read, not yet a whole record
-    std::deque<std::string> records;  // whole records, in this worker's index order
+    std::string pending;              // bytes read, not yet a whole record and its text
+    std::deque<Message> records;      // whole ones, in this worker's index order
     std::optional<std::string> error; // its internal error, after the last of its records
     bool closed = false;              // end of file seen
     bool reaped = false;
@@ -162,7 +199,8 @@ public:
     }
   }
 
-  void Start(CollisionGenerator& generator, std::uint64_t first, std::uint64_t events, unsigned n) {
+  void Start(CollisionGenerator& generator, std::uint64_t first, std::uint64_t events, unsigned n,
+             const EventLoop::Formatter& format) {
     const pid_t parent = ::getpid();
     FlushStandardStreams();
     for (unsigned k = 0; k < n; ++k) {
@@ -184,8 +222,10 @@ public:
           ::close(w.fd);
         }
         ::close(fds[0]);
-        WorkerMain(generator, first, events, k, n, fds[1], parent);
+        WorkerMain(generator, first, events, k, n, format, fds[1], parent);
       }
+      // Room for a batch or more in the pipe, where the system allows it.
+      ::fcntl(fds[0], F_SETPIPE_SZ, EventLoop::PipeBytes);
       ::close(fds[1]);
       Worker w;
       w.pid = pid;
@@ -231,8 +271,10 @@ public:
 
 private:
   static void Drain(Worker& w) {
-    char chunk[65536];
-    const ssize_t n = ::read(w.fd, chunk, sizeof(chunk));
+    const std::size_t kept = w.pending.size();
+    w.pending.resize(kept + ReadBytes);
+    const ssize_t n = ::read(w.fd, w.pending.data() + kept, ReadBytes);
+    w.pending.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {
       if (errno != EINTR && errno != EAGAIN) {
         w.closed = true;
@@ -243,22 +285,43 @@ private:
       w.closed = true;
       return;
     }
-    w.pending.append(chunk, static_cast<std::size_t>(n));
     std::size_t at = 0;
-    while (w.pending.size() - at >= EventRecord::HeaderSize) {
-      const std::size_t header = EventRecord::FramedSize(w.pending.data() + at);
-      const std::size_t size = header & ~ErrorFrameBit;
-      if (w.pending.size() - at - EventRecord::HeaderSize < size) {
-        break;
-      }
-      if (header & ErrorFrameBit) {
-        w.error.emplace(w.pending, at + EventRecord::HeaderSize, size);
-      } else {
-        w.records.emplace_back(w.pending, at + EventRecord::HeaderSize, size);
-      }
-      at += EventRecord::HeaderSize + size;
+    while (TakeMessage(w, at)) {
     }
     w.pending.erase(0, at);
+  }
+
+  // The next whole record and its text (or the error frame) at `at` of what was read, moved on
+  // past it; false when that is not all there yet.
+  static bool TakeMessage(Worker& w, std::size_t& at) {
+    const std::size_t left = w.pending.size() - at;
+    if (left < EventRecord::HeaderSize) {
+      return false;
+    }
+    const char* p = w.pending.data() + at;
+    const std::size_t header = EventRecord::FramedSize(p);
+    const std::size_t size = header & ~ErrorFrameBit;
+    if (header & ErrorFrameBit) {
+      if (left - EventRecord::HeaderSize < size) {
+        return false;
+      }
+      w.error.emplace(p + EventRecord::HeaderSize, size);
+      at += EventRecord::HeaderSize + size;
+      return true;
+    }
+    const std::size_t textAt = EventRecord::HeaderSize + size;
+    if (left < textAt + TextHeaderSize) {
+      return false;
+    }
+    std::uint32_t textSize = 0;
+    std::memcpy(&textSize, p + textAt, TextHeaderSize);
+    if (left - textAt - TextHeaderSize < textSize) {
+      return false;
+    }
+    w.records.push_back({std::string(p + EventRecord::HeaderSize, size),
+                         std::string(p + textAt + TextHeaderSize, textSize)});
+    at += textAt + TextHeaderSize + textSize;
+    return true;
   }
 
   std::vector<Worker> workers;
@@ -311,8 +374,9 @@ private:
 
 } // namespace
 
-EventLoop::EventLoop(CollisionGenerator& g, std::uint64_t first, std::uint64_t n, unsigned j)
-    : generator(g), firstEvent(first), events(n), jobs(std::max(1u, j)) {}
+EventLoop::EventLoop(CollisionGenerator& g, std::uint64_t first, std::uint64_t n, unsigned j,
+                     Formatter f)
+    : generator(g), firstEvent(first), events(n), jobs(std::max(1u, j)), format(std::move(f)) {}
 
 EventLoop::Outcome EventLoop::Run(const Consumer& consume, ProgressMeter& progress,
                                   const InterruptFlag& interrupt, const Observer& observer) {
@@ -331,6 +395,7 @@ EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& pr
   const HxScopedEngine installed = generator.InstallEngine();
   // One event filled again and again keeps the storage of its lists.
   CollisionEvent event;
+  const std::string none;
   Outcome outcome;
   for (std::uint64_t i = 0; i < events; ++i) {
     if (interrupt.IsRaised()) {
@@ -346,11 +411,15 @@ EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& pr
       outcome.internalError = InternalError(firstEvent + i, "an exception of unknown type");
       break;
     }
-    consume(event);
+    const bool more = consume(event, format ? format(event) : none);
     ++outcome.events;
     timer.Done(outcome.events);
     if (observer) {
       observer(outcome.events);
+    }
+    if (!more) {
+      outcome.stopped = true;
+      break;
     }
   }
   return outcome;
@@ -358,12 +427,13 @@ EventLoop::Outcome EventLoop::RunHere(const Consumer& consume, ProgressMeter& pr
 
 // Worker k generates the events k, k + n, k + 2n, ... of the range, so the event needed next
 // is always the oldest one of a single worker and the merge holds at most MaximumQueued
-// records per worker; a worker further ahead blocks on its full pipe.
+// records per worker (and the rest of a batch); a worker further ahead blocks on its full
+// pipe.
 EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
                                          ProgressMeter& progress, const InterruptFlag& interrupt,
                                          const Observer& observer) {
   WorkerSet workers;
-  workers.Start(generator, firstEvent, events, n);
+  workers.Start(generator, firstEvent, events, n, format);
   const int timeoutMs = static_cast<int>(PollInterval * 1000.0);
   CollisionEvent event; // decoded into again and again
   Outcome outcome;
@@ -388,14 +458,18 @@ EventLoop::Outcome EventLoop::RunWorkers(unsigned n, const Consumer& consume,
       outcome.interrupted = true;
       break;
     }
-    const std::string record = std::move(w.records.front());
+    const WorkerSet::Message message = std::move(w.records.front());
     w.records.pop_front();
-    EventRecord::Decode(record.data(), record.size(), event);
-    consume(event);
+    EventRecord::Decode(message.record.data(), message.record.size(), event);
+    const bool more = consume(event, message.text);
     ++outcome.events;
     progress.Update(outcome.events);
     if (observer) {
       observer(outcome.events);
+    }
+    if (!more) {
+      outcome.stopped = true;
+      break;
     }
   }
   return outcome;

@@ -37,22 +37,29 @@ bool MpiRunning() {
 }
 
 constexpr int RecordTag = 1;
-// Sent by a failed rank to every other, so that none finishes its block in vain.
-constexpr int StopTag = 2;
+// A rank's word to others while they generate: it failed (to every rank, so that none finishes
+// its block in vain), or its events stopped short (to the later ranks, whose events the run
+// can no longer count, since its events are contiguous from the first index).
+constexpr int NoticeTag = 2;
+enum Notice : int { Failed = 1, StoppedShort = 2 };
 
 // What every rank tells rank 0 after its block, and what rank 0 decides from it.
 struct Report {
   std::uint64_t events;
-  std::uint64_t interrupted;
+  std::uint64_t signal; // that stopped its events, 0 if none
   std::uint64_t failed;
   std::uint64_t stopped;       // failed only because another rank did
   std::uint64_t internalError; // its events ended before one that raised an internal error
-  char message[232];           // the failure, else the internal error
+  std::uint64_t outputFailed;  // its events ended at a failed write of its HepMC3 file
+  std::uint64_t notices;       // the Notice it sent, 0 if none
+  char message[232];           // the failure, else the internal error or the failed write
 };
 struct Decision {
   std::uint64_t failed;
-  std::uint64_t interrupted;
+  std::uint64_t stoppedRank; // the first rank whose events stopped short; size when none did
+  std::uint64_t signal;
   std::uint64_t internalError;
+  std::uint64_t outputFailed;
   std::uint64_t lastRank; // ranks 1 to this one send their events
   char message[232];
 };
@@ -62,31 +69,39 @@ void CopyMessage(char (&to)[232], const std::string& from) {
   from.copy(to, sizeof(to) - 1);
 }
 
-// True when a rank that failed has asked this one to stop; from is that rank.
-bool StopRequested(int& from) {
-  int stop = 0;
+// The next notice sent to this rank, if one is there; {kind, from rank}.
+bool NextNotice(int (&notice)[2]) {
+  int there = 0;
   MPI_Status status;
-  MPI_Iprobe(MPI_ANY_SOURCE, StopTag, MPI_COMM_WORLD, &stop, &status);
-  if (stop == 0) {
+  MPI_Iprobe(MPI_ANY_SOURCE, NoticeTag, MPI_COMM_WORLD, &there, &status);
+  if (there == 0) {
     return false;
   }
-  MPI_Recv(&from, 1, MPI_INT, status.MPI_SOURCE, StopTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  MPI_Recv(notice, 2, MPI_INT, status.MPI_SOURCE, NoticeTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
   return true;
 }
 
-void TellOthersToStop(int rank, int size) {
-  for (int k = 0; k < size; ++k) {
+void Tell(Notice kind, int rank, int size) {
+  const int notice[2] = {kind, rank};
+  for (int k = kind == Failed ? 0 : rank + 1; k < size; ++k) {
     if (k != rank) {
-      MPI_Send(&rank, 1, MPI_INT, k, StopTag, MPI_COMM_WORLD);
+      MPI_Send(notice, 2, MPI_INT, k, NoticeTag, MPI_COMM_WORLD);
     }
   }
 }
 
-Report MakeReport(const EventLoop::Outcome& local, const std::string& failure, bool stopped) {
-  Report report{local.events,      local.interrupted ? 1u : 0u,           failure.empty() ? 0u : 1u,
-                stopped ? 1u : 0u, local.internalError.empty() ? 0u : 1u, {}};
-  CopyMessage(report.message, failure.empty() ? local.internalError : failure);
-  return report;
+// The notices each rank was sent, from what every rank says it sent.
+std::vector<int> NoticesTo(const std::vector<Report>& reports) {
+  const int size = static_cast<int>(reports.size());
+  std::vector<int> to(reports.size(), 0);
+  for (int k = 0; k < size; ++k) {
+    for (int j = 0; j < size; ++j) {
+      const bool failed = reports[k].notices == Failed && j != k;
+      const bool stoppedShort = reports[k].notices == StoppedShort && j > k;
+      to[j] += failed || stoppedShort ? 1 : 0;
+    }
+  }
+  return to;
 }
 
 // The first rank that failed by itself names the cause; one stopped by another only when
@@ -104,33 +119,41 @@ void NameFailure(const std::vector<Report>& reports, Decision& decision) {
 }
 
 // Blocks are contiguous: the run's events end with the first rank that stopped short, by a
-// signal or by an internal error, which then names the cause (unless a rank failed).
+// signal, an internal error or a failed write, which then names the cause (unless a rank
+// failed). Ranks told to stop by it come after it.
 void EndAtFirstStopped(const std::vector<Report>& reports, Decision& decision) {
   for (std::size_t k = 0; k < reports.size(); ++k) {
     const Report& r = reports[k];
-    if (r.interrupted != 0 || r.internalError != 0) {
-      decision.interrupted = r.interrupted;
+    if (r.signal != 0 || r.internalError != 0 || r.outputFailed != 0) {
+      decision.stoppedRank = static_cast<std::uint64_t>(k);
+      decision.signal = r.signal;
       decision.internalError = r.internalError;
+      decision.outputFailed = r.outputFailed;
       decision.lastRank = static_cast<std::uint64_t>(k);
-      if (r.internalError != 0 && decision.failed == 0) {
-        CopyMessage(decision.message, std::string(r.message) + " (rank " + std::to_string(k) + ")");
+      if (r.signal == 0 && decision.failed == 0) {
+        CopyMessage(decision.message, "rank " + std::to_string(k) + ": " + r.message);
       }
       return;
     }
   }
 }
 
-// Every rank's report goes to rank 0, whose decision comes back to every rank.
-Decision Decide(const Report& mine, int rank, int size) {
+// Every rank's report goes to rank 0, whose decision comes back to every rank, with the number
+// of notices the rank was sent.
+Decision Decide(const Report& mine, int rank, int size, int& noticesToMe) {
   std::vector<Report> reports(rank == 0 ? static_cast<std::size_t>(size) : 0);
   MPI_Gather(&mine, sizeof(Report), MPI_BYTE, reports.data(), sizeof(Report), MPI_BYTE, 0,
              MPI_COMM_WORLD);
-  Decision decision{0, 0, 0, static_cast<std::uint64_t>(size - 1), {}};
+  const auto none = static_cast<std::uint64_t>(size);
+  Decision decision{0, none, 0, 0, 0, static_cast<std::uint64_t>(size - 1), {}};
+  std::vector<int> notices;
   if (rank == 0) {
     NameFailure(reports, decision);
     EndAtFirstStopped(reports, decision);
+    notices = NoticesTo(reports);
   }
   MPI_Bcast(&decision, sizeof(Decision), MPI_BYTE, 0, MPI_COMM_WORLD);
+  MPI_Scatter(notices.data(), 1, MPI_INT, &noticesToMe, 1, MPI_INT, 0, MPI_COMM_WORLD);
   return decision;
 }
 
@@ -167,7 +190,10 @@ void ConsumeWholeRecords(std::string& pending, const EventLoop::Consumer& consum
     if (pending.size() - at - EventRecord::HeaderSize < bytes) {
       break;
     }
-    consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes));
+    // Rank 0 adds them to its statistics, which never ask to stop; each rank wrote its own
+    // HepMC3 text.
+    static const std::string none;
+    consume(EventRecord::Decode(pending.data() + at + EventRecord::HeaderSize, bytes), none);
     ++events;
     at += EventRecord::HeaderSize + bytes;
   }
@@ -300,33 +326,90 @@ std::string MpiRanks::HepMCPath(const std::string& hepmcPath) const {
   return RankFileName(hepmcPath, std::to_string(rank));
 }
 
-void MpiRanks::Keep(const CollisionEvent& event) {
+std::string MpiRanks::DescribeBlock(std::uint64_t firstEvent, std::uint64_t events) const {
   if (!IsDistributed()) {
-    return;
+    return {};
+  }
+  std::uint64_t first = 0;
+  std::uint64_t count = 0;
+  Block(firstEvent, events, first, count);
+  return std::to_string(rank) + " " + std::to_string(size) + " " + std::to_string(first) + " " +
+         std::to_string(count);
+}
+
+bool MpiRanks::Keep(const CollisionEvent& event) {
+  if (!IsDistributed()) {
+    return true;
   }
 #ifdef HX_WITH_MPI
-  if (int from = 0; StopRequested(from)) {
-    stopped = true;
-    throw std::runtime_error("stopped because rank " + std::to_string(from) + " failed");
+  for (int notice[2]; NextNotice(notice);) {
+    ++noticesReceived;
+    if (notice[0] == Failed) {
+      stopped = true;
+      throw std::runtime_error("stopped because rank " + std::to_string(notice[1]) + " failed");
+    }
+    yielded = true; // an earlier rank stopped short: this block is no longer the run's
+  }
+  if (yielded) {
+    return false;
   }
 #endif
   if (IsRoot() || !spoolError.empty()) {
-    return;
+    return true;
   }
   if (spool == nullptr && (spool = OpenSpool(spoolError)) == nullptr) {
-    return;
+    return true;
   }
   record.clear();
   EventRecord::Append(event, record);
   if (std::fwrite(record.data(), 1, record.size(), spool) != record.size()) {
     spoolError = std::string("cannot write the event spool: ") + std::strerror(errno);
   }
+  return true;
 }
 
-EventLoop::Outcome MpiRanks::Gather(const EventLoop::Outcome& local,
-                                    const EventLoop::Consumer& consume) {
+#ifdef HX_WITH_MPI
+namespace {
+
+// What the decision means for this rank; rank 0 takes the events of the ranks it counts.
+void Conclude(const Decision& decision, int rank, int size, std::FILE* spool,
+              const EventLoop::Consumer& consume, MpiRanks::Ending& ending) {
+  EventLoop::Outcome& outcome = ending.loop;
+  const bool stoppedShort = decision.stoppedRank < static_cast<std::uint64_t>(size);
+  outcome.interrupted = decision.signal != 0;
+  outcome.internalError = decision.internalError != 0 ? decision.message : "";
+  ending.stoppedRank = stoppedShort ? static_cast<int>(decision.stoppedRank) : -1;
+  ending.signal = static_cast<int>(decision.signal);
+  ending.outputFailure = decision.outputFailed != 0 ? decision.message : "";
+  // A failed write gives up the HepMC3 output of the run, as in one process; a rank after the
+  // first that stopped short holds events the run does not count.
+  ending.keepFile =
+      decision.outputFailed == 0 && static_cast<std::uint64_t>(rank) <= decision.lastRank;
+  if (decision.failed != 0) {
+    outcome.failure = decision.message;
+    outcome.internalError.clear();
+  } else if (rank != 0) {
+    if (static_cast<std::uint64_t>(rank) <= decision.lastRank) {
+      SendSpool(spool);
+    }
+  } else {
+    ReceiveRecords(decision.lastRank, consume, outcome.events);
+  }
+}
+
+} // namespace
+#endif
+
+MpiRanks::Ending MpiRanks::Gather(const EventLoop::Outcome& local, int signal,
+                                  const std::string& outputFailure,
+                                  const EventLoop::Consumer& consume) {
+  Ending ending;
+  ending.loop = local;
   if (!IsDistributed()) {
-    return local;
+    ending.signal = local.interrupted ? signal : 0;
+    ending.outputFailure = outputFailure;
+    ending.keepFile = outputFailure.empty();
+    return ending;
   }
 #ifdef HX_WITH_MPI
   if (spool != nullptr && spoolError.empty() && std::fflush(spool) != 0) {
@@ -334,28 +417,39 @@ EventLoop::Outcome MpiRanks::Gather(const EventLoop::Outcome& local,
   }
   // A rank that could not keep its events has failed as surely as one whose worker died.
   const std::string failure = !local.failure.empty() ? local.failure : spoolError;
+  Report report{local.events,
+                local.interrupted && !yielded ? static_cast<std::uint64_t>(signal) : 0u,
+                failure.empty() ? 0u : 1u,
+                stopped ? 1u : 0u,
+                local.internalError.empty() ? 0u : 1u,
+                outputFailure.empty() ? 0u : 1u,
+                0u,
+                {}};
+  CopyMessage(report.message, !failure.empty() ? failure
+                                               : (!local.internalError.empty() ? local.internalError
+                                                                               : outputFailure));
   if (!failure.empty() && !stopped) {
-    TellOthersToStop(rank, size);
+    report.notices = Failed;
+  } else if (failure.empty() && !yielded &&
+             (report.signal != 0 || report.internalError != 0 || report.outputFailed != 0)) {
+    report.notices = StoppedShort;
   }
-  const Decision decision = Decide(MakeReport(local, failure, stopped), rank, size);
-
-  EventLoop::Outcome outcome = local;
-  outcome.interrupted = decision.interrupted != 0;
-  outcome.internalError = decision.internalError != 0 ? decision.message : "";
-  if (decision.failed != 0) {
-    outcome.failure = decision.message;
-    outcome.internalError.clear();
-  } else if (!IsRoot()) {
-    if (static_cast<std::uint64_t>(rank) <= decision.lastRank) {
-      SendSpool(spool);
-    }
-  } else {
-    ReceiveRecords(decision.lastRank, consume, outcome.events);
+  if (report.notices != 0) {
+    Tell(static_cast<Notice>(report.notices), rank, size);
   }
-  return outcome;
+  int noticesToMe = 0;
+  const Decision decision = Decide(report, rank, size, noticesToMe);
+  // Every notice was sent before its sender reported: take those still waiting.
+  for (int notice[2]; noticesReceived < noticesToMe; ++noticesReceived) {
+    MPI_Recv(notice, 2, MPI_INT, MPI_ANY_SOURCE, NoticeTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  }
+  Conclude(decision, rank, size, spool, consume, ending);
+  return ending;
 #else
   (void)consume;
-  return local;
+  (void)signal;
+  ending.outputFailure = outputFailure;
+  return ending;
 #endif
 }
 

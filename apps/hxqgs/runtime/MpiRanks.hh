@@ -58,16 +58,30 @@ public:
   // appended); with "*" for the rank, the pattern of all of them.
   static std::string RankFileName(const std::string& hepmcPath, const std::string& rank);
   std::string HepMCPath(const std::string& hepmcPath) const;
+  // "RANK RANKS FIRST COUNT" of this rank's block, empty when alone.
+  std::string DescribeBlock(std::uint64_t firstEvent, std::uint64_t events) const;
+
+  // How the run ended, the same on every rank (but keepFile).
+  struct Ending {
+    EventLoop::Outcome loop;   // of the whole run: events are those rank 0 holds
+    int stoppedRank = -1;      // the first rank whose events stopped short; -1 if none, or alone
+    int signal = 0;            // the signal that stopped its events, 0 if another cause
+    std::string outputFailure; // the failed write of a HepMC3 file that stopped them
+    bool keepFile = true;      // this rank's HepMC3 file holds events the run counts
+  };
 
   // An event of this rank's block, in order: kept for rank 0 unless this is rank 0. A failure
-  // to keep it is reported by Gather, so that no rank is left waiting for another. Throws
-  // std::runtime_error when another rank has failed, which ends this rank's block early.
-  void Keep(const CollisionEvent& event);
-  // After the block: rank 0 hands the events of ranks 1, 2, ... in order to consume, up to the
-  // first rank that stopped short (by a signal or an internal error, which the outcome then
-  // names); the others send theirs. Every rank gets the outcome of the
-  // whole run (events counts those rank 0 holds).
-  EventLoop::Outcome Gather(const EventLoop::Outcome& local, const EventLoop::Consumer& consume);
+  // to keep it is reported by Gather, so that no rank is left waiting for another. Returns
+  // false when an earlier rank's events stopped short, which ends this block: the run counts
+  // no event after the first rank that stopped. Throws std::runtime_error when another rank
+  // has failed, which ends this rank's block early.
+  bool Keep(const CollisionEvent& event);
+  // After the block (signal: the one that stopped it; outputFailure: the failed write that
+  // did): rank 0 hands the events of ranks 1, 2, ... in order to consume, up to the first rank
+  // that stopped short (by a signal, an internal error or a failed write, which the ending
+  // then names); the others send theirs. Every rank gets the ending of the whole run.
+  Ending Gather(const EventLoop::Outcome& local, int signal, const std::string& outputFailure,
+                const EventLoop::Consumer& consume);
 
 private:
   int rank = 0;
@@ -76,6 +90,8 @@ private:
   std::string record;
   std::string spoolError;
   [[maybe_unused]] bool stopped = false; // by another rank's failure (MPI build)
+  [[maybe_unused]] bool yielded = false; // to an earlier rank that stopped short (MPI build)
+  [[maybe_unused]] int noticesReceived = 0;
 };
 
 } // namespace hxqgs

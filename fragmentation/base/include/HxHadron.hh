@@ -18,6 +18,9 @@ struct HxHadron {
   CLHEP::HepLorentzVector momentum;                 // MeV
   int parent = FROM_STRING; // index of the decayed hadron in the same list
   bool decayed = false;     // its daughters follow in the list
+  // The channel it decays through, chosen with its mass (HxDecayTable::SampleMass): an index
+  // into HxDecayTable::FindMode(code)->channels; -1 when none is chosen, and the decayer chooses.
+  int decayChannel = -1;
 
   int GetPDGEncoding() const;
   double GetCharge() const; // units of eplus

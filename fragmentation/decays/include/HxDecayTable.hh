@@ -1,11 +1,15 @@
 // The decay table: the channels of every unstable catalogue entry with their branching
 // fractions, one process-wide table built once from the compiled reference data
-// (tools/decay_table.py, docs/decay-table.md). Lookups by code are O(1).
+// (tools/decay_table.py, docs/decay-table.md), and the masses of its resonances drawn with the
+// channel they decay through. Lookups by code are O(1).
 #ifndef HxDecayTable_hh
 #define HxDecayTable_hh
 
+#include "HxBreitWigner.hh"
+
 #include <array>
-#include <memory>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 class HxParticleDefinition;
@@ -53,19 +57,60 @@ public:
 
   // The lightest mass a particle takes: its PDG mass when its width is below
   // HxBreitWigner::narrowWidth or it has no channel, else its lightest channel's threshold
-  // (resonance daughters at their own minimum masses). The lower bound of its Breit-Wigner.
+  // (resonance daughters at their own minimum masses), what a string must leave for it. A
+  // channel's own is its Channel::threshold.
   double GetMinimumMass(const HxParticleDefinition& particle) const;
+
+  struct MassSample {
+    double mass = 0.;            // MeV
+    int channel = -1;            // for HxHadron::decayChannel; -1: none chosen
+    bool channelsClosed = false; // upper shut some channels: chosen among the open, renormalised
+  };
+  // A hadron's mass and the channel it will decay through, drawn together so that its channels
+  // keep their branching fractions exactly: the channel by its fraction, then the mass from the
+  // particle's Breit-Wigner (PDG mass and width) cut at that channel's threshold and at upper.
+  // (A mass drawn alone, cut at the lightest threshold, would fall below the main channel's
+  // threshold in part of its tail and leave the decay to the channels open there.)
+  //
+  // upper is the most the hadron may take (what the string leaves it), at least
+  // GetMinimumMass(particle), else HxHadronicException. When it lies below some thresholds the
+  // channel is chosen among the open ones, renormalised, and channelsClosed tells the caller to
+  // count it. A narrow particle (width below HxBreitWigner::narrowWidth) or one without channels
+  // keeps its PDG mass and no channel, and the decayer chooses one at decay time.
+  //
+  // Draws from CLHEP's static engine: one for the channel when two or more are open below
+  // upper, then one for the mass; none for a narrow particle.
+  MassSample SampleMass(const HxParticleDefinition& particle,
+                        double upper = std::numeric_limits<double>::infinity()) const;
 
   HxDecayTable(const HxDecayTable&) = delete;
   HxDecayTable& operator=(const HxDecayTable&) = delete;
 
 private:
+  // A channel of a broad particle: its fraction's place and the particle's shape cut at the
+  // channel's threshold.
+  struct Line {
+    const Channel* channel;
+    double cumulative; // the fractions of the particle's channels up to this one
+    HxBreitWigner shape;
+  };
+  // Per mode: its lines, none for a narrow particle.
+  struct Lines {
+    std::size_t first = 0;
+    std::size_t size = 0;
+    double allOpen = 0.; // the heaviest channel's threshold
+  };
+
   HxDecayTable(); // raises HxHadronicException when the data name a code the catalogue lacks
   double MinimumMass(const HxParticleDefinition& particle, int depth) const;
+  void AddLines(const Mode& mode);
+  [[noreturn]] void NoMassBelow(const HxParticleDefinition& particle, double upper) const;
 
   static constexpr int directCodes = 4096; // codes below it in absolute value: direct index
   std::vector<Mode> modes;
   std::array<short, 2 * directCodes> modeIndex{}; // code + directCodes -> index + 1, 0 = none
+  std::vector<Line> lines;
+  std::vector<Lines> linesOfMode; // by mode index
 };
 
 #endif

@@ -8,24 +8,31 @@
 // returns every hadron with decayed = false is final under the stable set. Hadrons already
 // marked decayed are left alone.
 //
-// Masses: a hadron decays at its own mass (HxHadron::mass) into the channels open at that mass,
-// their fractions renormalised over the open ones (such decays are counted). A daughter of width
-// at least HxBreitWigner::narrowWidth takes a Breit-Wigner mass between its minimum mass
-// (HxDecayTable::GetMinimumMass) and what the other daughters leave; every other daughter its
-// PDG mass. K0 and anti-K0 become K0S or K0L with their parent's mass and four-momentum.
+// Channels and masses: a hadron decays at its own mass (HxHadron::mass). One that carries its
+// channel (HxHadron::decayChannel, drawn with its mass by HxDecayTable::SampleMass) decays
+// through it, so that such hadrons keep the branching fractions exactly. One without (made at
+// its PDG mass or by another caller) decays into the channels open at its mass, their fractions
+// renormalised over the open ones (counted when some are shut). A daughter of width at least
+// HxBreitWigner::narrowWidth takes its mass and channel from HxDecayTable::SampleMass, bounded
+// by what the other daughters leave (counted when that shuts some of its channels); every other
+// daughter its PDG mass and no channel. K0 and anti-K0 become K0S or K0L with their parent's
+// mass and four-momentum.
 //
 // Draws from CLHEP's static engine (fetched at each call), per decaying hadron in list order:
-// one for the channel when two or more are open, one per Breit-Wigner daughter, then those of
-// the channel's kinematics (detail/HxDecayKinematics.hh).
+// one for the channel when it carries none and two or more are open, those of SampleMass for
+// each broad daughter in the channel's order, then those of the channel's kinematics
+// (detail/HxDecayKinematics.hh).
 //
 // Bad input raises HxHadronicException naming the hadron and its index before the list
 // changes: a hadron without a definition or with one that is not the catalogue's; for a hadron
 // that must decay, a non-finite mass or four-momentum, a mass off its four-momentum's shell
-// (|E - sqrt(p^2 + m^2)| above 1e-12 E) or below its lightest channel's threshold. Should a later
-// step fail, the list is put back as it was before the exception leaves.
+// (|E - sqrt(p^2 + m^2)| above 1e-12 E) or below its lightest channel's threshold, a decay
+// channel its particle lacks or one shut at its mass. Should a later step fail, the list is put
+// back as it was before the exception leaves.
 //
-// Checks in builds without NDEBUG (detail/HxDecayCheck.hh): after every decay, four-momentum
-// conserved to 1e-12 of the parent's energy, charge exactly, daughters on their mass shells.
+// Checked after every decay, in every build (detail/HxDecayCheck.hh): four-momentum conserved to
+// 1e-12 of the parent's energy, charge exactly, daughters on their mass shells; a violation
+// raises HxHadronicException (and the list is put back).
 //
 // Not thread-safe: one decayer per thread (the static engine is per process anyway).
 #ifndef HxDecayer_hh
@@ -54,9 +61,12 @@ public:
   struct Counts {
     std::uint64_t decays = 0;
     std::uint64_t daughters = 0;
-    // Decays at a mass below some of the hadron's channel thresholds: those channels are shut
-    // and the others' fractions renormalised.
+    // Decays of hadrons without a chosen channel at a mass below some of their channel
+    // thresholds: those channels are shut and the others' fractions renormalised.
     std::uint64_t closedChannels = 0;
+    // Broad daughters whose bound, what the other daughters leave, shut some of their channels:
+    // chosen among the open ones, renormalised.
+    std::uint64_t closedDaughterChannels = 0;
   };
   const Counts& GetCounts() const { return counts; }
   void ResetCounts() { counts = Counts(); }
@@ -64,7 +74,8 @@ public:
 private:
   struct Plans;
   void Validate(const std::vector<HxHadron>& hadrons) const;
-  int ModeToDecay(const HxHadron& hadron) const; // -1 when final
+  int ModeToDecay(const HxHadron& hadron) const;                  // -1 when final
+  const char* DecayFault(const HxHadron& hadron, int mode) const; // null when it may decay
   void DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int mode);
 
   const HxDecayTable& table;

@@ -32,24 +32,19 @@ double HxDecayCheck::ShellMismatch(const std::vector<HxHadron>& hadrons, std::si
   return worst;
 }
 
-void HxDecayCheck::Check(const std::vector<HxHadron>& hadrons, std::size_t parent,
-                         std::size_t firstDaughter, std::size_t daughters) {
+void HxDecayCheck::Fail(const std::vector<HxHadron>& hadrons, std::size_t parent,
+                        std::size_t firstDaughter, std::size_t daughters) {
   double charge = 0.;
   bool linked = true;
   for (std::size_t i = firstDaughter; i < firstDaughter + daughters; ++i) {
     charge += hadrons[i].GetCharge();
     linked = linked && hadrons[i].parent == static_cast<int>(parent);
   }
-  const double momentum = MomentumMismatch(hadrons, parent, firstDaughter, daughters);
-  const double shell = ShellMismatch(hadrons, firstDaughter, daughters);
-  // Charges are multiples of eplus = 1: their sums are exact.
-  const bool chargeOk = charge == hadrons[parent].GetCharge();
-  if (momentum <= tolerance && shell <= tolerance && chargeOk && linked) {
-    return;
-  }
   std::ostringstream message;
   message << "HxDecayer: decay of hadron " << parent << ", " << hadrons[parent]
-          << ", breaks its bookkeeping: |dp|/E = " << momentum << ", worst shell " << shell
-          << ", charge " << charge << (linked ? "" : ", a daughter names another parent");
+          << ", breaks its bookkeeping: |dp|/E = "
+          << MomentumMismatch(hadrons, parent, firstDaughter, daughters) << ", worst shell "
+          << ShellMismatch(hadrons, firstDaughter, daughters) << ", charge " << charge
+          << (linked ? "" : ", a daughter names another parent");
   throw HxHadronicException(kSourceFile, __LINE__, message.str());
 }

@@ -5,10 +5,15 @@
 #include "HxHadronicException.hh"
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+#include "detail/HxChannelChoice.hh"
+
+#include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/SystemOfUnits.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -79,6 +84,25 @@ HxDecayTable::HxDecayTable() {
       mode.threshold = std::min(mode.threshold, c.threshold);
     }
   }
+  linesOfMode.reserve(modes.size());
+  for (const Mode& mode : modes) {
+    AddLines(mode);
+  }
+}
+
+void HxDecayTable::AddLines(const Mode& mode) {
+  Lines l{lines.size(), 0, 0.};
+  if (mode.parent->GetPDGWidth() >= HxBreitWigner::narrowWidth) {
+    double cumulative = 0.;
+    for (const Channel& c : mode.channels) {
+      lines.push_back({&c, cumulative += c.fraction, HxBreitWigner(*mode.parent, c.threshold)});
+      l.allOpen = std::max(l.allOpen, c.threshold);
+    }
+    // Rounding must not let a draw fall past the last channel.
+    lines.back().cumulative = 1.;
+    l.size = mode.channels.size();
+  }
+  linesOfMode.push_back(l);
 }
 
 const HxDecayTable::Mode* HxDecayTable::FindMode(int pdgCode) const {
@@ -110,4 +134,35 @@ double HxDecayTable::MinimumMass(const HxParticleDefinition& particle, int depth
     lightest = std::min(lightest, sum);
   }
   return lightest;
+}
+
+HxDecayTable::MassSample HxDecayTable::SampleMass(const HxParticleDefinition& particle,
+                                                  double upper) const {
+  const int index = FindModeIndex(particle.GetPDGEncoding());
+  const Lines* l = index < 0 ? nullptr : &linesOfMode[static_cast<std::size_t>(index)];
+  if (l == nullptr || l->size == 0) {
+    if (!(upper >= particle.GetPDGMass())) {
+      NoMassBelow(particle, upper);
+    }
+    return {particle.GetPDGMass(), -1, false};
+  }
+  if (!(upper >= modes[static_cast<std::size_t>(index)].threshold)) {
+    NoMassBelow(particle, upper);
+  }
+  MassSample s;
+  s.channelsClosed = upper < l->allOpen;
+  const std::size_t i = HxChannelChoice::Choose(&lines[l->first], l->size, upper, !s.channelsClosed,
+                                                *CLHEP::HepRandom::getTheEngine());
+  s.channel = static_cast<int>(i);
+  const HxBreitWigner& shape = lines[l->first + i].shape;
+  s.mass = std::isinf(upper) ? shape.Sample() : shape.Sample(upper);
+  return s;
+}
+
+void HxDecayTable::NoMassBelow(const HxParticleDefinition& particle, double upper) const {
+  std::ostringstream message;
+  message << "HxDecayTable: no mass of " << particle.GetParticleName() << " below "
+          << upper / CLHEP::MeV << " MeV: it needs at least "
+          << GetMinimumMass(particle) / CLHEP::MeV << " MeV";
+  throw HxHadronicException(kSourceFile, __LINE__, message.str());
 }

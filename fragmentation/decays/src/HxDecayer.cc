@@ -6,6 +6,7 @@
 #include "HxHadronicException.hh"
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+#include "detail/HxChannelChoice.hh"
 #include "detail/HxDecayCheck.hh"
 #include "detail/HxDecayKinematics.hh"
 
@@ -36,16 +37,16 @@ constexpr double shellTolerance = 1e-12;
 
 } // namespace
 
-// One channel ready to decay: its cumulative fraction within its mode, the masses of its
-// narrow daughters and the Breit-Wigner shapes of its broad ones.
+// One channel ready to decay: its cumulative fraction within its mode and the masses of its
+// daughters, the minimum masses of its broad ones, whose masses HxDecayTable::SampleMass draws.
 struct HxDecayer::Plans {
   struct Channel {
     const HxDecayTable::Channel* channel;
     double cumulative;                       // the fractions of the mode's channels up to this one
     std::array<double, maxDaughters> mass{}; // PDG mass, or the minimum mass when broad
-    std::array<int, maxDaughters> broad{-1, -1, -1}; // index into shapes
-    double formFactor = 0.;                          // Kroll-Wada's 1 / Lambda^2
-    int photon = 0;                                  // Kroll-Wada's photon position
+    std::array<bool, maxDaughters> broad{};
+    double formFactor = 0.; // Kroll-Wada's 1 / Lambda^2
+    int photon = 0;         // Kroll-Wada's photon position
   };
   struct Mode {
     std::size_t first;
@@ -55,7 +56,6 @@ struct HxDecayer::Plans {
   };
   std::vector<Channel> channels;
   std::vector<Mode> modes;
-  std::vector<HxBreitWigner> shapes;
 
   Plans();
   void Add(const HxDecayTable::Mode& mode);
@@ -76,10 +76,8 @@ void HxDecayer::Plans::Add(const HxDecayTable::Mode& mode) {
     for (int i = 0; i < c.size; ++i) {
       const HxParticleDefinition& d = *c.daughters[static_cast<std::size_t>(i)];
       plan.mass[static_cast<std::size_t>(i)] = table.GetMinimumMass(d);
-      if (d.GetPDGWidth() >= HxBreitWigner::narrowWidth && table.FindMode(d.GetPDGEncoding())) {
-        plan.broad[static_cast<std::size_t>(i)] = static_cast<int>(shapes.size());
-        shapes.emplace_back(d, table.GetMinimumMass(d));
-      }
+      plan.broad[static_cast<std::size_t>(i)] =
+          d.GetPDGWidth() >= HxBreitWigner::narrowWidth && table.FindMode(d.GetPDGEncoding());
       if (d.GetPDGEncoding() == 22) {
         plan.photon = i;
       }
@@ -108,6 +106,30 @@ int HxDecayer::ModeToDecay(const HxHadron& hadron) const {
   return mode < 0 || stable.IsStableMode(mode) ? -1 : mode;
 }
 
+const char* HxDecayer::DecayFault(const HxHadron& h, int modeIndex) const {
+  const Plans::Mode& mode = plans->modes[static_cast<std::size_t>(modeIndex)];
+  const CLHEP::HepLorentzVector& p = h.momentum;
+  const double e = std::sqrt(p.vect().mag2() + h.mass * h.mass);
+  if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e)) {
+    return "a non-finite mass or four-momentum";
+  }
+  if (!(std::abs(p.e() - e) <= shellTolerance * p.e())) {
+    return "a four-momentum off the hadron's mass shell";
+  }
+  if (h.mass < mode.threshold) {
+    return "a mass below its lightest decay channel's threshold";
+  }
+  if (h.decayChannel < -1 || h.decayChannel >= static_cast<int>(mode.size)) {
+    return "a decay channel its particle does not have";
+  }
+  if (h.decayChannel >= 0 &&
+      h.mass < plans->channels[mode.first + static_cast<std::size_t>(h.decayChannel)]
+                   .channel->threshold) {
+    return "a mass below its chosen decay channel's threshold";
+  }
+  return nullptr;
+}
+
 void HxDecayer::Validate(const std::vector<HxHadron>& hadrons) const {
   const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
   for (std::size_t i = 0; i < hadrons.size(); ++i) {
@@ -120,15 +142,7 @@ void HxDecayer::Validate(const std::vector<HxHadron>& hadrons) const {
         catalogue.FindParticle(h.definition->GetPDGEncoding()) != h.definition) {
       fault = "a particle the catalogue does not know";
     } else if (const int mode = ModeToDecay(h); mode >= 0) {
-      const CLHEP::HepLorentzVector& p = h.momentum;
-      const double e = std::sqrt(p.vect().mag2() + h.mass * h.mass);
-      if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e)) {
-        fault = "a non-finite mass or four-momentum";
-      } else if (!(std::abs(p.e() - e) <= shellTolerance * p.e())) {
-        fault = "a four-momentum off the hadron's mass shell";
-      } else if (h.mass < plans->modes[static_cast<std::size_t>(mode)].threshold) {
-        fault = "a mass below its lightest decay channel's threshold";
-      }
+      fault = DecayFault(h, mode);
     }
     if (fault != nullptr) {
       std::ostringstream message;
@@ -169,64 +183,30 @@ void HxDecayer::Decay(std::vector<HxHadron>& hadrons) {
 
 namespace {
 
-// The channel a hadron of mass m takes: among all when all are open (one draw when there are
-// two or more), else among the open ones with their fractions renormalised.
-template <class Channel>
-const Channel& ChooseChannel(const Channel* first, std::size_t size, double m, bool allOpen,
-                             CLHEP::HepRandomEngine& engine) {
-  if (allOpen) {
-    if (size == 1) {
-      return *first;
-    }
-    const double u = engine.flat();
-    std::size_t i = 0;
-    while (i + 1 < size && first[i].cumulative <= u) {
-      ++i;
-    }
-    return first[i];
-  }
-  double open = 0.;
-  std::size_t count = 0;
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (first[i].channel->threshold <= m) {
-      open += first[i].channel->fraction;
-      ++count;
-      last = i;
-    }
-  }
-  if (count == 1) {
-    return first[last];
-  }
-  double u = engine.flat() * open;
-  for (std::size_t i = 0; i < last; ++i) {
-    if (first[i].channel->threshold <= m && (u -= first[i].channel->fraction) < 0.) {
-      return first[i];
-    }
-  }
-  return first[last];
-}
-
-} // namespace
-
-namespace {
-
-// Broad daughters in turn, each up to what the others leave (the later ones at their minimum).
+// Broad daughters in turn, each with its channel and up to what the others leave (the later
+// ones at their minimum masses); the others keep their masses and no channel.
 template <class Plan>
-std::array<double, maxDaughters> DaughterMasses(const Plan& plan, int size, double M,
-                                                const std::vector<HxBreitWigner>& shapes) {
-  std::array<double, maxDaughters> m = plan.mass;
+int DaughterMasses(const Plan& plan, int size, double M, const HxDecayTable& table,
+                   std::array<double, maxDaughters>& m, std::array<int, maxDaughters>& channel) {
+  m = plan.mass;
+  channel = {-1, -1, -1};
+  int closed = 0;
   for (int i = 0; i < size; ++i) {
-    const int broad = plan.broad[static_cast<std::size_t>(i)];
-    if (broad >= 0) {
+    const auto k = static_cast<std::size_t>(i);
+    if (plan.broad[k]) {
       double others = 0.;
       for (int j = 0; j < size; ++j) {
         others += j != i ? m[static_cast<std::size_t>(j)] : 0.;
       }
-      m[static_cast<std::size_t>(i)] = shapes[static_cast<std::size_t>(broad)].Sample(M - others);
+      // Rounding of the sum may leave a parent at its channel's threshold an ulp short.
+      const HxDecayTable::MassSample s =
+          table.SampleMass(*plan.channel->daughters[k], std::max(M - others, plan.mass[k]));
+      m[k] = s.mass;
+      channel[k] = s.channel;
+      closed += s.channelsClosed ? 1 : 0;
     }
   }
-  return m;
+  return closed;
 }
 
 template <class Plan>
@@ -261,19 +241,25 @@ void HxDecayer::DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int 
   // Copies: appending daughters may move the list.
   const double M = hadrons[index].mass;
   const CLHEP::HepLorentzVector P = hadrons[index].momentum;
+  const int chosen = hadrons[index].decayChannel;
   const bool allOpen = M >= mode.allOpen;
+  const Plans::Channel* first = &plans->channels[mode.first];
   const Plans::Channel& plan =
-      ChooseChannel(&plans->channels[mode.first], mode.size, M, allOpen, engine);
+      chosen >= 0 ? first[chosen]
+                  : first[HxChannelChoice::Choose(first, mode.size, M, allOpen, engine)];
   const HxDecayTable::Channel& c = *plan.channel;
-  const std::array<double, maxDaughters> m = DaughterMasses(plan, c.size, M, plans->shapes);
+  std::array<double, maxDaughters> m;
+  std::array<int, maxDaughters> channel;
+  const int closed = DaughterMasses(plan, c.size, M, table, m, channel);
   HxDecayKinematics::Momenta rest;
   RestFrame(plan, M, m, engine, rest);
 
-  const std::size_t first = hadrons.size();
+  const std::size_t firstDaughter = hadrons.size();
+  const int parent = static_cast<int>(index);
   hadrons[index].decayed = true;
   if (c.treatment == Treatment::Mixing) {
     // The same four-momentum, not its boost of (M, 0): identical to the last bit.
-    hadrons.push_back({c.daughters[0], M, P, static_cast<int>(index), false});
+    hadrons.push_back({c.daughters[0], M, P, parent, false});
   } else {
     // Each daughter's energy from its momentum and mass: a daughter sent backwards from a fast
     // parent has a boosted energy that is the difference of two large numbers, off its shell by
@@ -284,15 +270,12 @@ void HxDecayer::DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int 
       const auto k = static_cast<std::size_t>(i);
       CLHEP::HepLorentzVector p = toFrame(rest[k]);
       p.setE(std::sqrt(p.vect().mag2() + m[k] * m[k]));
-      hadrons.push_back({c.daughters[k], m[k], p, static_cast<int>(index), false});
+      hadrons.push_back({c.daughters[k], m[k], p, parent, false, channel[k]});
     }
   }
   ++counts.decays;
   counts.daughters += static_cast<std::uint64_t>(c.size);
-  counts.closedChannels += allOpen ? 0 : 1;
-#ifndef NDEBUG
-  HxDecayCheck::Check(hadrons, index, first, static_cast<std::size_t>(c.size));
-#else
-  (void)first;
-#endif
+  counts.closedChannels += chosen < 0 && !allOpen ? 1 : 0;
+  counts.closedDaughterChannels += static_cast<std::uint64_t>(closed);
+  HxDecayCheck::Check(hadrons, index, firstDaughter, static_cast<std::size_t>(c.size));
 }

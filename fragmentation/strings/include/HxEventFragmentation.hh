@@ -16,11 +16,12 @@
 // A light string, lighter than the lightest two hadrons of its flavours, becomes one hadron:
 // the hadron of its flavours whose mass is closest to the string's. The four-momentum that
 // puts it on its mass shell is exchanged with a partner that keeps its own mass: along the axis
-// of the pair in the pair's rest frame, with the pair's sum unchanged,
-//   L' = x L + y P,  P' = (1 - x) L + (1 - y) P,
-// x, y from the two-body momenta of the pair before and after (so L'^2 = m^2, P'^2 = P^2 and
-// L' + P' = L + P to rounding). The partner is the heaviest one for which the exchange exists
-// (sqrt(s) >= m + M_P, and the two in relative motion), among the strings fragmented in full
+// of the pair in the pair's rest frame, with the pair's sum unchanged: there the hadron gets the
+// two-body momentum of masses m and M_P along the string's direction, boosted back, and the
+// partner P' = L + P - L' (so L' is on its mass shell, P'^2 = P^2 to rounding and the sum
+// exact). The partner is the heaviest one for which the exchange exists
+// (sqrt(s) >= m + M_P, and the two in relative motion: their momentum in the pair frame after
+// the exchange at most 1000 times that before), among the strings fragmented in full
 // and the remnant the caller passes (a nucleus, say, which may absorb recoil): in the partner's
 // rest frame the exchange is of the order of the mass shift (m^2 - M_L^2) / M_P, so the
 // heaviest partner is disturbed least, and a remnant, heaviest of all, hardly at all. A string
@@ -76,6 +77,7 @@ private:
   void Run(const std::vector<HxStringEnds>& strings, const CLHEP::HepLorentzVector* remnant,
            Result& result);
   void Prepare(const std::vector<HxStringEnds>& strings);
+  bool MovePartner(const Entry& o, const CLHEP::HepLorentzVector& pOut, Candidate& c) const;
   Candidate HeavyPartner(std::size_t i) const;
   Candidate LightPartner(std::size_t i) const;
   void Settle(std::size_t i);

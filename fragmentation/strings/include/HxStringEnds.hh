@@ -23,7 +23,7 @@ struct HxStringEnds {
   CLHEP::HepLorentzVector GetMomentum() const { return first.momentum + second.momentum; }
 };
 
-// "(2, -1) p=(px, py, pz; E) MeV m=M MeV", for messages.
+// "(2, -1) p=(px, py, pz; E) MeV m=M MeV, ends (...) and (...) MeV", for messages.
 std::ostream& operator<<(std::ostream& os, const HxStringEnds& string);
 
 #endif

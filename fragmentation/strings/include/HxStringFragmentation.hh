@@ -20,15 +20,20 @@ class HxLundFragmenter;
 //
 // Exact bookkeeping: the hadrons of every string carry its four-momentum to 1e-12 of its energy
 // and its charge, baryon number and strangeness exactly; this is checked after every string
-// (in every build: it costs a sum over the hadrons), and a violation raises HxHadronicException.
+// (in every build: a sum over the hadrons, 4 to 5 % of the time in a profile of the benchmark's
+// p + Pb events), and a violation raises HxHadronicException.
 //
 // Bad input raises HxHadronicException naming the string (its flavours, four-momentum and
 // mass) and leaves the caller's hadrons as they were: a flavour code that is no d, u, s quark,
 // antiquark, diquark or antidiquark, two ends that are no colour singlet (quark-quark,
-// quark-antidiquark, ...), a non-finite four-momentum, a sum that is not time-like with positive
-// energy or ends at rest with respect to each other, and a string lighter than the lightest two
-// hadrons of its flavours (GetTwoHadronThreshold): such a light string becomes one hadron only
-// with a partner to exchange momentum with (HxEventFragmentation).
+// quark-antidiquark, ...), a non-finite four-momentum or one beyond 1e150 MeV, a sum that is not
+// time-like, an end without positive energy, ends at rest with respect to each other (their
+// momentum in the rest frame below 1e-3 of the mass: no axis) or far off their mass shells (an
+// end without energy in the rest frame, or one that would take more than a thousand times the
+// string's light cone), a string faster than E/M = 1e6
+// (double precision keeps no digits of its hadrons' masses), and a string lighter than the
+// lightest two hadrons of its flavours (GetTwoHadronThreshold): such a light string becomes one
+// hadron only with a partner to exchange momentum with (HxEventFragmentation).
 //
 // Not for concurrent use: each thread keeps its own (it holds scratch and statistics).
 class HxStringFragmentation {

@@ -17,8 +17,7 @@ using CLHEP::HepLorentzVector;
 
 struct HxEventFragmentation::Entry {
   HxStringEnds ends;   // as exchanges leave them
-  HxStringFrame frame; // of the ends as given; made again for a string an exchange moved
-  bool moved = false;
+  HxStringFrame frame; // of the ends as given, or as an exchange moved them
   int end1 = -1, end2 = -1;
   double mass = 0.;
   bool light = false;
@@ -40,41 +39,57 @@ double Kallen(double s, double x, double y) {
   return d * d - 4. * x * y;
 }
 
-// L and P into L' (mass mL) and P' (mass mP) along their axis in their rest frame, L + P kept;
-// false when sqrt(s) < mL + mP or the two are not in relative motion.
-bool Exchange(const HepLorentzVector& l, const HepLorentzVector& p, double mL, double mP,
-              HepLorentzVector& lOut, HepLorentzVector& pOut) {
-  const double s = (l + p).m2();
-  const double before = Kallen(s, l.m2(), p.m2());
-  const double after = Kallen(s, mL * mL, mP * mP);
-  if (!(s > 0.) || !(before > 0.) || !(after >= 0.) || !(std::sqrt(s) >= mL + mP)) {
-    return false;
-  }
-  const double rootS = std::sqrt(s);
-  const double ratio = std::sqrt(after / before); // p_f / p_i
-  const double eBefore = (s + l.m2() - p.m2()) / (2. * rootS);
-  const double eAfter = (s + mL * mL - mP * mP) / (2. * rootS);
-  const double y = (eAfter - ratio * eBefore) / rootS;
-  const double x = y + ratio;
-  lOut = x * l + y * p;
-  pOut = (1. - x) * l + (1. - y) * p;
-  return Finite(lOut) && Finite(pOut);
-}
+// An exchange may raise the pair's momentum in its rest frame at most this much.
+constexpr double kMaxGrowth = 1e3;
+// A string partner's mass as its moved ends give it, against its own: the rounding of its
+// components (1e-16 (E/M)^2) for any string the boost limit admits but the fastest.
+constexpr double kMassKept = 1e-6;
 
-// v boosted by the Lorentz boost that takes four-velocity u to rest (inverse = false) or a
-// vector at rest to u.
+// v boosted by the Lorentz boost that takes a vector at rest to four-velocity u (inverse =
+// false), or one of four-velocity u to rest (inverse = true).
 HepLorentzVector Boost(const HepLorentzVector& v, const HepLorentzVector& u, bool inverse) {
   const CLHEP::Hep3Vector w = inverse ? -u.vect() : u.vect();
   const double t = u.e() * v.e() + w.dot(v.vect());
   return HepLorentzVector(v.vect() + w * ((v.e() + t) / (u.e() + 1.)), t);
 }
 
+// L and P into L' (mass mL) and P' (mass mP) along their axis in their rest frame, L + P kept:
+// there L' = (sqrt(q^2 + mL^2), q n) with n the direction of L and q the two-body momentum,
+// boosted back, and P' = L + P - L' (so L' is on its mass shell to the rounding of one boost,
+// which the decayer asks of hadrons, and the sum exact). False when sqrt(s) < mL + mP or the
+// two are not in relative motion: q more than kMaxGrowth times L's momentum there (no axis to
+// speak of).
+bool Exchange(const HepLorentzVector& l, double lMass, const HepLorentzVector& p, double pMass,
+              double mL, double mP, HepLorentzVector& lOut, HepLorentzVector& pOut) {
+  const double l2 = lMass * lMass;
+  const double p2 = pMass * pMass;
+  const double s = l2 + p2 + 2. * HxStringFrame::StableDot(l, p, l2, p2);
+  if (!(s > 0.) || !std::isfinite(s) || !(std::sqrt(s) >= mL + mP)) {
+    return false;
+  }
+  const double rootS = std::sqrt(s);
+  const HepLorentzVector q = l + p;
+  const HepLorentzVector u = (1. / rootS) * q;
+  const CLHEP::Hep3Vector along = Boost(l, u, true).vect();
+  const double before = along.mag();
+  const double after = std::sqrt(std::max(Kallen(s, mL * mL, mP * mP), 0.)) / (2. * rootS);
+  if (!(before > 0.) || !(after <= kMaxGrowth * before)) {
+    return false;
+  }
+  const CLHEP::Hep3Vector k = (after / before) * along;
+  lOut = Boost(HepLorentzVector(k, std::sqrt(after * after + mL * mL)), u, false);
+  pOut = q - lOut;
+  return Finite(lOut) && Finite(pOut);
+}
+
 // A string's ends carried along when its momentum moves from p to pNew (same mass): the first
-// boosted, the second the rest, so that the ends add up to pNew.
-void MoveEnds(HxStringEnds& ends, const HepLorentzVector& p, const HepLorentzVector& pNew) {
-  const double mass = p.m();
-  const HepLorentzVector atRest = Boost(ends.first.momentum, p / mass, true);
-  ends.first.momentum = Boost(atRest, pNew / mass, false);
+// boosted to p's rest frame and on with pNew, the second the rest, so that the ends add up to
+// pNew. The four-velocities use the string's mass as its frame has it (p.m() of a fast string
+// loses its digits).
+void MoveEnds(HxStringEnds& ends, const HepLorentzVector& p, const HepLorentzVector& pNew,
+              double mass) {
+  const HepLorentzVector atRest = Boost(ends.first.momentum, (1. / mass) * p, true);
+  ends.first.momentum = Boost(atRest, (1. / mass) * pNew, false);
   ends.second.momentum = pNew - ends.first.momentum;
 }
 
@@ -118,7 +133,21 @@ struct HxEventFragmentation::Candidate {
   int partner = NO_PARTNER;
   double mass = -1.;
   HepLorentzVector light, other; // after the exchange
+  HxStringEnds ends;             // of a string partner, moved with it
+  HxStringFrame frame;
 };
+
+// A string partner's ends moved to pOut, if its frame stays a string of the same mass above its
+// threshold (a string so fast that its components hold too few digits of its mass may not).
+bool HxEventFragmentation::MovePartner(const Entry& o, const HepLorentzVector& pOut,
+                                       Candidate& c) const {
+  c.ends = o.ends;
+  MoveEnds(c.ends, o.ends.GetMomentum(), pOut, o.mass);
+  const double threshold = single.fragmenter->GetTables().TwoHadronThreshold(o.end1, o.end2);
+  return c.frame.Set(c.ends.first.momentum, c.ends.second.momentum) &&
+         std::fabs(c.frame.GetMass() - o.mass) <= kMassKept * o.mass &&
+         c.frame.GetMass() >= threshold;
+}
 
 HxEventFragmentation::Candidate HxEventFragmentation::HeavyPartner(std::size_t i) const {
   const Entry& e = entries[i];
@@ -129,8 +158,14 @@ HxEventFragmentation::Candidate HxEventFragmentation::HeavyPartner(std::size_t i
     const double mass = remnant ? remnantMass : entries[static_cast<std::size_t>(j)].mass;
     const HepLorentzVector p =
         remnant ? work.remnant : entries[static_cast<std::size_t>(j)].ends.GetMomentum();
-    if (Exchange(l, p, e.hadron->mass, mass, lOut, pOut)) {
-      return Candidate{j, mass, lOut, pOut};
+    Candidate c;
+    if (Exchange(l, e.mass, p, mass, e.hadron->mass, mass, lOut, pOut) &&
+        (remnant || MovePartner(entries[static_cast<std::size_t>(j)], pOut, c))) {
+      c.partner = j;
+      c.mass = mass;
+      c.light = lOut;
+      c.other = pOut;
+      return c;
     }
   }
   return Candidate();
@@ -145,8 +180,12 @@ HxEventFragmentation::Candidate HxEventFragmentation::LightPartner(std::size_t i
     const Entry& o = entries[j];
     if (j != i && o.light && o.hadron != nullptr && o.outcome == Outcome::Unsaved &&
         o.mass > best.mass &&
-        Exchange(l, o.ends.GetMomentum(), e.hadron->mass, o.hadron->mass, lOut, pOut)) {
-      best = Candidate{static_cast<int>(j), o.mass, lOut, pOut};
+        Exchange(l, e.mass, o.ends.GetMomentum(), o.mass, e.hadron->mass, o.hadron->mass, lOut,
+                 pOut)) {
+      best.partner = static_cast<int>(j);
+      best.mass = o.mass;
+      best.light = lOut;
+      best.other = pOut;
     }
   }
   return best;
@@ -161,8 +200,8 @@ void HxEventFragmentation::Settle(std::size_t i) {
     ++stats.lightWithRemnant;
   } else if (c.partner != NO_PARTNER) {
     Entry& o = entries[static_cast<std::size_t>(c.partner)];
-    MoveEnds(o.ends, o.ends.GetMomentum(), c.other);
-    o.moved = true;
+    o.ends = c.ends;
+    o.frame = c.frame;
     ++stats.lightWithString;
   } else {
     c = LightPartner(i);
@@ -190,9 +229,6 @@ void HxEventFragmentation::Emit() {
     range.outcome = e.outcome;
     range.partner = e.partner;
     if (!e.light) {
-      if (e.moved) {
-        e.frame = HxStringChecks::Prepare(e.ends, static_cast<int>(i)).frame;
-      }
       single.fragmenter->Fragment(e.frame, e.end1, e.end2, engine, work.hadrons, stats);
       const HxHadron* first = work.hadrons.data() + range.begin;
       const double imbalance =
@@ -232,8 +268,9 @@ void HxEventFragmentation::CheckBalance(const std::vector<HxStringEnds>& strings
     after += entries[static_cast<std::size_t>(i)].ends.GetMomentum();
   }
   const HepLorentzVector d = after - before;
-  const double imbalance =
-      std::sqrt(d.e() * d.e() + d.px() * d.px() + d.py() * d.py() + d.pz() * d.pz()) / energy;
+  const double norm =
+      std::sqrt(d.e() * d.e() + d.px() * d.px() + d.py() * d.py() + d.pz() * d.pz());
+  const double imbalance = energy > 0. ? norm / energy : norm; // an event without strings: 0
   if (!(imbalance <= HxStringChecks::kTolerance)) {
     std::ostringstream why;
     why << "Event fragmentation: the hadrons of " << strings.size()
@@ -264,7 +301,7 @@ void HxEventFragmentation::Run(const std::vector<HxStringEnds>& strings,
       partners.push_back(static_cast<int>(i));
     }
   }
-  remnantMass = remnant != nullptr ? remnant->m() : 0.;
+  remnantMass = remnant != nullptr ? std::sqrt(remnant->m2()) : 0.;
   if (remnant != nullptr) {
     partners.push_back(REMNANT);
   }

@@ -68,19 +68,30 @@ HxLundFragmenter::HxLundFragmenter(const HxLundParameters& p)
   minusSide.reserve(64);
 }
 
-void HxLundFragmenter::TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
+void HxLundFragmenter::TransverseMomentum(double u1, double u2, double span, double& kx,
                                           double& ky) const {
   kx = 0.;
   ky = 0.;
   if (!(sigma2 > 0.)) {
     return;
   }
-  const double k = std::sqrt(-sigma2 * hxfast::Log(1. - engine.flat() * span));
+  const double k = std::sqrt(-sigma2 * hxfast::Log(1. - u1 * span));
   double c = 0.;
   double s = 0.;
-  CosSinTwoPi(engine.flat(), c, s);
+  CosSinTwoPi(u2, c, s);
   kx = k * c;
   ky = k * s;
+}
+
+void HxLundFragmenter::TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
+                                          double& ky) const {
+  kx = 0.;
+  ky = 0.;
+  if (sigma2 > 0.) {
+    double u[2];
+    engine.flatArray(2, u);
+    TransverseMomentum(u[0], u[1], span, kx, ky);
+  }
 }
 
 double HxLundFragmenter::StopThreshold() const {
@@ -155,13 +166,16 @@ bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine) {
 
 bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
                                 HxFragmentationStatistics& statistics) {
-  const bool fromPlus = engine.flat() < 0.5;
+  // The side, the break and (with sigmaPt > 0) the pT's two numbers, in one call.
+  double u[4] = {};
+  engine.flatArray(sigma2 > 0. ? 4 : 2, u);
+  const bool fromPlus = u[0] < 0.5;
   Side& side = fromPlus ? plusEnd : minusEnd;
   const Side& other = fromPlus ? minusEnd : plusEnd;
-  const HxFlavourTables::Break& b = tables.DrawBreak(side.end, false, engine.flat());
+  const HxFlavourTables::Break& b = tables.DrawBreak(side.end, false, u[1]);
   double kx = 0.;
   double ky = 0.;
-  TransverseMomentum(engine, 1., kx, ky);
+  TransverseMomentum(u[2], u[3], 1., kx, ky);
   const double hx = side.px - kx;
   const double hy = side.py - ky;
   const double m = b.hadron->mass;

@@ -8,6 +8,7 @@
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -16,6 +17,10 @@ namespace {
 bool Finite(const CLHEP::HepLorentzVector& p) {
   return std::isfinite(p.px()) && std::isfinite(p.py()) && std::isfinite(p.pz()) &&
          std::isfinite(p.e());
+}
+
+double Largest(const CLHEP::HepLorentzVector& p) {
+  return std::max({std::fabs(p.px()), std::fabs(p.py()), std::fabs(p.pz()), std::fabs(p.e())});
 }
 
 [[noreturn]] void Fail(const HxStringEnds& string, int index, const std::string& why) {
@@ -55,10 +60,20 @@ HxStringChecks::Checked HxStringChecks::Prepare(const HxStringEnds& string, int 
   if (!Finite(string.first.momentum) || !Finite(string.second.momentum)) {
     Fail(string, index, "an end's four-momentum is not finite");
   }
+  if (!(Largest(string.first.momentum) <= kLargestComponent) ||
+      !(Largest(string.second.momentum) <= kLargestComponent)) {
+    Fail(string, index, "an end's four-momentum is beyond 1e150 MeV (its square would overflow)");
+  }
   if (!c.frame.Set(string.first.momentum, string.second.momentum)) {
     Fail(string, index,
-         "its four-momentum is not time-like with positive energy, or its ends are at rest "
-         "with respect to each other");
+         "its four-momentum is not time-like, an end has no positive energy, or its ends are at "
+         "rest with respect to each other (momentum below 1e-3 of the mass in the rest frame) or "
+         "far off their mass shells");
+  }
+  if (!(c.frame.GetMomentum().e() <= kLargestBoost * c.frame.GetMass())) {
+    Fail(string, index,
+         "it moves too fast for double precision: E/M above 1e6 leaves its hadrons' masses "
+         "without digits");
   }
   return c;
 }
@@ -69,7 +84,9 @@ double HxStringChecks::Verify(const HxStringEnds& string, const CLHEP::HepLorent
   int charge3 = 0;
   int baryon = 0;
   int strangeness = 0;
+  bool energies = true;
   for (const HxHadron* h = begin; h != end; ++h) {
+    energies = energies && h->momentum.e() > 0. && h->momentum.e() < HUGE_VAL;
     sum += h->momentum;
     const double q3 = 3. * h->definition->GetPDGCharge() / CLHEP::eplus;
     charge3 += static_cast<int>(q3 + (q3 < 0. ? -0.5 : 0.5));
@@ -85,10 +102,11 @@ double HxStringChecks::Verify(const HxStringEnds& string, const CLHEP::HepLorent
       charge3 == HxFlavourTables::Charge3(e1) + HxFlavourTables::Charge3(e2) &&
       3 * baryon == HxFlavourTables::Baryon3(e1) + HxFlavourTables::Baryon3(e2) &&
       strangeness == HxFlavourTables::Strangeness(e1) + HxFlavourTables::Strangeness(e2);
-  if (!(imbalance <= kTolerance) || !quantumNumbers) {
+  if (!(imbalance <= kTolerance) || !quantumNumbers || !energies) {
     std::ostringstream why;
-    why << "its " << (end - begin) << " hadrons carry p=(" << sum.px() << ", " << sum.py() << ", "
-        << sum.pz() << "; " << sum.e() << ") MeV (|dp|/E = " << imbalance << "), charge " << charge3
+    why << (energies ? "" : "a hadron without positive, finite energy; ") << "its " << (end - begin)
+        << " hadrons carry p=(" << sum.px() << ", " << sum.py() << ", " << sum.pz() << "; "
+        << sum.e() << ") MeV (|dp|/E = " << imbalance << "), charge " << charge3
         << "/3, baryon number " << baryon << ", strangeness " << strangeness;
     Fail(string, index, why.str());
   }

@@ -26,8 +26,13 @@ HxStringEnds HxStringEnds::From(const HxExcitedString& string) {
 }
 
 std::ostream& operator<<(std::ostream& os, const HxStringEnds& string) {
+  const auto vector = [&os](const CLHEP::HepLorentzVector& p) -> std::ostream& {
+    return os << "(" << p.px() / CLHEP::MeV << ", " << p.py() / CLHEP::MeV << ", "
+              << p.pz() / CLHEP::MeV << "; " << p.e() / CLHEP::MeV << ")";
+  };
   const CLHEP::HepLorentzVector p = string.GetMomentum();
-  return os << "(" << string.first.pdgCode << ", " << string.second.pdgCode << ") p=("
-            << p.px() / CLHEP::MeV << ", " << p.py() / CLHEP::MeV << ", " << p.pz() / CLHEP::MeV
-            << "; " << p.e() / CLHEP::MeV << ") MeV m=" << p.m() / CLHEP::MeV << " MeV";
+  os << "(" << string.first.pdgCode << ", " << string.second.pdgCode << ") p=";
+  vector(p) << " MeV m=" << p.m() / CLHEP::MeV << " MeV, ends ";
+  vector(string.first.momentum) << " and ";
+  return vector(string.second.momentum) << " MeV";
 }

@@ -39,39 +39,95 @@ void UnitTransverse(const double* nPlus, const double* nMinus, double invHalf, c
     out[i] = (i == best ? 1. : 0.) - alongPlus * nPlus[i] - alongMinus * nMinus[i] +
              (e != nullptr ? alongE * e[i] : 0.);
   }
-  const double norm = 1. / std::sqrt(-Dot(out, out));
+  // -(out.out) is bestLength, which keeps its digits where out's components are large (a
+  // string boosted across its axis) and their Minkowski square would not.
+  const double norm = 1. / std::sqrt(bestLength);
   for (int i = 0; i < 4; ++i) {
     out[i] *= norm;
   }
 }
 
+// p1.p2 = E1 E2 - |p1||p2| + |p1||p2| (1 - cos theta), the first from the masses and the second
+// from the directions' difference: a string of mass M moving with E/M = gamma keeps its digits,
+// which E1 E2 - p1 p2 loses as 1e-16 gamma^2.
+double Stable(const double* a1, const double* a2, double m1s, double m2s) {
+  const double p1 = std::sqrt(a1[0] * a1[0] + a1[1] * a1[1] + a1[2] * a1[2]);
+  const double p2 = std::sqrt(a2[0] * a2[0] + a2[1] * a2[1] + a2[2] * a2[2]);
+  // |p1||p2| (1 - cos theta) = |p1||p2| |u1 - u2|^2 / 2 = |p2 p1_vec - p1 p2_vec|^2 / (2 |p1||p2|).
+  double angular = 0.;
+  if (p1 > 0. && p2 > 0.) {
+    double d2 = 0.;
+    for (int i = 0; i < 3; ++i) {
+      const double d = a1[i] * p2 - a2[i] * p1;
+      d2 += d * d;
+    }
+    angular = 0.5 * d2 / (p1 * p2);
+  }
+  // E1 E2 - |p1||p2| from the masses where the ends are nearly light-like (the difference
+  // cancels there); directly where they are not (the identity's terms may cancel instead).
+  const bool nearlyLightLike =
+      std::fabs(m1s) <= 1e-6 * a1[3] * a1[3] && std::fabs(m2s) <= 1e-6 * a2[3] * a2[3];
+  const double radial =
+      nearlyLightLike ? (m1s * p2 * p2 + m2s * p1 * p1 + m1s * m2s) / (a1[3] * a2[3] + p1 * p2)
+                      : a1[3] * a2[3] - p1 * p2;
+  return radial + angular;
+}
+
 } // namespace
+
+double HxStringFrame::StableDot(const HepLorentzVector& p1, const HepLorentzVector& p2, double m1s,
+                                double m2s) {
+  const double a1[4] = {p1.px(), p1.py(), p1.pz(), p1.e()};
+  const double a2[4] = {p2.px(), p2.py(), p2.pz(), p2.e()};
+  return Stable(a1, a2, m1s, m2s);
+}
 
 bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) {
   total = p1 + p2;
   const double a1[4] = {p1.px(), p1.py(), p1.pz(), p1.e()};
   const double a2[4] = {p2.px(), p2.py(), p2.pz(), p2.e()};
-  const double t[4] = {total.px(), total.py(), total.pz(), total.e()};
-  const double m2 = Dot(t, t);
-  if (!Finite(a1) || !Finite(a2) || !(m2 > 0.) || !(t[3] > 0.) || !std::isfinite(m2)) {
+  if (!Finite(a1) || !Finite(a2) || !(a1[3] > 0.) || !(a2[3] > 0.)) {
+    return false;
+  }
+  // An end's mass below the rounding of its components is none: massless ends give nPlus =
+  // p1, nMinus = p2 exactly.
+  double m1s = Dot(a1, a1);
+  double m2s = Dot(a2, a2);
+  if (std::fabs(m1s) <= kMasslessEnd * a1[3] * a1[3]) {
+    m1s = 0.;
+  }
+  if (std::fabs(m2s) <= kMasslessEnd * a2[3] * a2[3]) {
+    m2s = 0.;
+  }
+  const double m2 = m1s + m2s + 2. * Stable(a1, a2, m1s, m2s);
+  if (!(m2 > 0.) || !std::isfinite(m2)) {
     return false;
   }
   mass = std::sqrt(m2);
-  const double m1s = Dot(a1, a1);
-  const double m2s = Dot(a2, a2);
   const double d = m2 - m1s - m2s;
   const double lambda = d * d - 4. * m1s * m2s;
   if (!(lambda > 0.) || !std::isfinite(lambda)) {
     return false;
   }
-  const double k = std::sqrt(lambda) / (2. * mass);
-  const double e1 = (m2 + m1s - m2s) / (2. * mass);
-  const double e2 = (m2 - m1s + m2s) / (2. * mass);
-  const double a = (k + e2) / (2. * k);
-  const double b = -m1s / (2. * k * (k + e1));
+  const double halfInvMass = 0.5 / mass;
+  const double k = std::sqrt(lambda) * halfInvMass;
+  // A and B grow as M / k: below k = M / 1000 their rounding would show in the sum of the
+  // hadrons (error ~ 1e-16 M / k of P), and the ends define no axis worth the name.
+  if (!(k >= kMinimalMomentum * mass)) {
+    return false;
+  }
+  const double e1 = (m2 + m1s - m2s) * halfInvMass;
+  const double e2 = (m2 - m1s + m2s) * halfInvMass;
+  const double a = m2s == 0. ? 1. : (k + e2) / (2. * k);
+  const double b = m1s == 0. ? 0. : -m1s / (2. * k * (k + e1));
+  // Ends far off their mass shells (one without energy in the rest frame, or coefficients
+  // whose rounding would show in the sum) make no string.
+  if (!(e1 > 0. && e2 > 0.) || !(std::fabs(a) <= kLargestShare && std::fabs(b) <= kLargestShare)) {
+    return false;
+  }
   double nPlus[4];
   double nMinus[4];
-  const double invMass = 1. / mass;
+  const double invMass = 2. * halfInvMass;
   for (int i = 0; i < 4; ++i) {
     nPlus[i] = a * a1[i] + b * a2[i];
     nMinus[i] = (1. - a) * a1[i] + (1. - b) * a2[i];
@@ -81,5 +137,5 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   const double invHalf = 2. / m2;
   UnitTransverse(nPlus, nMinus, invHalf, nullptr, eX);
   UnitTransverse(nPlus, nMinus, invHalf, eX, eY);
-  return Finite(nPlusOverM) && Finite(nMinusOverM) && Finite(eX) && Finite(eY) && k > 0.;
+  return Finite(nPlusOverM) && Finite(nMinusOverM) && Finite(eX) && Finite(eY);
 }

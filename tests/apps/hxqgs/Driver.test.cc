@@ -3,9 +3,13 @@
 // with plots.
 #include "Driver.hh"
 
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
 #include "YodaFormat.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
+#include "runtime/InterruptFlag.hh"
+#include "runtime/StandardStreams.hh"
 
 #include <HepMC3/GenEvent.h>
 #include <HepMC3/GenParticle.h>
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -29,6 +34,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -107,6 +116,8 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
   std::ofstream(dir / "badvalue.toml") << "plab = \"fast\"\n";
   std::ofstream(dir / "colour.toml") << "colour = \"red\"\n";
   std::ofstream(dir / "both.toml") << "plab = 50\nsqrt-snn = 20\n";
+  std::ofstream(dir / "badseed.toml") << "seed = \"abc\"\n";
+  std::ofstream(dir / "badflag.toml") << "quiet = maybe\n";
   // Random bytes with a terminal escape, a carriage return and invalid UTF-8.
   std::ofstream(dir / "noise.toml", std::ios::binary) << "\x1b[2J\r\xff\xfe = \x07\n";
   std::ofstream(dir / "huge.toml");
@@ -139,6 +150,11 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--plab", "nan"}, "--plab: expected"},
       {{"--plab", "inf"}, "--plab: expected"},
       {{"--plab", "1e10"}, "--plab: accepts"},
+      {{"--plab", "1e-320"}, "--plab: '1e-320' is out of range; accepts beam momenta from 3 to"},
+      {{"--plab", "1e400"}, "--plab: '1e400' is out of range"},
+      {{"--sqrt-snn", "1e-320"}, "--sqrt-snn: '1e-320' is out of range"},
+      {{"--seed", "1", "--seed", "2"}, "--seed: given 2 times; accepts one value"},
+      {{"--plab", "50", "--plab=60", "--plab", "70"}, "--plab: given 3 times; accepts one value"},
       {{"--sqrt-snn", "1.5"}, "--sqrt-snn: accepts"},
       {{"--sqrt-snn", "high"}, "--sqrt-snn: expected"},
       {{"--plab", "100", "--sqrt-snn", "20"}, "--plab: excludes --sqrt-snn"},
@@ -161,6 +177,14 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
       {{"--config", Out("badvalue.toml")}, "--plab: expected"},
       {{"--config", Out("colour.toml")}, "--config: unknown key 'colour' in"},
       {{"--config", Out("both.toml")}, "--plab: excludes --sqrt-snn"},
+      // A wrong value in the file is wrong also where the command line overrides it.
+      {{"--config", Out("badseed.toml"), "--seed", "3"},
+       "--seed: expected a whole number from 0 to 18446744073709551615, got 'abc' (in '" +
+           Out("badseed.toml") + "', whose value the command line overrides)"},
+      {{"--config", Out("badvalue.toml"), "--sqrt-snn", "20"},
+       "--plab: expected the beam momentum per nucleon in GeV/c, a number, got 'fast' (in"},
+      {{"--config", Out("both.toml"), "--plab", "60"}, "--plab: excludes --sqrt-snn"},
+      {{"--config", Out("badflag.toml"), "--quiet"}, "--quiet: expected true or false in"},
       {{"--config", Out("noise.toml")}, "--config: unknown key '\\x1b[2J\\x0d\\xff\\xfe'"},
       {{"--config", "/dev/zero"},
        "--config: '/dev/zero' is not a regular file; accepts a "
@@ -215,6 +239,66 @@ TEST_F(DriverTest, BadInputNamesTheOptionExitsWithTwoAndWritesNothing) {
     EXPECT_EQ(Snapshot(), before) << output;
   }
   ::close(listening);
+}
+
+// A standard output that cannot be written is an error of its own (5) when the run went well
+// otherwise; an interruption keeps its status. A closed descriptor behaves so too, and no file
+// of the run takes its number.
+TEST_F(DriverTest, AStandardOutputThatCannotBeWrittenIsAnError) {
+  struct Failing : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+  } failing;
+  std::ostream broken(&failing);
+  const struct {
+    std::vector<std::string> args;
+    bool interrupt;
+    int code;
+  } cases[] = {
+      {{"-n", "3", "--no-plots"}, false, Driver::StandardOutputFailure},
+      {{"-n", "3", "--no-plots", "--quiet"}, false, Driver::Success},
+      {{"--help"}, false, Driver::StandardOutputFailure},
+      {{"-n", "30", "--no-plots"}, true, Driver::Interrupted},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const fs::path run = dir / ("run" + std::to_string(i++));
+    std::vector<std::string> args = {"--target", "C", "-o", run.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Driver driver(broken, err, false);
+    if (c.interrupt) {
+      driver.SetEventObserver([](std::uint64_t done) {
+        if (done == 2) {
+          std::raise(SIGINT);
+        }
+      });
+    }
+    broken.clear();
+    EXPECT_EQ(Run(args, &driver), c.code) << args.back() << ": " << err.str();
+    EXPECT_EQ(err.str().find("hxqgs: error: cannot write to standard output") != std::string::npos,
+              c.code != Driver::Success)
+        << err.str();
+    if (args.back() != "--help") {
+      EXPECT_TRUE(fs::exists(run / "summary.json")) << args.back();
+    }
+  }
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(STDOUT_FILENO);
+    StandardStreams::OccupyClosed();
+    Driver driver(std::cout, err, false);
+    const int code = Run({"--target", "C", "-n", "3", "-o", Out("closed"), "--no-plots"}, &driver);
+    std::ofstream(dir / "closed.err") << err.str();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Driver::StandardOutputFailure) << status;
+  EXPECT_NE(Read(dir / "closed.err")
+                .find("hxqgs: error: cannot write to standard output: Bad file descriptor\n"),
+            std::string::npos)
+      << Read(dir / "closed.err");
 }
 
 TEST_F(DriverTest, SameSeedSameOutputsDifferentSeedDifferentOutputs) {
@@ -364,6 +448,65 @@ TEST_F(DriverTest, ASignalStopsAfterTheCurrentEventAndWritesAnIncompleteSummary)
             Driver::Success);
 }
 
+// Copies of one request arrive together: timeout(1) and batch systems signal the process and
+// then its group. A real process group, with workers in it, gets both.
+TEST_F(DriverTest, OneStopRequestToTheProcessAndItsGroupIsOneRequest) {
+  const struct {
+    const char* jobs;
+    std::vector<bool> toGroup; // the copies in order: to the process (false) or its group
+  } cases[] = {{"1", {false, true}}, {"2", {false, true}}, {"2", {true, false, false}}};
+  int i = 0;
+  for (const auto& c : cases) {
+    const fs::path run = dir / ("run" + std::to_string(i++));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setsid();
+      ::close(ready[0]);
+      Driver driver(out, err, false);
+      driver.SetEventObserver([&](std::uint64_t done) {
+        if (done == 20) {
+          (void)!::write(ready[1], "x", 1);
+        }
+        if (done >= 20) {
+          // Slow from here, so that every copy arrives while the run is still going.
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      });
+      const int code = Run({"--target", "C", "-n", "1000000000", "-o", run.string(), "--hepmc",
+                            (run / "ev.hepmc3").string(), "--jobs", c.jobs, "--no-plots"},
+                           &driver);
+      std::ofstream(dir / "child.err") << err.str();
+      ::_exit(code);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    for (bool group : c.toGroup) {
+      ::kill(group ? -pid : pid, SIGTERM);
+      // A relay comes a little later; the kernel would merge copies pending at once.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string childErr = Read(dir / "child.err");
+    ASSERT_TRUE(WIFEXITED(status)) << "jobs " << c.jobs << ": " << status << " " << childErr;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << childErr;
+    const json s = Summary(run);
+    EXPECT_FALSE(s["complete"].get<bool>());
+    EXPECT_EQ(s["interrupted_by"], "SIGTERM");
+    EXPECT_GE(s["events"].get<int>(), 20);
+    EXPECT_NE(Read(run / "ev.hepmc3").find("HepMC::Asciiv3-END_EVENT_LISTING"), std::string::npos);
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{}) << childErr;
+    EXPECT_EQ(childErr.find("ending at once"), std::string::npos) << childErr;
+  }
+}
+
+// A request after the copies' window is a deliberate second one: the end comes at once, says
+// what it discards, and leaves no hidden file.
 TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
   const fs::path run = dir / "cut";
   for (int signo : {SIGINT, SIGTERM}) {
@@ -373,6 +516,8 @@ TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
           driver.SetEventObserver([&](std::uint64_t done) {
             if (done == 3) {
               std::raise(signo);
+              std::this_thread::sleep_for(
+                  std::chrono::duration<double>(InterruptFlag::RepeatWindow + 0.2));
               std::raise(signo);
             }
           });
@@ -381,13 +526,37 @@ TEST_F(DriverTest, ASecondSignalEndsAtOnceWithoutLeavingTemporaries) {
               &driver);
           std::exit(0);
         },
-        ::testing::KilledBySignal(signo), "");
+        ::testing::KilledBySignal(signo),
+        "a second SIG(INT|TERM): ending at once; discarded the events done, their summary and "
+        "histograms, the unfinished events.hepmc3");
     // Nothing hidden is left, so the next run needs no --force.
     EXPECT_TRUE(fs::is_empty(run)) << signo;
   }
   EXPECT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--quiet", "--no-plots"}),
             Driver::Success)
       << err.str();
+}
+
+// Waiting for a FIFO's reader is part of the run: Ctrl-C there is an interruption (130), with
+// nothing left behind, rather than a failure to open.
+TEST_F(DriverTest, CtrlCWhileWaitingForAFifosReaderIsAnInterruption) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const pthread_t driverThread = ::pthread_self();
+  const std::string wchan = "/proc/self/task/" + std::to_string(::gettid()) + "/wchan";
+  std::thread user([&] {
+    // Once the driver waits in the FIFO's open.
+    for (int i = 0; i < 500 && Read(wchan) != "wait_for_partner"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::pthread_kill(driverThread, SIGINT);
+  });
+  const int code =
+      Run({"--target", "C", "-n", "10", "-o", Out("run"), "--hepmc", fifo.string(), "--quiet"});
+  user.join();
+  EXPECT_EQ(code, Driver::Interrupted) << err.str();
+  EXPECT_EQ(err.str(), "hxqgs: interrupted by SIGINT before the first event; no outputs written\n");
+  EXPECT_FALSE(fs::exists(dir / "run"));
 }
 
 TEST_F(DriverTest, ASecondRunIntoTheSameDirectoryIsRefusedWhileTheFirstHoldsIt) {
@@ -432,6 +601,77 @@ TEST_F(DriverTest, ALockFileLeftByAKilledRunIsTakenOver) {
             Driver::Success)
       << err.str();
   EXPECT_EQ(Hidden(run), std::vector<std::string>{});
+}
+
+// A run killed outright leaves its temporaries and its lock; the next run into the directory
+// (with or without --force) removes the temporaries nobody holds any more and says so. One
+// still being written (held), or not plainly the driver's (a second link), stays, and a
+// refusal names the hidden files that ls does not show.
+TEST_F(DriverTest, TemporariesOfAKilledRunAreRemovedByTheNextRun) {
+  const fs::path run = dir / "killed";
+  for (const char* force : {"--quiet", "--force"}) {
+    SCOPED_TRACE(force);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Driver driver(out, err, false);
+      driver.SetEventObserver([&](std::uint64_t done) {
+        if (done == 30) {
+          (void)!::write(ready[1], "x", 1);
+        }
+      });
+      ::_exit(Run({"--target", "C", "-n", "1000000000", "-o", run.string(), "--hepmc",
+                   (run / "ev.hepmc3").string(), "--quiet", "--no-plots", "--jobs", "2"},
+                  &driver));
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    std::vector<std::string> left = Hidden(run);
+    ASSERT_EQ(left.size(), 2u); // the HepMC3 temporary and the lock
+    const std::string leftover = left[0] == OutputDirectory::LockFile ? left[1] : left[0];
+    // Workers outlive a killed driver by a moment.
+    for (int i = 0; i < 100 && Run({"--target", "C", "-n", "2", "-o", run.string(), "--no-plots",
+                                    force}) != Driver::Success;
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(err.str().find("hxqgs: warning: removed 1 temporary file(s) of a killed run from " +
+                             run.string() + ": " + leftover + " ("),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(Summary(run)["warnings"].dump().find(leftover), std::string::npos);
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{});
+    fs::remove_all(run);
+  }
+
+  // Held by a live writer, or a second name of a file: not a leftover.
+  fs::create_directories(run);
+  const fs::path held = run / ".summary.json.tmp-Held012345";
+  const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::ofstream(dir / "precious") << "precious";
+  fs::create_hard_link(dir / "precious", run / ".ev.hepmc3.tmp-Linked0123");
+  EXPECT_EQ(Run({"--target", "C", "-n", "2", "-o", run.string(), "--no-plots", "--quiet"}),
+            Driver::BadInput);
+  EXPECT_NE(err.str().find("exists and is not empty (it holds the hidden "
+                           ".ev.hepmc3.tmp-Linked0123, .summary.json.tmp-Held012345)"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(
+      Run({"--target", "C", "-n", "2", "-o", run.string(), "--no-plots", "--quiet", "--force"}),
+      Driver::Success)
+      << err.str();
+  EXPECT_EQ(err.str().find("removed"), std::string::npos) << err.str();
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_EQ(Read(run / ".ev.hepmc3.tmp-Linked0123"), "precious");
+  ::close(fd);
 }
 
 TEST_F(DriverTest, UnusualButValidHepMCNamesAreWrittenAndRecordedLosslessly) {
@@ -483,6 +723,82 @@ TEST_F(DriverTest, HepMCOnANonRegularFileIsWrittenInPlace) {
     struct stat st {};
     ASSERT_EQ(::lstat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+}
+
+// The first failed write of the HepMC3 file ends the events: a full device, a reader that went
+// away, a file grown to the limit of the disk (a file-size limit here). What was generated is
+// summarised as after an interrupt, without the failed file.
+TEST_F(DriverTest, AFailingHepMCOutputEndsTheEventsAtOnceAndKeepsTheRest) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    const char* what;
+    std::string hepmc;
+    const char* jobs;
+    const char* reason;
+  } cases[] = {
+      {"full device", "/dev/full", "1", "No space left on device"},
+      {"full device, workers", "/dev/full", "2", "No space left on device"},
+      {"reader gone", fifo.string(), "2", "Broken pipe"},
+      {"disk full", (dir / "disk" / "ev.hepmc3").string(), "1", "File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path run = dir / "disk";
+    fs::remove_all(run);
+    const std::vector<std::string> args = {"--target", "C",          "-n",      "1000000",
+                                           "-o",       run.string(), "--hepmc", c.hepmc,
+                                           "--jobs",   c.jobs,       "--quiet"};
+    int code = 0;
+    if (std::string(c.what) == "reader gone") {
+      // A reader of its own: the driver's workers would share a read end opened here.
+      const pid_t reader = ::fork();
+      ASSERT_GE(reader, 0);
+      if (reader == 0) {
+        std::ifstream in(fifo, std::ios::binary);
+        char head[65536];
+        in.read(head, sizeof(head));
+        ::_exit(0);
+      }
+      code = Run(args);
+      ::waitpid(reader, nullptr, 0);
+    } else if (std::string(c.what) == "disk full") {
+      // In a child, whose file-size limit makes the writes of the large file fail with EFBIG.
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        const rlimit limit{4 << 20, 4 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const int status = Run(args);
+        std::ofstream(dir / "child.err") << err.str();
+        ::_exit(status);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      code = WEXITSTATUS(status);
+      err.str(Read(dir / "child.err"));
+    } else {
+      code = Run(args);
+    }
+    EXPECT_EQ(code, Driver::ModelFailure) << err.str();
+    const std::string message = "cannot write '" + c.hepmc + "': " + c.reason;
+    EXPECT_NE(err.str().find("hxqgs: error: " + message + "; the run stopped there"),
+              std::string::npos)
+        << err.str();
+    const json s = Summary(run);
+    EXPECT_FALSE(s["complete"].get<bool>());
+    EXPECT_EQ(s["stopped_by"], message);
+    EXPECT_EQ(s["interrupted_by"], nullptr);
+    EXPECT_EQ(s["outputs"]["hepmc"], nullptr);
+    // Stopped within a few events of the failure, not after the million.
+    EXPECT_LT(s["events"].get<int>(), 20000);
+    EXPECT_EQ(Entries(Read(run / "histograms.yoda")).at("/_EVTCOUNT")[0],
+              s["events"].get<double>() - s["events_failed"].get<double>());
+    EXPECT_FALSE(fs::exists(run / "ev.hepmc3"));
+    EXPECT_EQ(Hidden(run), std::vector<std::string>{});
   }
 }
 
@@ -559,7 +875,7 @@ TEST_F(DriverTest, BalanceOnByDefaultOffWithNoBalance) {
         const bool projectile = p->status() == 4 && p->pid() < 1000000000;
         if (p->status() == 14 || projectile) {
           in += p->momentum();
-        } else if (p->status() == 11) {
+        } else if (p->pid() == 92) { // a string, fragmented (13) or not
           strings += p->momentum();
         }
       }
@@ -574,6 +890,51 @@ TEST_F(DriverTest, BalanceOnByDefaultOffWithNoBalance) {
       EXPECT_GT(worst, 1e-4);
     }
   }
+}
+
+// The HepMC3 file read back with HepMC3's reader gives the summary's charged final state (the
+// catalogue's charge of every status-1 particle), in the frame of the run; --strings-only
+// leaves the hadron level's keys out.
+TEST_F(DriverTest, HepMCFinalStateIsTheSummarysChargedParticles) {
+  for (const char* frame : {"target", "4000,1580"}) {
+    SCOPED_TRACE(frame);
+    const std::string run = Out(frame == std::string("target") ? "lab" : "beams");
+    ASSERT_EQ(Run({"--target", "Pb", "-n", "12", "--frame", frame, "-o", run, "--hepmc",
+                   run + ".hepmc3", "--quiet", "--no-plots"}),
+              Driver::Success)
+        << err.str();
+    const json s = Summary(run);
+    HepMC3::ReaderAscii reader(run + ".hepmc3");
+    HepMC3::GenEvent event;
+    int events = 0;
+    double charged = 0.0, central = 0.0;
+    while (reader.read_event(event) && !reader.failed()) {
+      ++events;
+      for (const auto& p : event.particles()) {
+        const HxParticleDefinition* d = HxParticleTable::GetParticleTable()->FindParticle(p->pid());
+        if (p->status() != 1 || d->GetPDGCharge() == 0.0) {
+          continue;
+        }
+        ++charged;
+        central += std::abs(p->momentum().eta()) < 0.5 ? 1.0 : 0.0;
+      }
+    }
+    EXPECT_EQ(events, s["events"].get<int>());
+    EXPECT_NEAR(s["charged"]["multiplicity"]["mean"].get<double>() * events, charged, 1e-9);
+    EXPECT_NEAR(s["charged"]["dnch_deta"]["run_frame"]["all"]["value"].get<double>() * events,
+                central, 1e-9);
+    EXPECT_EQ(s["final_state_conservation"]["max_charge"], 0);
+    EXPECT_LT(s["final_state_conservation"]["max_relative_energy"].get<double>(), 1e-9);
+  }
+  ASSERT_EQ(Run({"--target", "C", "-n", "5", "--strings-only", "-o", Out("strings"), "--quiet",
+                 "--no-plots"}),
+            Driver::Success);
+  const json s = Summary(dir / "strings");
+  for (const char* key : {"frame", "charged", "mean_multiplicities", "final_state_conservation",
+                          "fragmentation", "decays"}) {
+    EXPECT_FALSE(s.contains(key)) << key;
+  }
+  EXPECT_EQ(Read(dir / "strings" / "histograms.yoda").find("/hxqgs/charged/"), std::string::npos);
 }
 
 bool CanPlot() {
@@ -592,7 +953,8 @@ TEST_F(DriverTest, DefaultOutputsWithPlots) {
   const std::set<std::string> plots(s["outputs"]["plots"].begin(), s["outputs"]["plots"].end());
   EXPECT_EQ(plots,
             (std::set<std::string>{"multiplicities.png", "strings_per_event.png", "string_mass.png",
-                                   "string_rapidity.png", "impact_parameter.png", "balance.png"}));
+                                   "string_rapidity.png", "impact_parameter.png", "balance.png",
+                                   "dnch_deta.png", "charged_multiplicity.png"}));
   for (const std::string& p : plots) {
     const std::string png = Read(dir / "plots" / p);
     EXPECT_GT(png.size(), 1000u) << p;
@@ -605,6 +967,148 @@ TEST_F(DriverTest, DefaultOutputsWithPlots) {
   EXPECT_NE(out.str().find("production cross section [mb]"), std::string::npos);
   EXPECT_NE(out.str().find("balance.png"), std::string::npos);
   EXPECT_EQ(hxtest::CheckYodaText(Read(dir / "plots" / "histograms.yoda")), "");
+}
+
+// The plots go where the summary goes: into the directory the run holds, whatever its path
+// names meanwhile, whatever the name starts with, however deep the working directory lies.
+TEST_F(DriverTest, PlotsAreWrittenIntoTheDirectoryTheRunHolds) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere / "balance.png") << "keep";
+  // The run's directory is moved away during the events and a link to another put in its place.
+  Driver swapped(out, err, false);
+  swapped.SetEventObserver([&](std::uint64_t done) {
+    if (done == 20) {
+      fs::rename(dir / "run", dir / "run.moved");
+      fs::create_directory_symlink(elsewhere, dir / "run");
+    }
+  });
+  ASSERT_EQ(Run({"--target", "C", "-n", "20", "-o", Out("run"), "--quiet"}, &swapped),
+            Driver::Success)
+      << err.str();
+  EXPECT_TRUE(Summary(dir / "run.moved")["outputs"]["plots_complete"].get<bool>());
+  for (const std::string& p : PlotRunner::PlotNames()) {
+    EXPECT_TRUE(fs::is_regular_file(dir / "run.moved" / p)) << p;
+  }
+  EXPECT_EQ(Read(elsewhere / "balance.png"), "keep");
+  EXPECT_EQ(fs::directory_iterator(elsewhere)->path().filename(), "balance.png");
+
+  // A name that starts with '-', and a working directory beyond PATH_MAX (in a child, which
+  // alone changes into it), with the HepMC3 file in the output directory.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    for (int depth = 0; depth < 22; ++depth) {
+      const std::string name(200, 'd');
+      ::mkdir(name.c_str(), 0755);
+      ASSERT_EQ(::chdir(name.c_str()), 0);
+    }
+    const int code =
+        Run({"--target", "C", "-n", "5", "-o", "-dash", "--hepmc", "-dash/ev.hepmc3", "--quiet"});
+    const json s = json::parse(Read("-dash/summary.json"));
+    std::ofstream(dir / "deep.txt")
+        << code << " " << s["outputs"]["plots"].size() << " " << s["outputs"]["plots_complete"]
+        << " " << fs::is_regular_file("-dash/ev.hepmc3") << " "
+        << fs::current_path().native().size() << "\n"
+        << err.str();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::istringstream deep(Read(dir / "deep.txt"));
+  int code = -1;
+  std::size_t plots = 0, depth = 0;
+  std::string complete;
+  bool hepmc = false;
+  deep >> code >> plots >> complete >> hepmc >> depth;
+  EXPECT_EQ(code, Driver::Success) << deep.str();
+  EXPECT_EQ(plots, PlotRunner::PlotNames().size()) << deep.str();
+  EXPECT_EQ(complete, "true");
+  EXPECT_TRUE(hepmc);
+  EXPECT_GT(depth, 4095u);
+}
+
+// A directory holds one run: a --force run takes away all of the run it replaces, the summary
+// first, so that the directory holds a summary that describes the files beside it (and names
+// the run and seed its histograms name), or no summary, whether the new run succeeds, fails at
+// its HepMC3 file, or is killed while it draws its plots.
+TEST_F(DriverTest, AForceRunTakesAwayTheRunItReplaces) {
+  if (!CanPlot()) {
+    GTEST_SKIP() << "no plot script or no matplotlib";
+  }
+  // Kills the driver that started it, once it has written one plot.
+  const fs::path killer = dir / "kill_plot.py";
+  std::ofstream(killer) << "import os, signal, sys\n"
+                           "fd = os.open('multiplicities.png', os.O_WRONLY | os.O_CREAT, "
+                           "dir_fd=int(sys.argv[2]))\n"
+                           "os.kill(os.getppid(), signal.SIGKILL)\n";
+  const fs::path run = dir / "run";
+  const std::vector<std::string> old = {
+      "--target", "C",  "-n",         "20",      "--seed",
+      "1",        "-o", run.string(), "--hepmc", (run / "old.hepmc3").string(),
+      "--quiet"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool killed;
+    int code;
+    std::set<std::string> files; // the directory afterwards
+  } cases[] = {
+      {"new run without plots or HepMC3",
+       {"--no-plots"},
+       false,
+       Driver::Success,
+       {"histograms.yoda", "summary.json"}},
+      {"new HepMC3 file fails",
+       {"--no-plots", "--hepmc", "/dev/full"},
+       false,
+       Driver::ModelFailure,
+       {"histograms.yoda", "summary.json"}},
+      {"new run killed in its plots", {}, true, 0, {"histograms.yoda", "multiplicities.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(run);
+    ASSERT_EQ(Run(old), Driver::Success) << err.str();
+    ASSERT_EQ(Summary(run)["outputs"]["hepmc_in_directory"], "old.hepmc3");
+    std::vector<std::string> args = {"--target", "C",  "-n",         "10",      "--seed",
+                                     "2",        "-o", run.string(), "--quiet", "--force"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.killed) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        Driver driver(out, err, false);
+        driver.SetPlotScript(killer.string());
+        ::_exit(Run(args, &driver));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    } else {
+      EXPECT_EQ(Run(args), c.code) << err.str();
+    }
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(run)) {
+      if (e.path().filename().string()[0] != '.') {
+        files.insert(e.path().filename().string());
+      }
+    }
+    EXPECT_EQ(files, c.files);
+    // The histograms are the new run's, and name it as its summary does.
+    const std::string yoda = Read(run / "histograms.yoda");
+    EXPECT_NE(yoda.find("\nSeed: 2\n"), std::string::npos);
+    if (fs::exists(run / "summary.json")) {
+      const json s = Summary(run);
+      EXPECT_EQ(s["seed"], 2);
+      EXPECT_NE(yoda.find("\nRunId: " + s["run_id"].get<std::string>() + "\n"), std::string::npos);
+      EXPECT_EQ(s["outputs"]["plots"], json::array());
+    }
+  }
 }
 
 TEST_F(DriverTest, RunsInPartsAreMergedAndPlottedIntoANewDirectory) {
@@ -656,9 +1160,10 @@ TEST_F(DriverTest, CtrlCWhileThePlotsAreDrawnEndsThemAndMarksThemIncomplete) {
   // A plot script that writes one plot, says so, and then takes its time.
   const fs::path started = dir / "started";
   const fs::path script = dir / "slow_plot.py";
-  std::ofstream(script) << "import pathlib, sys, time\n"
-                           "out = pathlib.Path(sys.argv[3])\n"
-                           "(out / 'multiplicities.png').write_bytes(b'png')\n"
+  std::ofstream(script) << "import os, pathlib, sys, time\n"
+                           "fd = os.open('multiplicities.png', os.O_WRONLY | os.O_CREAT, "
+                           "dir_fd=int(sys.argv[2]))\n"
+                           "os.write(fd, b'png')\n"
                            "print('multiplicities.png', flush=True)\n"
                            "pathlib.Path('"
                         << started.string()

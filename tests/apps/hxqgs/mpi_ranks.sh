@@ -3,7 +3,11 @@
 # events, one with worker processes inside the ranks) the histograms and the summary (timing
 # and the HepMC3 name aside) are byte for byte those of one process, and the rank files
 # joined by the merge script are its HepMC3 file.
-# A worker killed inside a rank ends the whole job at once, with a message and no outputs.
+# A rank stopped by a signal ends the run there: the summary counts the events of the ranks up
+# to it, which are those their files hold, and a later rank gives its file up; the merge script
+# refuses rank files that are not contiguous parts of one run.
+# A worker killed inside a rank ends the whole job at once, with a message and no outputs, not
+# even the directory the job made.
 # Usage: mpi_ranks.sh HXQGS MPIEXEC MERGE_SCRIPT
 set -euo pipefail
 hxqgs=$1
@@ -28,6 +32,7 @@ a, b = (json.load(open(p)) for p in sys.argv[1:3])
 for s in (a, b):
     del s["timing"]
     s["outputs"]["hepmc"] = None
+    s["outputs"].pop("hepmc_in_directory", None)
 sys.exit(0 if json.dumps(a) == json.dumps(b) else 1)
 PY
 }
@@ -59,6 +64,65 @@ for case in "2 57 2" "3 57 1" "3 2 1"; do
   rm -rf run single
 done
 
+# Rank 1 writes into a FIFO that this script reads, so that its block is still under way when
+# its SIGTERM comes; ranks 0 and 2 run freely.
+mkdir ev
+mkfifo ev/ev.rank1.hepmc3
+"${launch[@]}" -n 3 "$hxqgs" --target C -n 3000 --seed 4 -o stop --hepmc ev/ev.hepmc3 \
+  --quiet --no-plots --jobs 1 --force 2>stop.err &
+job=$!
+exec 3<ev/ev.rank1.hepmc3
+head -c 200000 <&3 >rank1.part
+rank1=
+for p in $(pgrep -f -- "-o stop --hepmc" || true); do
+  if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx OMPI_COMM_WORLD_RANK=1; then
+    rank1=$p
+  fi
+done
+[[ -n "$rank1" ]] && kill -TERM "$rank1"
+cat <&3 >>rank1.part
+exec 3<&-
+code=0
+wait "$job" || code=$?
+/usr/bin/python3 - stop/summary.json "$(grep -c '^E ' ev/ev.rank0.hepmc3)" \
+  "$(grep -c '^E ' rank1.part)" <<'PY' || status=1
+import json, sys
+s = json.load(open(sys.argv[1]))
+held = int(sys.argv[2]) + int(sys.argv[3])
+ok = (s["events"] == held and 1000 < held < 2000 and s["complete"] is False
+      and s["interrupted_by"] == "SIGTERM" and s["stopped_rank"] == 1)
+print(("" if ok else "FAIL: ") + f"rank 1 stopped: summary {s['events']} events "
+      f"(stopped by {s['stopped_by']}), files {held}", file=sys.stderr if not ok else sys.stdout)
+sys.exit(0 if ok else 1)
+PY
+if [[ -z "$rank1" || $code -ne 143 || -e ev/ev.rank2.hepmc3 ]]; then
+  echo "FAIL: rank 1 ($rank1) stopped: status $code, $(ls ev): $(cat stop.err)" >&2
+  status=1
+fi
+rm -rf ev stop
+
+# Rank files that are not the contiguous parts of one run.
+"${launch[@]}" -n 3 "$hxqgs" --target C -n 30 --seed 4 -o parts --hepmc parts/ev.hepmc3 \
+  --quiet --no-plots --jobs 1
+"${launch[@]}" -n 3 "$hxqgs" --target C -n 30 --seed 5 -o other --hepmc other/ev.hepmc3 \
+  --quiet --no-plots --jobs 1
+refused() { # why, then the files to put in place before the merge
+  local why=$1
+  shift
+  rm -rf try && cp -r parts try && "$@"
+  if "$merge" try/ev.hepmc3 2>merge.err || ! grep -q "$why" merge.err; then
+    echo "FAIL: merge of $* not refused with '$why': $(cat merge.err)" >&2
+    status=1
+  fi
+}
+refused "the events between are missing" mv try/ev.rank1.hepmc3 try/ev.rank5.hepmc3
+refused "expected rank 1" cp try/ev.rank0.hepmc3 try/ev.rank1.hepmc3
+refused "another run" cp other/ev.rank1.hepmc3 try/ev.rank1.hepmc3
+refused "no rank_block" sed -i '/^A rank_block/d' try/ev.rank2.hepmc3
+refused "without its footer" sed -i /END_EVENT_LISTING/d try/ev.rank1.hepmc3
+rm -rf parts other try
+echo "rank 1 stopped by a signal: the run ends there; merges of foreign parts refused"
+
 # The job is long; the kill comes as soon as rank 1 has its workers.
 "${launch[@]}" -n 3 "$hxqgs" -n 1000000 -o dead --hepmc dead/ev.hepmc3 --quiet --no-plots \
   --jobs 2 2>dead.err &
@@ -89,8 +153,8 @@ wait "$job" || code=$?
 if [[ $code -eq 0 ]] || ! grep -q "hxqgs: error: rank 1: worker process $victim killed by signal 9" dead.err; then
   echo "FAIL: a killed worker gave status $code and: $(cat dead.err)" >&2
   status=1
-elif [[ -n "$(ls -A dead)" ]]; then
-  echo "FAIL: a failed job left $(ls -A dead)" >&2
+elif [[ -e dead ]]; then
+  echo "FAIL: a failed job left the directory it made: $(ls -A dead)" >&2
   status=1
 else
   echo "a killed worker in rank 1 ended the job: status $code"

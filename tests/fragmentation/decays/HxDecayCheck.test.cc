@@ -64,4 +64,35 @@ TEST(HxDecayCheck, RaisesForEachFault) {
   }
 }
 
+TEST(HxDecayCheck, TheToleranceHoldsOnEachSideOfItsBound) {
+  // Relative shifts of the momentum (to the parent's energy) and of one daughter's energy with
+  // its partner's compensating, so that only its shell is off (the partners' energies are equal).
+  const struct {
+    const char* what;
+    double shift;
+    bool momentum;
+    bool raises;
+  } cases[] = {
+      {"momentum 0.9e-12", 0.9e-12, true, false},
+      {"momentum 1.1e-12", 1.1e-12, true, true},
+      {"shells 0.9e-12", 0.9e-12, false, false},
+      {"shells 1.1e-12", 1.1e-12, false, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<HxHadron> list = RhoDecay();
+    if (c.momentum) {
+      list[1].momentum.setPx(list[1].momentum.px() + c.shift * list[0].momentum.e());
+    } else {
+      const double de = c.shift * list[1].momentum.e();
+      list[1].momentum.setE(list[1].momentum.e() + de);
+      list[2].momentum.setE(list[2].momentum.e() - de);
+    }
+    if (c.raises) {
+      EXPECT_THROW(HxDecayCheck::Check(list, 0, 1, 2), HxHadronicException) << c.what;
+    } else {
+      EXPECT_NO_THROW(HxDecayCheck::Check(list, 0, 1, 2)) << c.what;
+    }
+  }
+}
+
 } // namespace

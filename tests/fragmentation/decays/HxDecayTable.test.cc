@@ -1,16 +1,22 @@
 // Tests of the decay table: the reference file's channels with their fractions renormalised,
-// the K0 rule, conservation and thresholds of every channel, antiparticles' channels, and
-// the minimum masses that bound the resonances' Breit-Wigners.
+// the K0 rule, conservation and thresholds of every channel, antiparticles' channels, the
+// minimum masses that bound the resonances' Breit-Wigners, and resonance masses drawn with
+// their channels.
 #include "HxDecayTable.hh"
 
+#include "HxBreitWigner.hh"
+#include "HxHadronicException.hh"
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
 #include "ReferenceCsv.hh"
+#include "ScriptedEngine.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -171,6 +177,116 @@ TEST(HxDecayTable, MinimumMassesBoundTheResonances) {
         << c.code << ": " << c.why;
   }
   EXPECT_DOUBLE_EQ(Table().FindMode(2214)->threshold, Particle(2212).GetPDGMass());
+}
+
+using CLHEP::MeV;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+double Threshold(int code, int channel) {
+  return Table().FindMode(code)->channels[static_cast<std::size_t>(channel)].threshold;
+}
+
+class HxDecayTableScripted : public hxtest::ScriptedEngineTest {};
+
+TEST_F(HxDecayTableScripted, SampleMassDrawsTheChannelThenItsMassCutAtItsThreshold) {
+  const struct {
+    const char* what;
+    int code;
+    double upper; // MeV
+    std::vector<double> draws;
+    int channel;
+    bool closed;
+  } cases[] = {
+      // Delta+: p pi0 up to 0.6627, n pi+ up to 0.994, p gamma.
+      {"Delta+ into p gamma, the last of three", 2214, inf, {0.999, 0.5}, 2, false},
+      {"Delta+ into n pi+ below 1.6 GeV", 2214, 1600., {0.7, 0.25}, 1, false},
+      {"rho0, one channel: the mass alone", 113, 1000., {0.5}, 0, false},
+      {"Delta+ below N pi: p gamma alone, counted", 2214, 1000., {0.3}, 2, true},
+      // 0.85 of the four open at 990 MeV (K+ K-, pi+ pi- pi0, eta gamma, pi0 gamma) lies in
+      // the second, pi+ pi- pi0, the third of the table.
+      {"phi below K0S K0L: among the four open", 333, 990., {0.85, 0.5}, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(c.draws);
+    const HxDecayTable::MassSample s = Table().SampleMass(Particle(c.code), c.upper * MeV);
+    EXPECT_EQ(Draws(), c.draws.size());
+    EXPECT_EQ(s.channel, c.channel);
+    EXPECT_EQ(s.channelsClosed, c.closed);
+    // The last draw inverts the cumulative of the shape cut at the channel's own threshold.
+    const HxBreitWigner cut(Particle(c.code), Threshold(c.code, c.channel), c.upper * MeV);
+    EXPECT_NEAR(cut.Cumulative(s.mass), c.draws.back(), 1e-12);
+  }
+  // At its minimum mass a Delta+ is a p gamma at threshold.
+  Script({0.5});
+  const double proton = Particle(2212).GetPDGMass();
+  const HxDecayTable::MassSample s = Table().SampleMass(Particle(2214), proton);
+  EXPECT_EQ(s.mass, proton);
+  EXPECT_EQ(s.channel, 2);
+}
+
+TEST_F(HxDecayTableScripted, NarrowParticlesKeepTheirPoleAndNoChannelWithoutADraw) {
+  Script({});
+  // pi+, pi0, eta and Sigma0 decay; the K0 mixes; the proton and the photon have no channel.
+  for (int code : {211, 111, 221, 3212, 311, 2212, 22}) {
+    const HxDecayTable::MassSample s = Table().SampleMass(Particle(code), 2000. * MeV);
+    EXPECT_EQ(s.mass, Particle(code).GetPDGMass()) << code;
+    EXPECT_EQ(s.channel, -1) << code;
+    EXPECT_FALSE(s.channelsClosed) << code;
+  }
+  EXPECT_EQ(Draws(), 0u);
+}
+
+TEST_F(HxDecayTableScripted, SampleMassRefusesAnUpperBoundBelowTheMinimumMass) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    int code;
+    double upper; // MeV
+  } cases[] = {{2214, 938.}, {113, 279.}, {211, 139.}, {2212, 938.}, {113, nan}, {211, nan}};
+  for (const auto& c : cases) {
+    Script({});
+    try {
+      Table().SampleMass(Particle(c.code), c.upper * MeV);
+      ADD_FAILURE() << c.code << " below " << c.upper << " MeV: no exception";
+    } catch (const HxHadronicException& e) {
+      EXPECT_NE(e.GetMessage().find(Particle(c.code).GetParticleName()), std::string::npos)
+          << e.GetMessage();
+    }
+    EXPECT_EQ(Draws(), 0u);
+  }
+}
+
+class HxDecayTableSeeded : public hxtest::SeededEngineTest {};
+
+TEST_F(HxDecayTableSeeded, EachChannelsMassesFollowTheShapeCutAtItsThreshold) {
+  constexpr int n = 200000;
+  const struct {
+    int code;
+    double upper; // MeV
+  } cases[] = {{2214, 1600.}, {333, inf}, {3214, 2000.}};
+  for (const auto& c : cases) {
+    const HxParticleDefinition& p = Particle(c.code);
+    SCOPED_TRACE(p.GetParticleName());
+    std::map<int, std::vector<double>> masses;
+    for (int i = 0; i < n; ++i) {
+      const HxDecayTable::MassSample s = Table().SampleMass(p, c.upper * MeV);
+      masses[s.channel].push_back(s.mass);
+    }
+    for (auto& [channel, m] : masses) {
+      SCOPED_TRACE(channel);
+      std::sort(m.begin(), m.end());
+      const HxBreitWigner cut(p, Threshold(c.code, channel), c.upper * MeV);
+      EXPECT_GE(m.front(), cut.GetLower());
+      EXPECT_LE(m.back(), cut.GetUpper());
+      const double k = static_cast<double>(m.size());
+      double d = 0.;
+      for (std::size_t i = 0; i < m.size(); ++i) {
+        const double f = cut.Cumulative(m[i]);
+        d = std::max({d, std::abs(f - i / k), std::abs(f - (i + 1) / k)});
+      }
+      EXPECT_LT(d * std::sqrt(k), 1.95); // Kolmogorov-Smirnov, false alarms 1e-3
+    }
+  }
 }
 
 TEST(HxDecayTable, LookupsReturnTheOneTable) {

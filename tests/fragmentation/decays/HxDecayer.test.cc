@@ -1,5 +1,6 @@
 // Tests of the decayer: the order of the list and of the draws, the stable sets, branching
-// fractions, closed channels, resonance daughters, conservation in every decay, and bad input.
+// fractions (of hadrons with and without their channel), closed channels, resonance daughters
+// and their channels, conservation in every decay, and bad input.
 #include "HxDecayer.hh"
 
 #include "DecayTestSupport.hh"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -102,6 +104,38 @@ TEST_F(HxDecayerScripted, ChainsAppendDaughtersBehindTheirParents) {
   const HxBreitWigner rho(*hxtest::Definition(113), 2. * PdgMass(211), PdgMass(331));
   EXPECT_NEAR(rho.Cumulative(list[2].mass), 0.3, 1e-12);
   EXPECT_NEAR(list[2].momentum.m() / MeV, list[2].mass / MeV, 1e-9);
+}
+
+TEST_F(HxDecayerScripted, AHadronCarryingItsChannelDecaysThroughItWithoutADraw) {
+  // A Delta+ at its pole: p gamma is its third channel, cumulative 0.994 .. 1.
+  const struct {
+    int channel;
+    std::vector<double> draws;
+  } cases[] = {{2, {0.5, 0.5}}, {-1, {0.999, 0.5, 0.5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    std::vector<HxHadron> list = {AtRest(2214)};
+    list[0].decayChannel = c.channel;
+    Script(c.draws);
+    HxDecayer().Decay(list);
+    EXPECT_EQ(Draws(), c.draws.size());
+    EXPECT_EQ(Codes(list), (std::vector<int>{2214, 2212, 22}));
+  }
+}
+
+TEST_F(HxDecayerScripted, ResonanceDaughtersTakeTheirChannelWithTheirMass) {
+  // eta' -> omega gamma (the fourth channel: cumulative 0.9455 .. 0.9708); the omega's channel
+  // (0.1: pi+ pi- pi0, its first) and mass up to the eta' mass, then the eta''s two angles.
+  std::vector<HxHadron> list = {AtRest(331)};
+  Script({0.95, 0.1, 0.5, 0.5, 0.5});
+  HxDecayer(HxStableSet::DecayNone().Release(331)).Decay(list);
+  EXPECT_EQ(Draws(), 5u);
+  ASSERT_EQ(Codes(list), (std::vector<int>{331, 223, 22}));
+  EXPECT_EQ(list[1].decayChannel, 0);
+  EXPECT_EQ(list[2].decayChannel, -1);
+  const HxBreitWigner omega(*hxtest::Definition(223), Table().FindMode(223)->channels[0].threshold,
+                            PdgMass(331));
+  EXPECT_NEAR(omega.Cumulative(list[1].mass), 0.5, 1e-12);
 }
 
 TEST_F(HxDecayerScripted, KaonsZeroTurnShortOrLongWithTheirMomentum) {
@@ -239,15 +273,19 @@ TEST_F(HxDecayerSeeded, EveryDecayConservesFourMomentumAndCharge) {
   RecordProperty("worst_mismatches", worst.str());
 }
 
-// First-generation channel counts of n decays of a hadron of the given mass (its PDG mass by
-// default), keyed by the sorted daughter codes.
-std::map<std::vector<int>, int> ChannelCounts(int code, int n, double mass = -1.) {
+// First-generation channel counts of n decays of hadrons made by make, keyed by the sorted
+// daughter codes.
+std::map<std::vector<int>, int> ChannelCounts(int code, int n,
+                                              const std::function<HxHadron()>& make) {
   HxDecayer decayer(HxStableSet::DecayNone().Release(code));
   std::map<std::vector<int>, int> counts;
   std::vector<HxHadron> list;
   constexpr int batch = 1000;
   for (int done = 0; done < n; done += batch) {
-    list.assign(batch, AtRest(code, mass));
+    list.clear();
+    for (int i = 0; i < batch; ++i) {
+      list.push_back(make());
+    }
     decayer.Decay(list);
     std::vector<std::vector<int>> keys(batch);
     for (const HxHadron& h : list) {
@@ -261,6 +299,11 @@ std::map<std::vector<int>, int> ChannelCounts(int code, int n, double mass = -1.
     }
   }
   return counts;
+}
+
+// The same for hadrons at rest of the given mass (its PDG mass by default).
+std::map<std::vector<int>, int> ChannelCounts(int code, int n, double mass = -1.) {
+  return ChannelCounts(code, n, [code, mass] { return AtRest(code, mass); });
 }
 
 // Pearson's chi-square of counts against fractions (by channel key); fails the test when a
@@ -305,6 +348,66 @@ TEST_F(HxDecayerSeeded, EveryChannelAtItsBranchingFraction) {
     EXPECT_LT(ChiSquare(counts, fractions, n),
               hxtest::ChiSquareBound(static_cast<int>(fractions.size()) - 1));
   }
+}
+
+TEST_F(HxDecayerSeeded, HadronsWithTheirChannelKeepTheBranchingFractions) {
+  // Masses drawn with their channels, then decayed: resonances whose channels open at
+  // different thresholds, under bounds above them all. (A mass drawn alone from the shape cut at
+  // the lightest threshold falls below the main channel's in part of its tail, and the decay
+  // at that mass shifts the fractions to the lighter channels.)
+  constexpr int n = 100000;
+  const struct {
+    int code;
+    double upper; // MeV
+  } cases[] = {
+      {2214, std::numeric_limits<double>::infinity()}, {333, 2000.}, {3214, 2000.}, {223, 1200.},
+      {323, std::numeric_limits<double>::infinity()},  {-313, 1000.}};
+  std::ostringstream chi2s;
+  for (const auto& c : cases) {
+    const HxParticleDefinition& p = *hxtest::Definition(c.code);
+    SCOPED_TRACE(p.GetParticleName());
+    std::map<std::vector<int>, double> fractions;
+    for (const HxDecayTable::Channel& channel : Table().FindMode(c.code)->channels) {
+      fractions[SortedCodes(channel)] += channel.fraction;
+    }
+    const auto counts = ChannelCounts(c.code, n, [&] {
+      const HxDecayTable::MassSample s = Table().SampleMass(p, c.upper * MeV);
+      HxHadron h = AtRest(c.code, s.mass);
+      h.decayChannel = s.channel;
+      return h;
+    });
+    const double chi2 = ChiSquare(counts, fractions, n);
+    const int freedom = static_cast<int>(fractions.size()) - 1;
+    EXPECT_LT(chi2, hxtest::ChiSquareBound(freedom));
+    chi2s << p.GetParticleName() << " " << chi2 << "/" << freedom << "; ";
+  }
+  RecordProperty("chi2_per_degrees_of_freedom", chi2s.str());
+}
+
+TEST_F(HxDecayerSeeded, ADaughtersChannelsShutByItsBoundAreCounted) {
+  // An eta' of 520 MeV that chose omega gamma leaves its omega below eta gamma (547.9 MeV).
+  constexpr int n = 2000;
+  HxDecayer decayer(HxStableSet::DecayNone().Release(331));
+  std::vector<HxHadron> list(n, AtRest(331, 520. * MeV));
+  for (HxHadron& h : list) {
+    h.decayChannel = 3;
+  }
+  decayer.Decay(list);
+  EXPECT_EQ(decayer.GetCounts().closedDaughterChannels, static_cast<std::uint64_t>(n));
+  EXPECT_EQ(decayer.GetCounts().closedChannels, 0u);
+  std::map<int, int> channels;
+  for (const HxHadron& h : list) {
+    if (h.GetPDGEncoding() == 223) {
+      ASSERT_GE(h.decayChannel, 0);
+      const HxDecayTable::Channel& c =
+          Table().FindMode(223)->channels[static_cast<std::size_t>(h.decayChannel)];
+      EXPECT_LE(c.threshold, h.mass);
+      EXPECT_LE(h.mass, 520. * MeV);
+      ++channels[h.decayChannel];
+    }
+  }
+  EXPECT_EQ(channels.count(4), 0u) << "eta gamma, shut";
+  EXPECT_GT(channels[0], n * 8 / 10) << "pi+ pi- pi0, 90% of the open";
 }
 
 TEST_F(HxDecayerSeeded, ChannelsClosedAtTheHadronsMassAreShutAndCounted) {
@@ -374,6 +477,12 @@ TEST_F(HxDecayerScripted, BadInputRaisesAndLeavesTheListAsItWas) {
   nanMomentum.momentum.setPx(nan);
   auto infiniteEnergy = AtRest(113);
   infiniteEnergy.momentum.setE(inf);
+  auto channelItLacks = AtRest(113);
+  channelItLacks.decayChannel = 1;
+  auto channelBelowNone = AtRest(113);
+  channelBelowNone.decayChannel = -2;
+  auto channelShut = AtRest(2214, 1000. * MeV); // p pi0 chosen below N pi
+  channelShut.decayChannel = 0;
   const struct {
     const char* what;
     HxHadron bad;
@@ -386,6 +495,9 @@ TEST_F(HxDecayerScripted, BadInputRaisesAndLeavesTheListAsItWas) {
       {"off its shell by 1e-9", offShell},
       {"below its lightest threshold", AtRest(113, 250. * MeV)},
       {"Delta++ below N pi", AtRest(2224, 1070. * MeV)},
+      {"a decay channel it lacks", channelItLacks},
+      {"a decay channel below -1", channelBelowNone},
+      {"its chosen channel shut at its mass", channelShut},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

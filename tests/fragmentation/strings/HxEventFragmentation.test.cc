@@ -66,10 +66,10 @@ void ExpectBalanced(const std::vector<HxStringEnds>& strings, const HepLorentzVe
       continue;
     }
     // Each string's hadrons keep its quantum numbers (its four-momentum may have moved).
-    hxtest::ExpectConserved(
-        strings[i], r.hadrons.data() + s.begin, r.hadrons.data() + s.end,
-        Sum(r, static_cast<int>(i)),
-        s.outcome == Outcome::OneHadron ? "one-hadron string" : "fragmented string", energy);
+    hxtest::ExpectConserved(strings[i], r.hadrons.data() + s.begin, r.hadrons.data() + s.end,
+                            Sum(r, static_cast<int>(i)),
+                            s.outcome == Outcome::OneHadron ? "one-hadron string"
+                                                            : "fragmented string");
   }
   EXPECT_EQ(next, static_cast<int>(r.hadrons.size()));
 }

@@ -1,5 +1,5 @@
 // Tests of the z sampler of Lund fragmentation: its draws follow f(z) ~ z^-1 (1 - z)^a
-// exp(-c / z) (Kolmogorov-Smirnov, grid and out-of-grid c, quark and diquark a), and its
+// exp(-c / z) (Kolmogorov-Smirnov, c on the tables and beyond, quark and diquark a), and its
 // envelope lies above f with an integral within the bound that keeps the rejection rate low.
 #include "detail/HxLundZSampler.hh"
 
@@ -90,7 +90,8 @@ TEST(LundZSampler, DrawsFollowTheSymmetricFragmentationFunction) {
   const std::vector<Case> cases = {{0.68, 0.02, false},  {0.68, 0.3, false}, {0.68, 3., false},
                                    {1.65, 0.1, false},   {1.65, 0.9, false}, {1.65, 8., false},
                                    {0., 0.5, false},     {0., 1e-3, false},  {3., 200., false},
-                                   {0.68, 0.125, false}, {0.68, 1e-9, true}, {1.65, 1e6, true}};
+                                   {0.68, 0.125, false}, {0.68, 1e-9, true}, {1.65, 1e6, true},
+                                   {3., 2000., true}};
   constexpr std::size_t kSamples = 20000;
   CLHEP::MTwistEngine engine(2027);
   double smallest = 1.;
@@ -128,9 +129,11 @@ TEST(LundZSampler, DrawsFollowTheSymmetricFragmentationFunction) {
 }
 
 TEST(LundZSampler, EnvelopeLiesAboveTheDensityAndStaysClose) {
-  // Every a the parameters allow in practice and c over the grid, between its nodes and beyond
-  // its ends: the envelope must hold everywhere (else the draws are biased) and its integral
-  // stay within 1.45 of the density's (else the rejection rate grows).
+  // Every a the parameters allow in practice and c over the tables, between their nodes and
+  // beyond the tables' ends: the envelope must hold everywhere (else the draws are biased) and
+  // its integral stay within 1.3 of the density's (else the rejection rate grows). In z:
+  // g(z) = f(z) e^c, the envelope's scale, and the integral of g over z is that of the density of
+  // s = -ln z over s.
   double worstRatio = 0.;
   std::string where;
   for (const double a : {0., 0.3, 0.68, 1.65, 3., 6.}) {
@@ -138,10 +141,11 @@ TEST(LundZSampler, EnvelopeLiesAboveTheDensityAndStaysClose) {
     for (double log2c = -30.; log2c <= 20.; log2c += 0.73) {
       const double c = std::exp2(log2c);
       const Tabulated t = Tabulate(a, c, 20000);
-      for (std::size_t i = 1; i < t.s.size(); i += 97) {
-        const double h = LogDensity(a, c, t.s[i]);
-        ASSERT_GE(sampler.LogEnvelope(c, t.s[i]), h - 1e-9 * (1. + std::fabs(h)))
-            << "a " << a << " c " << c << " s " << t.s[i];
+      for (std::size_t i = 1; i < t.s.size(); i += 37) {
+        const double s = t.s[i];
+        const double logG = LogDensity(a, c, s) + s; // ln g(z), z = e^-s
+        ASSERT_GE(sampler.LogEnvelope(c, std::exp(-s)), logG - 1e-9 * (1. + std::fabs(logG)))
+            << "a " << a << " c " << c << " s " << s;
       }
       const double ratio =
           std::exp(sampler.LogEnvelopeIntegral(c) - t.logMax - std::log(t.Integral()));
@@ -152,7 +156,7 @@ TEST(LundZSampler, EnvelopeLiesAboveTheDensityAndStaysClose) {
       }
     }
   }
-  EXPECT_LT(worstRatio, 1.45) << where;
+  EXPECT_LT(worstRatio, 1.3) << where;
 }
 
 TEST(LundZSampler, RefusesACThatIsNotPositiveAndFinite) {

@@ -93,6 +93,32 @@ TEST_F(StringFragmentation, HadronsCarryEveryStringKindsBookkeeping) {
   EXPECT_EQ(s.fallbacks, 0);
 }
 
+TEST_F(StringFragmentation, ExhaustedTriesEndInTheCountedFallback) {
+  // With no stopping mass the finish comes at rests barely above the ends' constituent masses
+  // and often has no solution; one draw of it and one try per string make the fallback (the
+  // string as a two-hadron system) common: counted, bounded, and exact like the rest.
+  HxLundParameters p;
+  p.stopMass = 0.;
+  p.finishTries = 1;
+  p.maxTries = 1;
+  HxStringFragmentation fragmentation(p);
+  const HxStringEnds string = MakeString(2, -1, 6. * GeV, {0., 0., 1.});
+  std::vector<HxHadron> hadrons;
+  long twoHadrons = 0;
+  for (int i = 0; i < 400; ++i) {
+    hadrons.clear();
+    fragmentation.Fragment(string, hadrons);
+    twoHadrons += hadrons.size() == 2;
+    hxtest::ExpectConserved(string, hadrons.data(), hadrons.data() + hadrons.size(),
+                            string.GetMomentum(), "fallback string");
+  }
+  const HxFragmentationStatistics& s = fragmentation.GetStatistics();
+  EXPECT_GT(s.fallbacks, 40);
+  EXPECT_EQ(s.restarts, 0); // one try only
+  EXPECT_GE(twoHadrons, s.fallbacks);
+  EXPECT_EQ(s.strings, 400);
+}
+
 TEST_F(StringFragmentation, StringsAtTheirThresholdBecomeTwoHadrons) {
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
@@ -153,6 +179,17 @@ TEST_F(StringFragmentation, BadInputIsRefusedAndTheCallersHadronsStay) {
       {"infinite energy", {{2, {0., 0., 5. * GeV, inf}}, {-2, backward}}, "not finite"},
       {"light-like sum", {{2, forward}, {-2, forward}}, "not time-like"},
       {"negative energy", {{2, -forward}, {-2, -backward}}, "not time-like"},
+      {"an end without energy",
+       {{2, {0., 0., 5. * GeV, -1. * GeV}}, {-2, {0., 0., -5. * GeV, 12. * GeV}}},
+       "no positive energy"},
+      {"an end far off its mass shell",
+       {{2, {1e3 * GeV, 0., 0., 1e-3 * GeV}}, {-2, {0., 0., 0., 1e3 * GeV}}},
+       "far off their mass shells"},
+      {"components beyond 1e150 MeV",
+       {{2, {0., 0., 1e160, 1e160}}, {-2, {0., 0., -1e160, 1e160}}},
+       "beyond 1e150 MeV"},
+      {"faster than E/M = 1e6", MakeString(2, -2, 1. * GeV, {1., 0., 0.}, {0., 0., 1. - 1e-13}),
+       "too fast"},
       {"ends at rest with each other",
        {{2, {0., 0., 0., 1. * GeV}}, {-2, {0., 0., 0., 1. * GeV}}},
        "at rest with respect to each other"},

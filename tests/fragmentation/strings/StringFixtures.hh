@@ -56,25 +56,23 @@ inline EndNumbers NumbersOf(int code) {
 }
 
 // The string's hadrons carry its four-momentum (1e-12 of its energy), charge, baryon number and
-// strangeness, have positive energy and are on their mass shells to the rounding of four-vectors
-// of the given energy scale (the string's own by default; an exchange with a heavy partner
-// rounds on the pair's).
+// strangeness, have positive energy and are on their mass shells as the decayer asks it,
+// |E - sqrt(p^2 + m^2)| <= 1e-12 E, that is |p^2 - m^2| <= 2e-12 E^2.
 inline void ExpectConserved(const HxStringEnds& string, const HxHadron* begin, const HxHadron* end,
-                            const CLHEP::HepLorentzVector& momentum, const char* what,
-                            double scale = 0.) {
+                            const CLHEP::HepLorentzVector& momentum, const char* what) {
   CLHEP::HepLorentzVector sum;
   int charge3 = 0, baryon = 0, strangeness = 0;
   const double e = momentum.e();
-  const double shell = scale > 0. ? scale : e;
   for (const HxHadron* h = begin; h != end; ++h) {
     sum += h->momentum;
     charge3 += static_cast<int>(std::lround(3. * h->GetCharge()));
     baryon += h->definition->GetBaryonNumber();
     strangeness += h->definition->GetStrangeness();
+    const double eh = h->momentum.e();
     EXPECT_EQ(h->parent, HxHadron::FROM_STRING);
-    EXPECT_GT(h->momentum.e(), 0.) << what;
+    EXPECT_GT(eh, 0.) << what;
     EXPECT_EQ(h->mass, h->definition->GetPDGMass()) << what;
-    EXPECT_NEAR(h->momentum.m2(), h->mass * h->mass, 1e-12 * shell * shell) << what << ": " << *h;
+    EXPECT_NEAR(h->momentum.m2(), h->mass * h->mass, 2e-12 * eh * eh) << what << ": " << *h;
   }
   const CLHEP::HepLorentzVector d = sum - momentum;
   EXPECT_LE(std::sqrt(d.e() * d.e() + d.vect().mag2()), 1e-12 * e) << what;

@@ -50,7 +50,7 @@ public:
   struct TwoHadrons {
     double threshold = 0.; // m1 + m2
     double mass1Squared = 0., mass2Squared = 0.;
-    double prior = 0.; // a-priori probability, weights included, not normalised
+    double prior = 0.;           // a-priori probability, weights included, not normalised
     double cumulativePrior = 0.; // of this state and the lighter ones before it
     const Species* hadron1 = nullptr;
     const Species* hadron2 = nullptr;

@@ -74,6 +74,7 @@ private:
                      double s, CLHEP::HepRandomEngine& engine);
   void TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
                           double& ky) const;
+  void TransverseMomentum(double u1, double u2, double span, double& kx, double& ky) const;
   // Hadrons 1 and 2 sharing light-cone momenta wPlus and wMinus; false when they do not fit
   // (unless forced: at their threshold up to rounding).
   bool SolveTwo(const HxFlavourTables::Species* h1, double px1, double py1,

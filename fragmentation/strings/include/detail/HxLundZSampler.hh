@@ -4,72 +4,94 @@
 #ifndef HxLundZSampler_hh
 #define HxLundZSampler_hh
 
+#include <memory>
 #include <vector>
 
 namespace CLHEP {
 class HepRandomEngine;
 }
 
-// In s = -ln z the density is, up to the constant e^-c,
-//   q(s; c) = (1 - e^-s)^a exp(-c (e^s - 1)),  s > 0,
-// whose logarithm h(s; c) = a ln(1 - e^-s) - c (e^s - 1) is concave (both terms are): q is
-// log-concave, its maximum H at z0 = 2 / (1 + sqrt(1 + 4a / c)) (s = 0 for a = 0). An envelope
-// for c: e^H on [sL, sR], and beyond the tangents of h at sL and sR (above h, h being concave),
-// at the points where h has fallen by kDrop from H. q falls with c at every s, so the envelope
-// for c0 is one for every c >= c0 too; and since e^s - 1 is small where q(s; c) lives (c (e^s - 1)
-// stays of order one there), it stays close for c a little above c0. The envelopes are built
-// once, for c on a grid of K points an octave from 2^-24 to 2^16 (K = max(16, 8 ceil(a)), so that
-// a (2^(1/K) - 1) stays small, the loss where c is large); a draw takes the node at or below its
-// c: no transcendental function to set up. Outside the grid the envelope is built for c itself
-// (HxFragmentationStatistics::zSlowEnvelopes). tools/z_envelope.py scans a and c: the envelope's
-// integral stays within 1.43 of q's (1.28 at the usual a and c); the tests check it.
+// Up to the constant e^-c the density is g(z; c) = z^-1 (1 - z)^a exp(-c (1/z - 1)), which
+// falls with c at every z (1/z - 1 >= 0) and has one maximum, at the root z0 in (0, 1] of
+// (1 - a) z^2 - (1 + c) z + c = 0.
 //
-// A try takes two numbers from the engine: the first picks the piece of the envelope and the
-// point in it, the second keeps the point with probability q(s) / envelope(s). On the flat
-// piece q(s; c) / e^H is at least exp of the chord through (sL, gL), (s0, 0), (sR, gR) of the
-// node's h, less (c - c_node)(e^s - 1), and e^x >= 1 + x: below that the point is kept without
-// evaluating q.
+// Tables, for c in [2^-12, 2^10): on a grid of K nodes an octave (K = max(16, 8 ceil(a)), so
+// that a (2^(1/K) - 1), the loss where c is large, stays small) each node c0 has a table for
+// its interval [c0, c1): pieces of z between the points where ln g(z; c0) has fallen by
+// 0.25, 0.5, ... 16 on either side of z0, and the two tails beyond. On a piece the envelope is
+// the constant g(c0) at its end nearer z0 (g(c) <= g(c0) for c >= c0, and g is monotonic on the
+// piece), and g(c1) at its far end bounds g from below. A try picks the piece by its area and the
+// point in it with one number (Walker's alias method), and keeps the point with a second number
+// v when v <= lower / upper (no function evaluated; 75 % of tries) or v upper <= g(z; c). A
+// node's table is built when a draw first needs it. tools/z_envelope.py scans a from 0 to 6 and
+// c: the envelope's integral stays within 1.24 of g's over the tables, 1.13 at the usual a and c.
+//
+// Elsewhere (a tuned b far from its value, or a hadron of mT above 30 GeV) the density of s =
+// -ln z, q(s) = g(z) z, is log-concave, and its envelope is built for c itself: e^H on [sL,
+// sR] and the tangents of ln q beyond, sL and sR where ln q has fallen by 0.6 from its maximum
+// H (within 1.25 of q's integral there, 1.43 for any c; HxFragmentationStatistics::
+// zSlowEnvelopes).
+//
+// A try takes two numbers from the engine either way.
 class HxLundZSampler {
 public:
-  static constexpr double kDrop = 0.6;
-  static constexpr int kMinLog2 = -24;
-  static constexpr int kMaxLog2 = 16;
+  static constexpr int kMinLog2 = -12;
+  static constexpr int kMaxLog2 = 10;
 
   explicit HxLundZSampler(double a);
+  ~HxLundZSampler();
+  HxLundZSampler(const HxLundZSampler&) = delete;
+  HxLundZSampler& operator=(const HxLundZSampler&) = delete;
 
-  // z in (0, 1); oneMinusZ = 1 - z to full precision also near z = 1; slow tells whether the
-  // envelope was built for c itself. Raises HxHadronicException unless c is positive and finite.
+  // z in (0, 1); oneMinusZ = 1 - z; slow tells whether the envelope was built for c itself.
+  // Raises HxHadronicException unless c is positive and finite.
   double Sample(double c, CLHEP::HepRandomEngine& engine, double& oneMinusZ, bool& slow) const;
 
-  // The envelope that Sample uses for c, for the tests: its logarithm at s, and the logarithm
-  // of its integral over s > 0. exp(h(s; c)) lies below it.
-  double LogEnvelope(double c, double s) const;
+  // The envelope that Sample uses for c, for the tests: its logarithm at z, an upper bound of
+  // ln g(z; c), and the logarithm of its integral over z in (0, 1).
+  double LogEnvelope(double c, double z) const;
   double LogEnvelopeIntegral(double c) const;
 
   double GetA() const { return a; }
 
 private:
-  // Logarithms relative to logScale, the flat piece's height.
+  struct Piece {
+    double lo = 0., width = 0.;
+    double upper = 0.; // envelope over e^logScale
+    double ratio = 0.; // lower bound over upper
+    double prob = 1., invProb = 1., invRest = 0.;
+    int alias = 0;
+  };
+  struct Table {
+    double c0 = 0.;
+    double logScale = 0.; // ln g(z0; c0)
+    double logArea = 0.;  // ln of the envelope's integral
+    std::vector<Piece> pieces;
+  };
+  // The log-concave envelope in s = -ln z, logarithms relative to logScale.
   struct Envelope {
-    double c = 0.;
     double logScale = 0.;
     double s0 = 0., sL = 0., sR = 0.;
     double gL = 0., lambdaL = 0., gR = 0., lambdaR = 0.;
-    double invLambdaL = 0., invLambdaR = 0.;
-    double chordL = 0., chordR = 0.; // slopes of the chord from s0 towards sL and sR
-    double leftSpan = 0.;            // 1 - exp(-lambdaL sL)
+    double leftSpan = 0.; // 1 - exp(-lambdaL sL)
     double areaFlat = 0., areaRight = 0., areaLeft = 0., area = 0.;
   };
 
+  double LogG(double c, double z) const; // ln g(z; c), exactly
+  double Mode(double c) const;
+  const Table* TableFor(double c) const; // null outside the tables' range
+  std::unique_ptr<Table> MakeTable(double c0, double c1) const;
+  static void BuildAlias(Table& t, double total);
   Envelope MakeEnvelope(double c) const;
-  // The node's envelope for c, or one made for c itself in place.
-  const Envelope& Choose(double c, Envelope& own, bool& slow) const;
+  double SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine) const;
+  double SampleEnvelope(const Envelope& e, double c, CLHEP::HepRandomEngine& engine,
+                        double& oneMinusZ) const;
 
   double a;
   int perOctave;
-  std::vector<Envelope> nodes;
-  // floor(perOctave log2 m) for the lower edge of each of 1024 bins of the mantissa m in [1, 2).
-  std::vector<int> subOctave;
+  mutable std::vector<std::unique_ptr<Table>> tables; // by node, built when first needed
+  std::vector<double> nodes;                          // c of each node, and the grid's end
+  std::vector<int> subOctave; // floor(K log2 m) at the lower edge of bins of the mantissa m
 };
 
 #endif

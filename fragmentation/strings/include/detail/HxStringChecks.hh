@@ -1,7 +1,7 @@
 // The checks around the fragmentation of a string: its input before (flavours, finite
 // four-momenta, a time-like sum with an axis) and its hadrons after (four-momentum to 1e-12 of
-// its energy, charge, baryon number and strangeness exactly). Each failure raises
-// HxHadronicException naming the string.
+// its energy, charge, baryon number and strangeness exactly, every hadron with positive
+// energy). Each failure raises HxHadronicException naming the string.
 #ifndef HxStringChecks_hh
 #define HxStringChecks_hh
 
@@ -15,6 +15,10 @@ struct HxHadron;
 class HxStringChecks {
 public:
   static constexpr double kTolerance = 1e-12;
+  // Input beyond these is refused: a component whose square overflows, and a string so fast
+  // (E/M) that 1e-16 gamma^2 leaves its hadrons' masses no digits.
+  static constexpr double kLargestComponent = 1e150; // MeV
+  static constexpr double kLargestBoost = 1e6;       // the fastest strings at 43 TeV: 1e5
 
   struct Checked {
     int end1 = -1, end2 = -1; // HxFlavourTables numbers

@@ -11,7 +11,10 @@
 //   nPlus = A p1 + B p2,  nMinus = (1 - A) p1 + (1 - B) p2,
 //   A = (k + E2) / (2k),  B = -m1^2 / (2k (k + E1)),
 // with E1, E2 the ends' rest-frame energies and k their momentum; massless ends give nPlus =
-// p1, nMinus = p2. Two space-like unit vectors orthogonal to both (Gram-Schmidt from the lab
+// p1, nMinus = p2. M^2 comes from the ends' masses and the difference of their directions (a
+// string's mass carries its digits also at large boosts, where E^2 - p^2 of the sum does not);
+// an end with |m^2| below 1e-12 E^2 is massless (the rounding of its components). Two space-like
+// unit vectors orthogonal to both (Gram-Schmidt from the lab
 // axes that keep most of their length) complete the basis: a hadron with light-cone components
 // p+ = E + pz, p- = E - pz and transverse (px, py) in the string frame is
 //   p = (p+ / M) nPlus + (p- / M) nMinus + px eX + py eY,
@@ -19,9 +22,22 @@
 // P exactly but for rounding.
 class HxStringFrame {
 public:
-  // False when P is not time-like with positive energy, or the ends are at rest with respect to
-  // each other (no axis). Non-finite input gives false.
+  // The ends' momentum in the rest frame below which they count as at rest with each other.
+  static constexpr double kMinimalMomentum = 1e-3; // of the string's mass
+  // |m^2| of an end below this times E^2 is rounding of its components: massless.
+  static constexpr double kMasslessEnd = 1e-12;
+  // |A| and |B| beyond this (an end far off its mass shell) leave too few digits in the sum.
+  static constexpr double kLargestShare = 1e3;
+
+  // False when P is not time-like, an end has no positive energy (in the lab or the rest frame),
+  // the ends are at rest with respect to each other (no axis) or far off their mass shells
+  // (|A| or |B| above kLargestShare). Non-finite input gives false.
   bool Set(const CLHEP::HepLorentzVector& p1, const CLHEP::HepLorentzVector& p2);
+
+  // p1.p2 of two four-vectors of masses^2 m1s, m2s (positive energies), by their masses and the
+  // difference of their directions: keeps its digits where E1 E2 - p1 p2 loses 1e-16 gamma^2.
+  static double StableDot(const CLHEP::HepLorentzVector& p1, const CLHEP::HepLorentzVector& p2,
+                          double m1s, double m2s);
 
   double GetMass() const { return mass; }
   const CLHEP::HepLorentzVector& GetMomentum() const { return total; }

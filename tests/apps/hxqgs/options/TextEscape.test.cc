@@ -57,6 +57,7 @@ TEST(TextEscape, MessagesAndStoredStrings) {
     EXPECT_EQ(stored, c.lossless);
     EXPECT_TRUE(TextEscape::IsValidUtf8(stored)) << c.printable;
     EXPECT_EQ(Unescape(stored), c.raw) << c.printable;
+    EXPECT_EQ(TextEscape::FromLossless(stored), c.raw) << c.printable;
     EXPECT_NO_THROW(nlohmann::json(stored).dump()) << c.printable;
   }
 }

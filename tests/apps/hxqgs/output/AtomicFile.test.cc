@@ -198,6 +198,19 @@ TEST_F(AtomicFileTest, SignalCleanupRemovesTheTemporariesBeingWritten) {
   EXPECT_TRUE(Names(dir).empty());
 }
 
+// The names a later run may take for a killed run's leftovers: exactly those it makes.
+TEST(AtomicFile, TemporaryNamesAreRecognisedAndNothingElse) {
+  const std::string long255(255, 'n');
+  for (const std::string& name : {std::string("summary.json"), std::string("x"), long255}) {
+    EXPECT_TRUE(AtomicFile::IsTemporaryName(AtomicFile::TemporaryName(name, "aZ09bY18cX"))) << name;
+  }
+  for (const char* other :
+       {".summary.json.tmp-short", ".summary.json.tmp-0123456789x", "summary.json.tmp-0123456789",
+        "..tmp-0123456789", ".summary.json.tmp-01234_6789", ".hxqgs.lock", ".bashrc"}) {
+    EXPECT_FALSE(AtomicFile::IsTemporaryName(other)) << other;
+  }
+}
+
 TEST(AtomicFile, LengthsCountTheTemporaryName) {
   const std::string name255(255, 'n');
   const std::string dir4000(4000, 'd');

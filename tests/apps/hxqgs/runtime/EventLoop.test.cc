@@ -103,7 +103,9 @@ protected:
     driver.SetEventObserver(std::move(observer));
     driver.SetModelHook(modelHook);
     const int code = driver.Run(static_cast<int>(argv.size()), argv.data());
-    fs::rename(dir / "run", dir / name);
+    if (fs::exists(dir / "run")) {
+      fs::rename(dir / "run", dir / name);
+    }
     return code;
   }
 
@@ -251,9 +253,8 @@ TEST_F(EventLoopTest, AWorkerThatDiesFailsTheRunCleanly) {
                                 " killed by signal " + std::to_string(signal) + " (";
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("; no outputs written"), std::string::npos) << err.str();
-    // Nothing under a final name, no temporary file.
-    EXPECT_TRUE(fs::is_empty(dir / "dead")) << signal;
-    fs::remove_all(dir / "dead");
+    // Nothing under a final name, no temporary file, and not the directory the run made.
+    EXPECT_FALSE(fs::exists(dir / "dead")) << signal;
     EXPECT_FALSE(HasChildren());
   }
 }
