@@ -181,15 +181,20 @@ int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSecti
       return 1;
     }
     const double tail = CutPomeronTail * total;
+    // Beyond the Poisson mean of the more strongly absorbed state the terms of both states fall.
+    const HxPomeronCrossSection::Parameters& par = crossSection.GetParameters();
+    const double lastMode = 2.0 * std::max(par.strength[0], par.strength[1]) * profile.pomeron;
     HxPomeronCrossSection::CutPomeronSeries terms(crossSection, profile);
     double sum = 0.0;
     double previous = 0.0;
     for (int k = 1;; ++k) {
       const double term = terms.Next();
       sum += term;
-      // Past the largest term, one that no longer counts against the tail ends the sums
-      // whatever rounding has left of the remainder.
-      const bool exhausted = total - sum < tail || (term < previous && term < 1e-3 * tail);
+      // Past the last mode, a falling term that no longer counts against the tail ends the sums
+      // whatever rounding has left of the remainder; before it, the two states' terms may dip
+      // that low between their modes (a weak state's few pomerons, a strong state's many).
+      const bool exhausted =
+          total - sum < tail || (k > lastMode && term < previous && term < 1e-3 * tail);
       if (sum > threshold || exhausted || k == NoCutPomeronLimit) {
         return k;
       }

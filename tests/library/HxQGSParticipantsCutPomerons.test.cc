@@ -162,8 +162,10 @@ TEST_F(ParticipantsSeeded, CutPomeronsWithoutLimitFollowTheirProbabilities) {
 }
 
 // Pomeron constants set on the participants replace the fitted ones of the projectile's
-// species in the selection (a steeper, stronger pomeron: far more cut pomerons), are checked
-// before they are kept, and go again when unset.
+// species in the selection (a steeper, stronger pomeron: far more cut pomerons, the strongly
+// absorbed state's beyond a hundred at small b while the weak state's few fall below the tail,
+// so that the sums must not stop in the dip between them), are checked before they are kept,
+// and go again when unset.
 TEST_F(ParticipantsSeeded, SetPomeronConstantsReplaceTheSpeciesOnes) {
   const HxReactionProduct primary = FastProton();
   const HxParticleDefinition* proton = primary.GetDefinition();
