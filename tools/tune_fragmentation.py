@@ -631,7 +631,7 @@ def parameter_table(result):
            "fitted (defaults) | search range |", "|---|---|---|---|---|"]
     for i, (name, lo, hi, monash, _) in enumerate(PARAMS):
         def cell(x, u=None):
-            on_bound = min(x[i] - lo, hi - x[i]) < 1e-3 * (hi - lo)
+            on_bound = min(x[i] - lo, hi - x[i]) < 0.01 * (hi - lo)
             text = f"{x[i]:.4g}" + ("*" if on_bound else "")
             return text + (f" +- {u:.2g}" if u is not None and not on_bound else "")
         start = f"{monash:g}" if monash is not None else f"{EARLIER[name]:g} (earlier fit)"
@@ -1015,8 +1015,9 @@ def document(result):
            "particles are the final ones of non-zero charge.", "",
            "## Result", "", summary_text(result), "",
            *parameter_table(result), "",
-           "Parameters marked * end on a bound of their search range; the uncertainties are one "
-           "standard deviation from the curvature of the chi^2 (Delta chi^2 = 1) with the widths "
+           "Parameters marked * end on a bound of their search range (within 1 % of it); the "
+           "uncertainties are one standard deviation from the curvature of the chi^2 (Delta "
+           "chi^2 = 1) with the widths "
            "of the fit (below), statistical in meaning only as far as the model describes the "
            "data. The other parameters keep their Monash 2013 values (`HxLundParameters.hh`); "
            "`HxLundParameters::Monash2013()` gives the start.", "",
