@@ -25,7 +25,7 @@ tools/fit_pomeron.py reads for Delta and C), the pomeron constants and docs/pome
 through tools/fit_pomeron.py, and docs/fragmentation.md with its plots (docs/fragmentation-*.png).
 
 Run: /usr/bin/python3 tools/tune_fragmentation.py [--tool build-rel/tools/tune/hxqgs_tune]
-     [--workers 6] [--scale 1] [--no-write]    (about ten minutes on six cores)
+     [--workers 6] [--scale 1] [--no-write] [--save FILE | --load FILE]   (eight minutes, six cores)
 """
 import argparse
 import csv
@@ -716,7 +716,7 @@ def at_rest(strings, mass):
 
 
 def string_mass_table(result, sqrt_s):
-    out = [f"| string mass (GeV) | strings per event | charged per string, Monash start | at rest "
+    out = ["| string mass (GeV) | strings per event | charged per string, Monash start | at rest "
            "| charged per string, tuned | at rest | in abs(eta) < 0.5 per string, Monash start | "
            "tuned |", "|---|---|---|---|---|---|---|---|"]
     key = ("p", sqrt_s)
@@ -1071,7 +1071,9 @@ def why_section(result, strings900, data900, ratio, d900m, d900j):
         "(table below), so the central density is the number of strings times that. The data, "
         f"{data900:g} at 900 GeV (INEL), with the {strings900:.2f} strings of an event, want "
         f"{data900 / strings900:.2f} per string. A string of the same fragmentation at rest, as "
-        "e+e- annihilation without gluon radiation makes it, gives the same plateau (below); its "
+        "e+e- annihilation without gluon radiation makes it, has a plateau of "
+        f"{r912['central']:.2f} charged particles per unit of rapidity at its centre (below; "
+        "the pp strings' density in pseudorapidity is lower by dy/deta); its "
         f"multiplicity at 91.2 GeV is {r912['charged']:.1f} charged particles with the Monash "
         f"parameters and {j912['charged']:.1f} tuned (e+e- data, with their gluon radiation: about "
         "21). So the hadrons per string are what the fragmentation makes of any string; the "
