@@ -1,6 +1,7 @@
 // Iterative Lund fragmentation of one string, its two-body finish and two-hadron strings.
 #include "detail/HxLundFragmenter.hh"
 
+#include "HxDecayTable.hh"
 #include "HxFastMath.hh"
 #include "HxHadronicException.hh"
 #include "detail/HxStringFrame.hh"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,16 +56,19 @@ void CosSinTwoPi(double u, double& c, double& s) {
 // parameters a draw is kept with a chance far from zero, so this many show a broken table.
 constexpr int kMaxRedraws = 100000;
 
-// A two-hadron system with more open states than this draws one by its prior and keeps it with
-// its fit chance, up to kStateTries times, before it weighs them all.
-constexpr std::size_t kEnumeratedStates = 8;
-constexpr int kStateTries = 64;
+// Draws of a two-hadron system's state and masses turned down before the counted fallback;
+// each is kept with a chance of some tenths at worst (a resonance near its lightest mass).
+constexpr int kMassTries = 1000;
+
+// A string's resonances draw their masses from their whole line (no bound); its kinematics then
+// take or refuse them.
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 } // namespace
 
 HxLundFragmenter::HxLundFragmenter(const HxLundParameters& p)
-    : parameters(p), tables(p), quarkSampler(p.a), diquarkSampler(p.a + p.aDiquark),
-      sigma2(p.sigmaPt * p.sigmaPt) {
+    : parameters(p), decays(HxDecayTable::GetDecayTable()), tables(p), quarkSampler(p.a),
+      diquarkSampler(p.a + p.aDiquark), sigma2(p.sigmaPt * p.sigmaPt) {
   plusSide.reserve(64);
   minusSide.reserve(64);
 }
@@ -100,6 +105,24 @@ double HxLundFragmenter::StopThreshold() const {
          stopFactor;
 }
 
+double HxLundFragmenter::RestMass() const {
+  const double tx = plusEnd.px + minusEnd.px;
+  const double ty = plusEnd.py + minusEnd.py;
+  return std::sqrt(std::max(wPlus * wMinus - tx * tx - ty * ty, 0.));
+}
+
+HxLundFragmenter::Mass HxLundFragmenter::DrawMass(const HxFlavourTables::Species& species,
+                                                  double upper,
+                                                  HxFragmentationStatistics& statistics) const {
+  if (!species.broad) {
+    return {species.mass, -1};
+  }
+  const HxDecayTable::MassSample m =
+      decays.SampleMass(*species.definition, std::max(upper, species.minimumMass));
+  statistics.channelsClosed += m.channelsClosed ? 1 : 0;
+  return {m.mass, m.channel};
+}
+
 void HxLundFragmenter::Start(double mass, int end1, int end2) {
   wPlus = mass;
   wMinus = mass;
@@ -109,11 +132,11 @@ void HxLundFragmenter::Start(double mass, int end1, int end2) {
   minusSide.clear();
 }
 
-bool HxLundFragmenter::SolveTwo(const HxFlavourTables::Species* h1, double px1, double py1,
-                                const HxFlavourTables::Species* h2, double px2, double py2,
-                                bool force) {
-  const double mt1 = h1->mass * h1->mass + px1 * px1 + py1 * py1;
-  const double mt2 = h2->mass * h2->mass + px2 * px2 + py2 * py2;
+bool HxLundFragmenter::SolveTwo(const Made& h1, const Made& h2, bool force) {
+  const double m1 = h1.mass.value;
+  const double m2 = h2.mass.value;
+  const double mt1 = m1 * m1 + h1.px * h1.px + h1.py * h1.py;
+  const double mt2 = m2 * m2 + h2.px * h2.px + h2.py * h2.py;
   const double s = wPlus * wMinus;
   // sqrt(s) >= mT1 + mT2 without roots: s - mT1^2 - mT2^2 >= 0 and Kallen's lambda >= 0.
   const double lambda = Kallen(s, mt1, mt2);
@@ -126,40 +149,53 @@ bool HxLundFragmenter::SolveTwo(const HxFlavourTables::Species* h1, double px1, 
   const double x2 = 2. * mt2 / (s - mt1 + mt2 + root);
   const double plus1 = x1 * wPlus;
   const double plus2 = x2 * wPlus;
-  plusSide.push_back(Made{h1, plus1, mt1 / plus1, px1, py1});
-  minusSide.push_back(Made{h2, plus2, mt2 / plus2, px2, py2});
+  plusSide.push_back(Made{h1.species, h1.mass, plus1, mt1 / plus1, h1.px, h1.py});
+  minusSide.push_back(Made{h2.species, h2.mass, plus2, mt2 / plus2, h2.px, h2.py});
   return true;
 }
 
-bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine) {
+void HxLundFragmenter::DrawFinishPair(CLHEP::HepRandomEngine& engine, bool quarkOnly, Made& h1,
+                                      Made& h2) const {
+  for (int redraw = 0;; ++redraw) {
+    if (redraw == kMaxRedraws) {
+      throw HxHadronicException(__FILE__, __LINE__,
+                                "HxLundFragmenter: no second hadron kept in the two-body finish");
+    }
+    const HxFlavourTables::Break& b = tables.DrawBreak(plusEnd.end, quarkOnly, engine.flat());
+    const std::vector<HxFlavourTables::Species>& join = tables.Join(b.newEnd, minusEnd.end);
+    const double u = engine.flat();
+    std::size_t i = 0;
+    while (join[i].cumulative < u) {
+      ++i;
+    }
+    if (join[i].weight >= 1. || engine.flat() < join[i].weight) {
+      h1.species = b.hadron;
+      h2.species = &join[i];
+      return;
+    }
+  }
+}
+
+bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine,
+                              HxFragmentationStatistics& statistics) {
   const bool quarkOnly = HxFlavourTables::IsDiquarkType(minusEnd.end);
   for (int attempt = 0; attempt < parameters.finishTries; ++attempt) {
-    const HxFlavourTables::Break* b = nullptr;
-    const HxFlavourTables::Species* second = nullptr;
-    for (int redraw = 0;; ++redraw) {
-      if (redraw == kMaxRedraws) {
-        throw HxHadronicException(__FILE__, __LINE__,
-                                  "HxLundFragmenter: no second hadron kept in the two-body finish");
-      }
-      b = &tables.DrawBreak(plusEnd.end, quarkOnly, engine.flat());
-      const std::vector<HxFlavourTables::Species>& join = tables.Join(b->newEnd, minusEnd.end);
-      const double u = engine.flat();
-      std::size_t i = 0;
-      while (join[i].cumulative < u) {
-        ++i;
-      }
-      second = &join[i];
-      if (second->weight >= 1. || engine.flat() < second->weight) {
-        break;
-      }
-    }
+    Made h1{};
+    Made h2{};
+    DrawFinishPair(engine, quarkOnly, h1, h2);
+    h1.mass = DrawMass(*h1.species, kNoBound, statistics);
+    h2.mass = DrawMass(*h2.species, kNoBound, statistics);
     double kx = 0.;
     double ky = 0.;
     TransverseMomentum(engine, 1., kx, ky);
-    if (SolveTwo(b->hadron, plusEnd.px - kx, plusEnd.py - ky, second, minusEnd.px + kx,
-                 minusEnd.py + ky, false)) {
+    h1.px = plusEnd.px - kx;
+    h1.py = plusEnd.py - ky;
+    h2.px = minusEnd.px + kx;
+    h2.py = minusEnd.py + ky;
+    if (SolveTwo(h1, h2, false)) {
       return true;
     }
+    statistics.massRedraws += h1.species->broad || h2.species->broad ? 1 : 0;
   }
   return false;
 }
@@ -178,8 +214,15 @@ bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
   TransverseMomentum(u[2], u[3], 1., kx, ky);
   const double hx = side.px - kx;
   const double hy = side.py - ky;
-  const double m = b.hadron->mass;
-  const double mt2 = m * m + hx * hx + hy * hy;
+  const double threshold = fromPlus ? tables.TwoHadronThreshold(b.newEnd, other.end)
+                                    : tables.TwoHadronThreshold(other.end, b.newEnd);
+  // No rest of the two lightest hadrons is left beside a heavier hadron (masses of time-like
+  // vectors add up to at most their sum's): the step is not taken.
+  const Mass m = DrawMass(*b.hadron, kNoBound, statistics);
+  if (b.hadron->broad && !(m.value <= RestMass() - threshold)) {
+    return false;
+  }
+  const double mt2 = m.value * m.value + hx * hx + hy * hy;
   const HxLundZSampler& sampler =
       HxFlavourTables::IsDiquarkType(side.end) ? diquarkSampler : quarkSampler;
   double oneMinusZ = 0.;
@@ -194,15 +237,13 @@ bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
   const double restOther = wOther - against;
   const double tx = kx + other.px;
   const double ty = ky + other.py;
-  const double threshold = fromPlus ? tables.TwoHadronThreshold(b.newEnd, other.end)
-                                    : tables.TwoHadronThreshold(other.end, b.newEnd);
   if (!(restOther > 0.) || restW * restOther - tx * tx - ty * ty < threshold * threshold) {
     return false;
   }
   if (fromPlus) {
-    plusSide.push_back(Made{b.hadron, along, against, hx, hy});
+    plusSide.push_back(Made{b.hadron, m, along, against, hx, hy});
   } else {
-    minusSide.push_back(Made{b.hadron, against, along, hx, hy});
+    minusSide.push_back(Made{b.hadron, m, against, along, hx, hy});
   }
   w = restW;
   wOther = restOther;
@@ -217,50 +258,94 @@ bool HxLundFragmenter::Iterate(CLHEP::HepRandomEngine& engine,
     const double ty = plusEnd.py + minusEnd.py;
     const double stop = StopThreshold();
     if (wPlus * wMinus - tx * tx - ty * ty < stop * stop || !TakeStep(engine, statistics)) {
-      return Finish(engine);
+      return Finish(engine, statistics);
     }
   }
 }
 
-// The chance that the pair's |k| fits a state, 1 - exp(-k_max^2 / sigma^2).
-double HxLundFragmenter::FitChance(const HxFlavourTables::TwoHadrons& t, double s) const {
-  const double k2 = Kallen(s, t.mass1Squared, t.mass2Squared) / (4. * s);
-  return sigma2 > 0. ? 1. - hxfast::Exp(-std::max(k2, 0.) / sigma2) : 1.;
+double HxLundFragmenter::FitChance(double m1s, double m2s, double s) const {
+  const double k2 = Kallen(s, m1s, m2s) / (4. * s);
+  if (!(k2 > 0.)) {
+    return 0.;
+  }
+  return sigma2 > 0. ? 1. - hxfast::Exp(-k2 / sigma2) : 1.;
 }
 
-const HxFlavourTables::TwoHadrons*
-HxLundFragmenter::DrawTwoHadronState(const std::vector<HxFlavourTables::TwoHadrons>& states,
-                                     std::size_t open, double s, CLHEP::HepRandomEngine& engine) {
-  using State = HxFlavourTables::TwoHadrons;
-  const double total = states[open - 1].cumulativePrior;
-  const auto byPrior = [&](double u) {
-    return &*std::lower_bound(states.begin(), states.begin() + static_cast<long>(open), u,
-                              [](const State& t, double x) { return t.cumulativePrior < x; });
-  };
-  if (open > kEnumeratedStates) {
-    for (int attempt = 0; attempt < kStateTries; ++attempt) {
-      const State* t = byPrior(engine.flat() * total);
-      if (engine.flat() < FitChance(*t, s)) {
-        return t;
-      }
-    }
+double HxLundFragmenter::StateBound(const HxFlavourTables::TwoHadrons& t, double mass,
+                                    double s) const {
+  double bound = FitChance(t.mass1Squared, t.mass2Squared, s);
+  if (t.broad && bound > 0.) {
+    const HxFlavourTables::Species& h1 = *t.hadron1;
+    const HxFlavourTables::Species& h2 = *t.hadron2;
+    bound *= h1.broad ? (*h1.below)(mass - h2.minimumMass) : 1.;
+    bound *= h2.broad ? (*h2.below)(mass - h1.minimumMass) : 1.;
   }
+  return bound;
+}
+
+double HxLundFragmenter::Below(const HxFlavourTables::Species& h, double x) const {
+  return h.broad ? decays.GetProbabilityBelow(*h.definition, x) : 1.;
+}
+
+HxLundFragmenter::Mass
+HxLundFragmenter::DrawMassBelow(const HxFlavourTables::Species& species, double below,
+                                HxFragmentationStatistics& statistics) const {
+  if (!species.broad) {
+    return {species.mass, -1};
+  }
+  const HxDecayTable::MassSample m =
+      decays.SampleMassBelow(*species.definition, std::max(below, species.minimumMass));
+  statistics.channelsClosed += m.channelsClosed ? 1 : 0;
+  return {m.mass, m.channel};
+}
+
+void HxLundFragmenter::DrawTwoHadronMasses(const std::vector<HxFlavourTables::TwoHadrons>& states,
+                                           std::size_t open, double mass,
+                                           CLHEP::HepRandomEngine& engine,
+                                           HxFragmentationStatistics& statistics, Made& h1,
+                                           Made& h2) {
+  const double s = mass * mass;
   stateWeights.clear();
   double sum = 0.;
   for (std::size_t i = 0; i < open; ++i) {
-    sum += states[i].prior * FitChance(states[i], s);
+    sum += states[i].prior * StateBound(states[i], mass, s);
     stateWeights.push_back(sum);
   }
-  const double u = engine.flat() * sum;
-  std::size_t i = 0;
-  while (i + 1 < open && stateWeights[i] < u) {
-    ++i;
+  for (int attempt = 0; attempt < kMassTries; ++attempt) {
+    const double u = engine.flat() * sum;
+    std::size_t i = 0;
+    while (i + 1 < open && stateWeights[i] < u) {
+      ++i;
+    }
+    const HxFlavourTables::TwoHadrons& t = states[i];
+    const HxFlavourTables::Species& s1 = *t.hadron1;
+    const HxFlavourTables::Species& s2 = *t.hadron2;
+    h1 = Made{&s1, {s1.mass, -1}, 0., 0., 0., 0.};
+    h2 = Made{&s2, {s2.mass, -1}, 0., 0., 0., 0.};
+    if (!t.broad) {
+      return; // its weight is exact
+    }
+    h1.mass = DrawMassBelow(s1, mass - s2.minimumMass, statistics);
+    h2.mass = DrawMassBelow(s2, mass - s1.minimumMass, statistics);
+    const double exact =
+        FitChance(h1.mass.value * h1.mass.value, h2.mass.value * h2.mass.value, s) *
+        Below(s1, mass - s2.minimumMass) * Below(s2, mass - s1.minimumMass);
+    if (engine.flat() * StateBound(t, mass, s) < exact) {
+      return;
+    }
+    ++statistics.massRedraws;
   }
-  return &states[i];
+  ++statistics.massFallbacks;
+  const HxFlavourTables::TwoHadrons& t = states.front();
+  h1 = Made{t.hadron1, DrawMassBelow(*t.hadron1, t.hadron1->minimumMass, statistics), 0., 0., 0.,
+            0.};
+  h2 = Made{t.hadron2, DrawMassBelow(*t.hadron2, t.hadron2->minimumMass, statistics), 0., 0., 0.,
+            0.};
 }
 
 void HxLundFragmenter::TwoHadronString(double mass, int end1, int end2,
-                                       CLHEP::HepRandomEngine& engine) {
+                                       CLHEP::HepRandomEngine& engine,
+                                       HxFragmentationStatistics& statistics) {
   Start(mass, end1, end2);
   const std::vector<HxFlavourTables::TwoHadrons>& states = tables.TwoHadronStates(end1, end2);
   const double s = mass * mass;
@@ -270,17 +355,31 @@ void HxLundFragmenter::TwoHadronString(double mass, int end1, int end2,
                                                   return t.threshold < m;
                                                 }) -
                                states.begin());
-  // At the threshold itself (or on its rounding) nothing has room: the lightest state at rest.
-  const HxFlavourTables::TwoHadrons& t =
-      open > 0 ? *DrawTwoHadronState(states, open, s, engine) : states.front();
+  Made h1{};
+  Made h2{};
   double kx = 0.;
   double ky = 0.;
   if (open > 0) {
-    TransverseMomentum(engine, FitChance(t, s), kx, ky);
+    DrawTwoHadronMasses(states, open, mass, engine, statistics, h1, h2);
+    const double m1 = h1.mass.value;
+    const double m2 = h2.mass.value;
+    TransverseMomentum(engine, FitChance(m1 * m1, m2 * m2, s), kx, ky);
+  } else {
+    // At the threshold itself (or on its rounding) nothing has room: the lightest state at rest
+    // at its minimum masses.
+    const HxFlavourTables::TwoHadrons& t = states.front();
+    h1 = Made{t.hadron1, DrawMassBelow(*t.hadron1, t.hadron1->minimumMass, statistics), 0., 0., 0.,
+              0.};
+    h2 = Made{t.hadron2, DrawMassBelow(*t.hadron2, t.hadron2->minimumMass, statistics), 0., 0., 0.,
+              0.};
   }
+  h1.px = -kx;
+  h1.py = -ky;
+  h2.px = kx;
+  h2.py = ky;
   // |k| <= k_max by construction: a Kallen function below zero is rounding, and its root taken
   // as zero moves x1 + x2 from 1 by as little.
-  SolveTwo(t.hadron1, -kx, -ky, t.hadron2, kx, ky, true);
+  SolveTwo(h1, h2, true);
 }
 
 void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,
@@ -290,7 +389,7 @@ void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,
   stopFactor = 1. + parameters.stopSmear * (2. * engine.flat() - 1.);
   Start(mass, end1, end2);
   if (mass * mass < StopThreshold() * StopThreshold()) {
-    TwoHadronString(mass, end1, end2, engine);
+    TwoHadronString(mass, end1, end2, engine, statistics);
     ++statistics.twoHadron;
   } else {
     bool done = false;
@@ -303,17 +402,18 @@ void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,
     }
     if (!done) {
       ++statistics.fallbacks;
-      TwoHadronString(mass, end1, end2, engine);
+      TwoHadronString(mass, end1, end2, engine, statistics);
     }
   }
   for (const Made& h : plusSide) {
-    out.push_back(HxHadron{h.species->definition, h.species->mass,
-                           frame.ToLab(h.plus, h.minus, h.px, h.py), HxHadron::FROM_STRING, false});
+    out.push_back(HxHadron{h.species->definition, h.mass.value,
+                           frame.ToLab(h.plus, h.minus, h.px, h.py), HxHadron::FROM_STRING, false,
+                           h.mass.channel});
   }
   for (auto h = minusSide.rbegin(); h != minusSide.rend(); ++h) {
-    out.push_back(HxHadron{h->species->definition, h->species->mass,
+    out.push_back(HxHadron{h->species->definition, h->mass.value,
                            frame.ToLab(h->plus, h->minus, h->px, h->py), HxHadron::FROM_STRING,
-                           false});
+                           false, h->mass.channel});
   }
   ++statistics.strings;
   statistics.hadrons += static_cast<long>(plusSide.size() + minusSide.size());

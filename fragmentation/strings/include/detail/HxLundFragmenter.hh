@@ -14,6 +14,7 @@
 namespace CLHEP {
 class HepRandomEngine;
 }
+class HxDecayTable;
 class HxStringFrame;
 
 // The string has light-cone momenta W+ = W- = M in its frame, end 1 at the + side [L, B of
@@ -22,25 +23,43 @@ class HxStringFrame;
 //   2. Lighter than its threshold, the string is a two-hadron system (TwoHadronString).
 //      Otherwise iterative fragmentation, up to maxTries times while its finish has no
 //      solution, then the fallback: a two-hadron system after all.
+//
+// Resonance masses: a broad species (HxFlavourTables::Species::broad) takes its mass and decay
+// channel from its whole line, HxDecayTable::SampleMass without a bound; the string's kinematics
+// then take or refuse it as they take or refuse a z or a pT, so that they cut the line but never
+// stretch it. (The line reaches far below its pole, down to a radiative channel's threshold:
+// eta' -> gamma gamma at 0, omega -> pi0 gamma at 135 MeV. Cut at what is left and renormalised,
+// it would put a resonance made where little is left into that tail with the weight of its
+// whole line.) A narrow species keeps its PDG mass.
+//
 // A step of the iteration, while the rest's mass (W+ W- - |pT+ + pT-|^2) is above the threshold
 // of its ends: the side (+ below 1/2), the break at that end (HxFlavourTables::DrawBreak), the
-// new pair's pT k (the end keeps k, the hadron the old end's pT minus k), z from the Lund
-// function with a of that end and b mT^2: the hadron takes z of the rest's light-cone momentum
-// on its side and mT^2 / that on the other. A step that leaves the other side without momentum,
-// or a rest lighter than the two lightest hadrons of its ends, is not taken: the rest before it
-// is finished instead.
+// new pair's pT k (the end keeps k, the hadron the old end's pT minus k), the hadron's mass, z
+// from the Lund function with a of that end and b mT^2: the hadron takes z of the rest's
+// light-cone momentum on its side and mT^2 / that on the other. A step that leaves the other
+// side without momentum, or a rest lighter than the two lightest hadrons of its ends (so also a
+// hadron heavier than the rest's mass less that), is not taken: the rest before it is finished.
 // The finish: a break at the + end (quark pairs only if the - end is a diquark or antidiquark),
 // the hadron of its new end with the - end (drawn by probability, then kept with its weight or
-// the break drawn again), the pair's pT; hadron 1 (the + end's) and hadron 2 take the rest's
-// W+ and W- exactly, hadron 1 going forward (the larger root). No root: fragment again.
-// A two-hadron system: its state drawn among the two-hadron states of its ends that its mass
-// opens, with the prior times the chance 1 - exp(-k_max^2 / sigma^2) that the pair's |k| fits
-// (k_max the two-body momentum), and |k|^2 from the Gaussian truncated there: the same as
-// drawing the finish again until it has a solution, at once. With more than eight open states,
-// a state by its prior kept with that chance (two numbers a try, at most 64 tries); with fewer,
-// or after them, all weighed (one number).
+// the break drawn again), their masses, the pair's pT; hadron 1 (the + end's) and hadron 2 take
+// the rest's W+ and W- exactly, hadron 1 going forward (the larger root). No root: all drawn
+// again (massRedraws when a mass was drawn), up to finishTries times, then fragment again.
+//
+// A two-hadron system of mass M is exactly that finish drawn again until it fits, at once. For
+// masses m1, m2 the chance that the pair's |k| fits is F(m1, m2) = 1 - exp(-k_max^2 / sigma^2),
+// k_max their two-body momentum: the successful draws have the density prior BW1(m1) BW2(m2) F
+// (BW a line's density). F falls with either mass, and only m1 <= U1 = M - (hadron 2's minimum
+// mass) can fit (likewise U2), so with F_max = F at the minimum masses and P_i = P(m_i <= U_i)
+// (HxDecayTable::GetProbabilityBelow) the state has the weight prior F_max P1 P2 and its masses
+// the lines below U_i (SampleMassBelow), kept with F / F_max. P_i costs an arctangent for each
+// channel, so the states are drawn with bounds of P_i (HxFlavourTables::BelowBound) and a state
+// with a resonance is kept with (P1 P2 F) / (bound1 bound2 F_max), else drawn again
+// (massRedraws; after kMassTries the lightest state at its minimum masses, massFallbacks). A
+// state of narrow hadrons has its weight exactly and is kept. |k|^2 from the Gaussian truncated
+// at k_max of the masses drawn completes it. Draws: the state, each resonance's mass (with its
+// channel), the keep; again while not kept; then |k| and its azimuth.
 // Transverse momenta: |k|^2 = -sigmaPt^2 ln(1 - u1 span) and the azimuth 2 pi u2; span = 1, or
-// 1 - exp(-k_max^2 / sigma^2) when truncated. No draws with sigmaPt = 0.
+// F when truncated. No draws with sigmaPt = 0.
 class HxLundFragmenter {
 public:
   explicit HxLundFragmenter(const HxLundParameters& parameters);
@@ -53,6 +72,16 @@ public:
   void Fragment(const HxStringFrame& frame, int end1, int end2, CLHEP::HepRandomEngine& engine,
                 std::vector<HxHadron>& out, HxFragmentationStatistics& statistics);
 
+  // A hadron's mass and decay channel (-1: none chosen): a broad species' drawn at most upper
+  // (raised to its minimum mass, which rounding of a difference may miss by an ulp), a narrow
+  // one's PDG mass without a draw. Counts shut channels (channelsClosed).
+  struct Mass {
+    double value;
+    int channel;
+  };
+  Mass DrawMass(const HxFlavourTables::Species& species, double upper,
+                HxFragmentationStatistics& statistics) const;
+
 private:
   struct Side {
     int end = 0;
@@ -60,28 +89,43 @@ private:
   };
   struct Made {
     const HxFlavourTables::Species* species;
+    Mass mass;
     double plus, minus, px, py;
   };
 
   void Start(double mass, int end1, int end2);
   bool Iterate(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
   bool TakeStep(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
-  bool Finish(CLHEP::HepRandomEngine& engine);
-  void TwoHadronString(double mass, int end1, int end2, CLHEP::HepRandomEngine& engine);
-  double FitChance(const HxFlavourTables::TwoHadrons& t, double s) const;
-  const HxFlavourTables::TwoHadrons*
-  DrawTwoHadronState(const std::vector<HxFlavourTables::TwoHadrons>& states, std::size_t open,
-                     double s, CLHEP::HepRandomEngine& engine);
+  bool Finish(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
+  // The finish's break at the + end and the hadron its new end makes with the - end.
+  void DrawFinishPair(CLHEP::HepRandomEngine& engine, bool quarkOnly, Made& h1, Made& h2) const;
+  void TwoHadronString(double mass, int end1, int end2, CLHEP::HepRandomEngine& engine,
+                       HxFragmentationStatistics& statistics);
+  // The state of a two-hadron system with its masses, kept (see above).
+  void DrawTwoHadronMasses(const std::vector<HxFlavourTables::TwoHadrons>& states, std::size_t open,
+                           double mass, CLHEP::HepRandomEngine& engine,
+                           HxFragmentationStatistics& statistics, Made& h1, Made& h2);
+  // F of squared masses m1s, m2s in a system of s = M^2: 0 where they do not fit.
+  double FitChance(double m1s, double m2s, double s) const;
+  // A state's weight beyond its prior, bounded: F_max times each resonance's BelowBound of what
+  // the other's minimum mass leaves of M.
+  double StateBound(const HxFlavourTables::TwoHadrons& t, double mass, double s) const;
+  // A species' chance to lie below x (1 when narrow), and its mass conditional on that
+  // (HxDecayTable::SampleMassBelow).
+  double Below(const HxFlavourTables::Species& h, double x) const;
+  Mass DrawMassBelow(const HxFlavourTables::Species& species, double below,
+                     HxFragmentationStatistics& statistics) const;
   void TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
                           double& ky) const;
   void TransverseMomentum(double u1, double u2, double span, double& kx, double& ky) const;
-  // Hadrons 1 and 2 sharing light-cone momenta wPlus and wMinus; false when they do not fit
-  // (unless forced: at their threshold up to rounding).
-  bool SolveTwo(const HxFlavourTables::Species* h1, double px1, double py1,
-                const HxFlavourTables::Species* h2, double px2, double py2, bool force);
+  // Hadrons 1 and 2 (species, mass and pT of each) sharing light-cone momenta wPlus and
+  // wMinus; false when they do not fit (unless forced: at their threshold up to rounding).
+  bool SolveTwo(const Made& h1, const Made& h2, bool force);
   double StopThreshold() const;
+  double RestMass() const; // of the rest, sqrt(W+ W- - |pT+ + pT-|^2)
 
   HxLundParameters parameters;
+  const HxDecayTable& decays;
   HxFlavourTables tables;
   HxLundZSampler quarkSampler;
   HxLundZSampler diquarkSampler;
