@@ -56,10 +56,6 @@ void CosSinTwoPi(double u, double& c, double& s) {
 // parameters a draw is kept with a chance far from zero, so this many show a broken table.
 constexpr int kMaxRedraws = 100000;
 
-// Draws of a two-hadron system's state and masses turned down before the counted fallback;
-// each is kept with a chance of some tenths at worst (a resonance near its lightest mass).
-constexpr int kMassTries = 1000;
-
 // A string's resonances draw their masses from their whole line (no bound); its kinematics then
 // take or refuse them.
 constexpr double kNoBound = std::numeric_limits<double>::infinity();
@@ -67,7 +63,8 @@ constexpr double kNoBound = std::numeric_limits<double>::infinity();
 } // namespace
 
 HxLundFragmenter::HxLundFragmenter(const HxLundParameters& p)
-    : parameters(p), decays(HxDecayTable::GetDecayTable()), tables(p), quarkSampler(p.a),
+    : parameters(p), decays(HxDecayTable::GetDecayTable()), tables(p),
+      twoHadrons(tables, p.sigmaPt * p.sigmaPt), quarkSampler(p.a),
       diquarkSampler(p.a + p.aDiquark), sigma2(p.sigmaPt * p.sigmaPt) {
   plusSide.reserve(64);
   minusSide.reserve(64);
@@ -263,123 +260,23 @@ bool HxLundFragmenter::Iterate(CLHEP::HepRandomEngine& engine,
   }
 }
 
-double HxLundFragmenter::FitChance(double m1s, double m2s, double s) const {
-  const double k2 = Kallen(s, m1s, m2s) / (4. * s);
-  if (!(k2 > 0.)) {
-    return 0.;
-  }
-  return sigma2 > 0. ? 1. - hxfast::Exp(-k2 / sigma2) : 1.;
-}
-
-double HxLundFragmenter::StateBound(const HxFlavourTables::TwoHadrons& t, double mass,
-                                    double s) const {
-  double bound = FitChance(t.mass1Squared, t.mass2Squared, s);
-  if (t.broad && bound > 0.) {
-    const HxFlavourTables::Species& h1 = *t.hadron1;
-    const HxFlavourTables::Species& h2 = *t.hadron2;
-    bound *= h1.broad ? (*h1.below)(mass - h2.minimumMass) : 1.;
-    bound *= h2.broad ? (*h2.below)(mass - h1.minimumMass) : 1.;
-  }
-  return bound;
-}
-
-double HxLundFragmenter::Below(const HxFlavourTables::Species& h, double x) const {
-  return h.broad ? decays.GetProbabilityBelow(*h.definition, x) : 1.;
-}
-
-HxLundFragmenter::Mass
-HxLundFragmenter::DrawMassBelow(const HxFlavourTables::Species& species, double below,
-                                HxFragmentationStatistics& statistics) const {
-  if (!species.broad) {
-    return {species.mass, -1};
-  }
-  const HxDecayTable::MassSample m =
-      decays.SampleMassBelow(*species.definition, std::max(below, species.minimumMass));
-  statistics.channelsClosed += m.channelsClosed ? 1 : 0;
-  return {m.mass, m.channel};
-}
-
-void HxLundFragmenter::DrawTwoHadronMasses(const std::vector<HxFlavourTables::TwoHadrons>& states,
-                                           std::size_t open, double mass,
-                                           CLHEP::HepRandomEngine& engine,
-                                           HxFragmentationStatistics& statistics, Made& h1,
-                                           Made& h2) {
-  const double s = mass * mass;
-  stateWeights.clear();
-  double sum = 0.;
-  for (std::size_t i = 0; i < open; ++i) {
-    sum += states[i].prior * StateBound(states[i], mass, s);
-    stateWeights.push_back(sum);
-  }
-  for (int attempt = 0; attempt < kMassTries; ++attempt) {
-    const double u = engine.flat() * sum;
-    std::size_t i = 0;
-    while (i + 1 < open && stateWeights[i] < u) {
-      ++i;
-    }
-    const HxFlavourTables::TwoHadrons& t = states[i];
-    const HxFlavourTables::Species& s1 = *t.hadron1;
-    const HxFlavourTables::Species& s2 = *t.hadron2;
-    h1 = Made{&s1, {s1.mass, -1}, 0., 0., 0., 0.};
-    h2 = Made{&s2, {s2.mass, -1}, 0., 0., 0., 0.};
-    if (!t.broad) {
-      return; // its weight is exact
-    }
-    h1.mass = DrawMassBelow(s1, mass - s2.minimumMass, statistics);
-    h2.mass = DrawMassBelow(s2, mass - s1.minimumMass, statistics);
-    const double exact =
-        FitChance(h1.mass.value * h1.mass.value, h2.mass.value * h2.mass.value, s) *
-        Below(s1, mass - s2.minimumMass) * Below(s2, mass - s1.minimumMass);
-    if (engine.flat() * StateBound(t, mass, s) < exact) {
-      return;
-    }
-    ++statistics.massRedraws;
-  }
-  ++statistics.massFallbacks;
-  const HxFlavourTables::TwoHadrons& t = states.front();
-  h1 = Made{t.hadron1, DrawMassBelow(*t.hadron1, t.hadron1->minimumMass, statistics), 0., 0., 0.,
-            0.};
-  h2 = Made{t.hadron2, DrawMassBelow(*t.hadron2, t.hadron2->minimumMass, statistics), 0., 0., 0.,
-            0.};
-}
-
 void HxLundFragmenter::TwoHadronString(double mass, int end1, int end2,
                                        CLHEP::HepRandomEngine& engine,
                                        HxFragmentationStatistics& statistics) {
   Start(mass, end1, end2);
-  const std::vector<HxFlavourTables::TwoHadrons>& states = tables.TwoHadronStates(end1, end2);
-  const double s = mass * mass;
-  const auto open =
-      static_cast<std::size_t>(std::lower_bound(states.begin(), states.end(), mass,
-                                                [](const HxFlavourTables::TwoHadrons& t, double m) {
-                                                  return t.threshold < m;
-                                                }) -
-                               states.begin());
-  Made h1{};
-  Made h2{};
+  HxTwoHadronSampler::Hadron a{};
+  HxTwoHadronSampler::Hadron b{};
+  twoHadrons.Draw(end1, end2, mass, engine, statistics, a, b);
   double kx = 0.;
   double ky = 0.;
-  if (open > 0) {
-    DrawTwoHadronMasses(states, open, mass, engine, statistics, h1, h2);
-    const double m1 = h1.mass.value;
-    const double m2 = h2.mass.value;
-    TransverseMomentum(engine, FitChance(m1 * m1, m2 * m2, s), kx, ky);
-  } else {
-    // At the threshold itself (or on its rounding) nothing has room: the lightest state at rest
-    // at its minimum masses.
-    const HxFlavourTables::TwoHadrons& t = states.front();
-    h1 = Made{t.hadron1, DrawMassBelow(*t.hadron1, t.hadron1->minimumMass, statistics), 0., 0., 0.,
-              0.};
-    h2 = Made{t.hadron2, DrawMassBelow(*t.hadron2, t.hadron2->minimumMass, statistics), 0., 0., 0.,
-              0.};
+  const double chance = twoHadrons.FitChance(a.mass * a.mass, b.mass * b.mass, mass * mass);
+  if (chance > 0.) {
+    TransverseMomentum(engine, chance, kx, ky);
   }
-  h1.px = -kx;
-  h1.py = -ky;
-  h2.px = kx;
-  h2.py = ky;
   // |k| <= k_max by construction: a Kallen function below zero is rounding, and its root taken
-  // as zero moves x1 + x2 from 1 by as little.
-  SolveTwo(h1, h2, true);
+  // as zero moves x1 + x2 from 1 by as little. At the threshold itself the pair is at rest.
+  SolveTwo(Made{a.species, {a.mass, a.channel}, 0., 0., -kx, -ky},
+           Made{b.species, {b.mass, b.channel}, 0., 0., kx, ky}, true);
 }
 
 void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,

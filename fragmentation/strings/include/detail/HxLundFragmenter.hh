@@ -8,6 +8,7 @@
 #include "HxLundParameters.hh"
 #include "detail/HxFlavourTables.hh"
 #include "detail/HxLundZSampler.hh"
+#include "detail/HxTwoHadronSampler.hh"
 
 #include <vector>
 
@@ -45,19 +46,9 @@ class HxStringFrame;
 // the rest's W+ and W- exactly, hadron 1 going forward (the larger root). No root: all drawn
 // again (massRedraws when a mass was drawn), up to finishTries times, then fragment again.
 //
-// A two-hadron system of mass M is exactly that finish drawn again until it fits, at once. For
-// masses m1, m2 the chance that the pair's |k| fits is F(m1, m2) = 1 - exp(-k_max^2 / sigma^2),
-// k_max their two-body momentum: the successful draws have the density prior BW1(m1) BW2(m2) F
-// (BW a line's density). F falls with either mass, and only m1 <= U1 = M - (hadron 2's minimum
-// mass) can fit (likewise U2), so with F_max = F at the minimum masses and P_i = P(m_i <= U_i)
-// (HxDecayTable::GetProbabilityBelow) the state has the weight prior F_max P1 P2 and its masses
-// the lines below U_i (SampleMassBelow), kept with F / F_max. P_i costs an arctangent for each
-// channel, so the states are drawn with bounds of P_i (HxFlavourTables::BelowBound) and a state
-// with a resonance is kept with (P1 P2 F) / (bound1 bound2 F_max), else drawn again
-// (massRedraws; after kMassTries the lightest state at its minimum masses, massFallbacks). A
-// state of narrow hadrons has its weight exactly and is kept. |k|^2 from the Gaussian truncated
-// at k_max of the masses drawn completes it. Draws: the state, each resonance's mass (with its
-// channel), the keep; again while not kept; then |k| and its azimuth.
+// A two-hadron system of mass M is exactly that finish drawn again until it fits, at once: its
+// state and masses from HxTwoHadronSampler (its draws), |k|^2 from the Gaussian truncated at
+// k_max of those masses, and the azimuth (no draws where nothing has room: at the threshold).
 // Transverse momenta: |k|^2 = -sigmaPt^2 ln(1 - u1 span) and the azimuth 2 pi u2; span = 1, or
 // F when truncated. No draws with sigmaPt = 0.
 class HxLundFragmenter {
@@ -101,20 +92,6 @@ private:
   void DrawFinishPair(CLHEP::HepRandomEngine& engine, bool quarkOnly, Made& h1, Made& h2) const;
   void TwoHadronString(double mass, int end1, int end2, CLHEP::HepRandomEngine& engine,
                        HxFragmentationStatistics& statistics);
-  // The state of a two-hadron system with its masses, kept (see above).
-  void DrawTwoHadronMasses(const std::vector<HxFlavourTables::TwoHadrons>& states, std::size_t open,
-                           double mass, CLHEP::HepRandomEngine& engine,
-                           HxFragmentationStatistics& statistics, Made& h1, Made& h2);
-  // F of squared masses m1s, m2s in a system of s = M^2: 0 where they do not fit.
-  double FitChance(double m1s, double m2s, double s) const;
-  // A state's weight beyond its prior, bounded: F_max times each resonance's BelowBound of what
-  // the other's minimum mass leaves of M.
-  double StateBound(const HxFlavourTables::TwoHadrons& t, double mass, double s) const;
-  // A species' chance to lie below x (1 when narrow), and its mass conditional on that
-  // (HxDecayTable::SampleMassBelow).
-  double Below(const HxFlavourTables::Species& h, double x) const;
-  Mass DrawMassBelow(const HxFlavourTables::Species& species, double below,
-                     HxFragmentationStatistics& statistics) const;
   void TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
                           double& ky) const;
   void TransverseMomentum(double u1, double u2, double span, double& kx, double& ky) const;
@@ -127,6 +104,7 @@ private:
   HxLundParameters parameters;
   const HxDecayTable& decays;
   HxFlavourTables tables;
+  HxTwoHadronSampler twoHadrons;
   HxLundZSampler quarkSampler;
   HxLundZSampler diquarkSampler;
   double sigma2;
@@ -136,7 +114,6 @@ private:
   double wPlus = 0., wMinus = 0., stopFactor = 1.;
   Side plusEnd, minusEnd;
   std::vector<Made> plusSide, minusSide;
-  std::vector<double> stateWeights;
 };
 
 #endif
