@@ -37,43 +37,6 @@ double HxDecayKinematics::TwoBodyMomentum(double M, double a, double b) {
   return s > 0. ? std::sqrt(s) / (2. * M) : 0.;
 }
 
-void HxDecayKinematics::CosSinTwoPi(double v, double& c, double& s) {
-  // 2 pi v = q pi/2 + r with |r| <= pi/4; cos r and sin r by their series to r^16 and r^15
-  // (remainders below 2e-16 relative), turned by q quarter turns. libm's sincos costs three
-  // times as much, and this is every decay's.
-  const double t = 4. * v;
-  const int q = static_cast<int>(t + 0.5); // t >= 0: truncation rounds to the nearest
-  const double r = (t - q) * (CLHEP::pi / 2.);
-  const double r2 = r * r;
-  // (-1)^k / (2k)! and (-1)^k / (2k+1)!, by Horner's scheme.
-  constexpr double cosTerms[] = {1.,
-                                 -1. / 2.,
-                                 1. / 24.,
-                                 -1. / 720.,
-                                 1. / 40320.,
-                                 -1. / 3628800.,
-                                 1. / 479001600.,
-                                 -1. / 87178291200.,
-                                 1. / 20922789888000.};
-  constexpr double sinTerms[] = {
-      1.,           -1. / 6.,        1. / 120.,        -1. / 5040.,
-      1. / 362880., -1. / 39916800., 1. / 6227020800., -1. / 1307674368000.};
-  double cr = cosTerms[8];
-  for (int k = 7; k >= 0; --k) {
-    cr = cr * r2 + cosTerms[k];
-  }
-  double sr = sinTerms[7];
-  for (int k = 6; k >= 0; --k) {
-    sr = sr * r2 + sinTerms[k];
-  }
-  sr *= r;
-  // A table, not a switch: the quadrant is random, and a branch on it mispredicts.
-  const double cosines[4] = {cr, -sr, -cr, sr};
-  const double sines[4] = {sr, cr, -sr, -cr};
-  c = cosines[q & 3];
-  s = sines[q & 3];
-}
-
 CLHEP::Hep3Vector HxDecayKinematics::Direction() {
   const double cosTheta = 2. * Flat() - 1.;
   double cosPhi = 0.;

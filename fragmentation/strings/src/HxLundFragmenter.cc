@@ -5,6 +5,7 @@
 #include "HxFastMath.hh"
 #include "HxHadronicException.hh"
 #include "detail/HxStringFrame.hh"
+#include "detail/HxUnitCircle.hh"
 
 #include <CLHEP/Random/RandomEngine.h>
 
@@ -18,38 +19,6 @@ namespace {
 double Kallen(double s, double x, double y) {
   const double d = s - x - y;
   return d * d - 4. * x * y;
-}
-
-// cos and sin of 2 pi u, u in [0, 1): the octant's centre from a table, the rest (|r| <= pi / 8)
-// by Taylor series to r^15 (remainder below 1e-19), so that no library call is needed.
-void CosSinTwoPi(double u, double& c, double& s) {
-  static constexpr double kCentre[8][2] = {
-      {0.92387953251128674, 0.38268343236508978},   {0.38268343236508978, 0.92387953251128674},
-      {-0.38268343236508978, 0.92387953251128674},  {-0.92387953251128674, 0.38268343236508978},
-      {-0.92387953251128674, -0.38268343236508978}, {-0.38268343236508978, -0.92387953251128674},
-      {0.38268343236508978, -0.92387953251128674},  {0.92387953251128674, -0.38268343236508978}};
-  const double t = 8. * u;
-  const int octant = std::min(static_cast<int>(t), 7);
-  const double r = (t - octant - 0.5) * 0.78539816339744831; // pi / 4
-  const double r2 = r * r;
-  const double cr =
-      1. +
-      r2 * (-1. / 2 +
-            r2 * (1. / 24 +
-                  r2 * (-1. / 720 + r2 * (1. / 40320 + r2 * (-1. / 3628800 +
-                                                             r2 * (1. / 479001600 +
-                                                                   r2 * (-1. / 87178291200.)))))));
-  const double sr =
-      r * (1. + r2 * (-1. / 6 +
-                      r2 * (1. / 120 +
-                            r2 * (-1. / 5040 + r2 * (1. / 362880 +
-                                                     r2 * (-1. / 39916800 +
-                                                           r2 * (1. / 6227020800. +
-                                                                 r2 * (-1. / 1307674368000.))))))));
-  const double c0 = kCentre[octant][0];
-  const double s0 = kCentre[octant][1];
-  c = c0 * cr - s0 * sr;
-  s = s0 * cr + c0 * sr;
 }
 
 // The finish draws its break again when the second hadron's weight turns it down; with valid
@@ -80,7 +49,7 @@ void HxLundFragmenter::TransverseMomentum(double u1, double u2, double span, dou
   const double k = std::sqrt(-sigma2 * hxfast::Log(1. - u1 * span));
   double c = 0.;
   double s = 0.;
-  CosSinTwoPi(u2, c, s);
+  HxUnitCircle::CosSinTwoPi(u2, c, s);
   kx = k * c;
   ky = k * s;
 }

@@ -11,6 +11,7 @@
 #define HxDecayKinematics_hh
 
 #include "HxDecayTable.hh"
+#include "detail/HxUnitCircle.hh"
 
 #include <CLHEP/Vector/LorentzVector.h>
 #include <CLHEP/Vector/ThreeVector.h>
@@ -58,7 +59,7 @@ public:
   void EtaToThreePions(double M, const double* m, Momenta& out);
 
   // cos(2 pi v) and sin(2 pi v) to rounding, for v in [0, 1].
-  static void CosSinTwoPi(double v, double& c, double& s);
+  static void CosSinTwoPi(double v, double& c, double& s) { HxUnitCircle::CosSinTwoPi(v, c, s); }
 
   // The two-body momentum of masses a, b at rest in M; 0 at or below threshold.
   static double TwoBodyMomentum(double M, double a, double b);
