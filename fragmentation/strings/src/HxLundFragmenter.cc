@@ -21,10 +21,6 @@ double Kallen(double s, double x, double y) {
   return d * d - 4. * x * y;
 }
 
-// The finish draws its break again when the second hadron's weight turns it down; with valid
-// parameters a draw is kept with a chance far from zero, so this many show a broken table.
-constexpr int kMaxRedraws = 100000;
-
 // A string's resonances draw their masses from their whole line (no bound); its kinematics then
 // take or refuse them.
 constexpr double kNoBound = std::numeric_limits<double>::infinity();
@@ -98,6 +94,15 @@ void HxLundFragmenter::Start(double mass, int end1, int end2) {
   minusSide.clear();
 }
 
+bool HxLundFragmenter::Fits(const Made& h1, const Made& h2) const {
+  const double m1 = h1.mass.value;
+  const double m2 = h2.mass.value;
+  const double mt1 = m1 * m1 + h1.px * h1.px + h1.py * h1.py;
+  const double mt2 = m2 * m2 + h2.px * h2.px + h2.py * h2.py;
+  const double s = wPlus * wMinus;
+  return s - mt1 - mt2 >= 0. && Kallen(s, mt1, mt2) >= 0.;
+}
+
 bool HxLundFragmenter::SolveTwo(const Made& h1, const Made& h2, bool force) {
   const double m1 = h1.mass.value;
   const double m2 = h2.mass.value;
@@ -120,48 +125,37 @@ bool HxLundFragmenter::SolveTwo(const Made& h1, const Made& h2, bool force) {
   return true;
 }
 
-void HxLundFragmenter::DrawFinishPair(CLHEP::HepRandomEngine& engine, bool quarkOnly, Made& h1,
-                                      Made& h2) const {
-  for (int redraw = 0;; ++redraw) {
-    if (redraw == kMaxRedraws) {
-      throw HxHadronicException(__FILE__, __LINE__,
-                                "HxLundFragmenter: no second hadron kept in the two-body finish");
-    }
-    const HxFlavourTables::Break& b = tables.DrawBreak(plusEnd.end, quarkOnly, engine.flat());
-    const std::vector<HxFlavourTables::Species>& join = tables.Join(b.newEnd, minusEnd.end);
-    const double u = engine.flat();
-    std::size_t i = 0;
-    while (join[i].cumulative < u) {
-      ++i;
-    }
-    if (join[i].weight >= 1. || engine.flat() < join[i].weight) {
-      h1.species = b.hadron;
-      h2.species = &join[i];
-      return;
-    }
-  }
-}
-
 bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine,
                               HxFragmentationStatistics& statistics) {
-  const bool quarkOnly = HxFlavourTables::IsDiquarkType(minusEnd.end);
+  using State = HxFlavourTables::TwoHadrons;
+  const std::vector<State>& states = tables.TwoHadronStates(plusEnd.end, minusEnd.end);
+  const double total = states.back().cumulativePrior;
+  const double rest = RestMass();
   for (int attempt = 0; attempt < parameters.finishTries; ++attempt) {
-    Made h1{};
-    Made h2{};
-    DrawFinishPair(engine, quarkOnly, h1, h2);
-    h1.mass = DrawMass(*h1.species, kNoBound, statistics);
-    h2.mass = DrawMass(*h2.species, kNoBound, statistics);
+    const double u = engine.flat() * total;
+    const State& t =
+        *std::min(std::lower_bound(states.begin(), states.end(), u,
+                                   [](const State& x, double v) { return x.cumulativePrior < v; }),
+                  states.end() - 1);
+    // Its minimum masses outweigh the rest: no pT fits either.
+    if (!(t.threshold < rest)) {
+      continue;
+    }
     double kx = 0.;
     double ky = 0.;
     TransverseMomentum(engine, 1., kx, ky);
-    h1.px = plusEnd.px - kx;
-    h1.py = plusEnd.py - ky;
-    h2.px = minusEnd.px + kx;
-    h2.py = minusEnd.py + ky;
+    // Two thirds of the tries leave no room even for the minimum masses: no masses drawn.
+    Made h1{t.hadron1, {t.hadron1->minimumMass, -1}, 0., 0., plusEnd.px - kx, plusEnd.py - ky};
+    Made h2{t.hadron2, {t.hadron2->minimumMass, -1}, 0., 0., minusEnd.px + kx, minusEnd.py + ky};
+    if (!Fits(h1, h2)) {
+      continue;
+    }
+    h1.mass = DrawMass(*t.hadron1, kNoBound, statistics);
+    h2.mass = DrawMass(*t.hadron2, kNoBound, statistics);
     if (SolveTwo(h1, h2, false)) {
       return true;
     }
-    statistics.massRedraws += h1.species->broad || h2.species->broad ? 1 : 0;
+    ++statistics.massRedraws;
   }
   return false;
 }

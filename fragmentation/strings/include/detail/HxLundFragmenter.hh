@@ -40,11 +40,15 @@ class HxStringFrame;
 // light-cone momentum on its side and mT^2 / that on the other. A step that leaves the other
 // side without momentum, or a rest lighter than the two lightest hadrons of its ends (so also a
 // hadron heavier than the rest's mass less that), is not taken: the rest before it is finished.
-// The finish: a break at the + end (quark pairs only if the - end is a diquark or antidiquark),
-// the hadron of its new end with the - end (drawn by probability, then kept with its weight or
-// the break drawn again), their masses, the pair's pT; hadron 1 (the + end's) and hadron 2 take
+// The finish: a break at the + end (quark pairs only if the - end is a diquark or antidiquark)
+// and the hadron of its new end with the - end, by probability, kept with its weight (eta,
+// eta') or all drawn again: with one number, as the two-hadron state of the rest's ends by its
+// prior (HxFlavourTables::TwoHadronStates holds exactly those weights); the pair's pT unless the
+// state's minimum masses outweigh the rest; their masses unless their minimum masses leave no
+// room beside the pT (a resonance's mass is no lower); hadron 1 (the + end's) and hadron 2 take
 // the rest's W+ and W- exactly, hadron 1 going forward (the larger root). No root: all drawn
-// again (massRedraws when a mass was drawn), up to finishTries times, then fragment again.
+// again (massRedraws when the masses drawn left none), up to finishTries times, then fragment
+// again.
 //
 // A two-hadron system of mass M is exactly that finish drawn again until it fits, at once: its
 // state and masses from HxTwoHadronSampler (its draws), |k|^2 from the Gaussian truncated at
@@ -88,8 +92,6 @@ private:
   bool Iterate(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
   bool TakeStep(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
   bool Finish(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
-  // The finish's break at the + end and the hadron its new end makes with the - end.
-  void DrawFinishPair(CLHEP::HepRandomEngine& engine, bool quarkOnly, Made& h1, Made& h2) const;
   void TwoHadronString(double mass, int end1, int end2, CLHEP::HepRandomEngine& engine,
                        HxFragmentationStatistics& statistics);
   void TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
@@ -98,6 +100,7 @@ private:
   // Hadrons 1 and 2 (species, mass and pT of each) sharing light-cone momenta wPlus and
   // wMinus; false when they do not fit (unless forced: at their threshold up to rounding).
   bool SolveTwo(const Made& h1, const Made& h2, bool force);
+  bool Fits(const Made& h1, const Made& h2) const; // SolveTwo's condition, nothing added
   double StopThreshold() const;
   double RestMass() const; // of the rest, sqrt(W+ W- - |pT+ + pT-|^2)
 
