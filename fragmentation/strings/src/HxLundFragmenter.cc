@@ -162,9 +162,11 @@ bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine,
 
 bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
                                 HxFragmentationStatistics& statistics) {
-  // The side, the break and (with sigmaPt > 0) the pT's two numbers, in one call.
-  double u[4] = {};
-  engine.flatArray(sigma2 > 0. ? 4 : 2, u);
+  // The side, the break, (with sigmaPt > 0) the pT's two numbers and the first z try's two, in
+  // one call; a resonance's mass after them.
+  double u[6] = {};
+  const bool pt = sigma2 > 0.;
+  engine.flatArray(pt ? 6 : 4, u);
   const bool fromPlus = u[0] < 0.5;
   Side& side = fromPlus ? plusEnd : minusEnd;
   const Side& other = fromPlus ? minusEnd : plusEnd;
@@ -187,7 +189,7 @@ bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
       HxFlavourTables::IsDiquarkType(side.end) ? diquarkSampler : quarkSampler;
   double oneMinusZ = 0.;
   bool slow = false;
-  const double z = sampler.Sample(parameters.b * mt2, engine, oneMinusZ, slow);
+  const double z = sampler.Sample(parameters.b * mt2, u + (pt ? 4 : 2), engine, oneMinusZ, slow);
   statistics.zSlowEnvelopes += slow;
   double& w = fromPlus ? wPlus : wMinus;
   double& wOther = fromPlus ? wMinus : wPlus;

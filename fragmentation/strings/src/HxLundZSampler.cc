@@ -157,11 +157,14 @@ void HxLundZSampler::BuildAlias(Table& t, double total) {
   }
 }
 
-double HxLundZSampler::SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine) const {
+double HxLundZSampler::SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine,
+                                   const double* first) const {
   const std::size_t n = t.pieces.size();
-  for (;;) {
-    double r[2];
-    engine.flatArray(2, r);
+  double r[2] = {first[0], first[1]};
+  for (bool drawn = false;; drawn = true) {
+    if (drawn) {
+      engine.flatArray(2, r);
+    }
     const double x = r[0] * double(n);
     std::size_t i = std::min(static_cast<std::size_t>(x), n - 1);
     const double f = x - double(i);
@@ -226,10 +229,12 @@ HxLundZSampler::Envelope HxLundZSampler::MakeEnvelope(double c) const {
 }
 
 double HxLundZSampler::SampleEnvelope(const Envelope& e, double c, CLHEP::HepRandomEngine& engine,
-                                      double& oneMinusZ) const {
-  for (;;) {
-    double r[2];
-    engine.flatArray(2, r);
+                                      const double* first, double& oneMinusZ) const {
+  double r[2] = {first[0], first[1]};
+  for (bool drawn = false;; drawn = true) {
+    if (drawn) {
+      engine.flatArray(2, r);
+    }
     double u = r[0] * e.area;
     double s = 0.;
     double g = 0.; // ln of the envelope over e^logScale at s
@@ -257,21 +262,33 @@ double HxLundZSampler::SampleEnvelope(const Envelope& e, double c, CLHEP::HepRan
   }
 }
 
-double HxLundZSampler::Sample(double c, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
-                              bool& slow) const {
+void HxLundZSampler::Require(double c) {
   if (!(c > 0.) || !std::isfinite(c)) {
     std::ostringstream why;
     why << "HxLundZSampler: b mT^2 = " << c << " is not positive and finite";
     throw HxHadronicException(__FILE__, __LINE__, why.str());
   }
+}
+
+double HxLundZSampler::Sample(double c, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
+                              bool& slow) const {
+  Require(c);
+  double first[2];
+  engine.flatArray(2, first);
+  return Sample(c, first, engine, oneMinusZ, slow);
+}
+
+double HxLundZSampler::Sample(double c, const double* first, CLHEP::HepRandomEngine& engine,
+                              double& oneMinusZ, bool& slow) const {
+  Require(c);
   if (const Table* t = TableFor(c)) {
     slow = false;
-    const double z = SampleTable(*t, c, engine);
+    const double z = SampleTable(*t, c, engine, first);
     oneMinusZ = 1. - z;
     return z;
   }
   slow = true;
-  return SampleEnvelope(MakeEnvelope(c), c, engine, oneMinusZ);
+  return SampleEnvelope(MakeEnvelope(c), c, engine, first, oneMinusZ);
 }
 
 double HxLundZSampler::LogEnvelope(double c, double z) const {
