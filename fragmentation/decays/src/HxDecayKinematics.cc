@@ -46,13 +46,17 @@ CLHEP::Hep3Vector HxDecayKinematics::Direction() {
   return {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
 }
 
-CLHEP::HepLorentzVector HxDecayKinematics::AlongAxis(const CLHEP::Hep3Vector& n, double q,
-                                                     double m) {
-  return {q * n, std::sqrt(q * q + m * m)};
+void HxDecayKinematics::Split(const CLHEP::Hep3Vector& n, double M, double a, double b,
+                              CLHEP::HepLorentzVector& pa, CLHEP::HepLorentzVector& pb) {
+  const double q = TwoBodyMomentum(M, a, b);
+  // M^2 - b^2 as (M - b)(M + b): no digits lost where b nearly takes M (n -> p e nu).
+  const double half = 0.5 / M;
+  pa = {q * n, ((M - b) * (M + b) + a * a) * half};
+  pb = {-q * n, ((M - a) * (M + a) + b * b) * half};
 }
 
 HxDecayKinematics::Boost::Boost(const CLHEP::HepLorentzVector& P, double M)
-    : u(P.vect() / M), gamma(P.e() / M), c(M / (P.e() + M)) {}
+    : u(P.vect() * (1. / M)), gamma(std::sqrt(1. + u.mag2())), c(1. / (gamma + 1.)) {}
 
 CLHEP::HepLorentzVector
 HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p) const {
@@ -61,12 +65,18 @@ HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p) const {
   return {p.vect() + u * (p.e() + up * c), gamma * p.e() + up};
 }
 
+CLHEP::HepLorentzVector HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p,
+                                                             double mass) const {
+  CLHEP::HepLorentzVector q = (*this)(p);
+  if (gamma * p.e() > recomputed * q.e()) {
+    q.setE(std::sqrt(q.vect().mag2() + mass * mass));
+  }
+  return q;
+}
+
 void HxDecayKinematics::PhaseSpace(double M, const double* m, int n, Momenta& out) {
   if (n == 2) {
-    const CLHEP::Hep3Vector dir = Direction();
-    const double q = TwoBodyMomentum(M, m[0], m[1]);
-    out[0] = AlongAxis(dir, q, m[0]);
-    out[1] = AlongAxis(-dir, q, m[1]);
+    Split(Direction(), M, m[0], m[1], out[0], out[1]);
     return;
   }
   ThreeBody(M, m, PairMass(M, m), out);
@@ -89,15 +99,13 @@ double HxDecayKinematics::PairMass(double M, const double* m) {
 }
 
 void HxDecayKinematics::ThreeBody(double M, const double* m, double m01, Momenta& out) {
-  const CLHEP::Hep3Vector first = Direction();
-  const double q = TwoBodyMomentum(M, m01, m[2]);
-  out[2] = AlongAxis(first, q, m[2]);
-  const CLHEP::HepLorentzVector pair = AlongAxis(-first, q, m01);
-  const CLHEP::Hep3Vector second = Direction();
-  const double k = TwoBodyMomentum(m01, m[0], m[1]);
+  CLHEP::HepLorentzVector pair;
+  Split(Direction(), M, m[2], m01, out[2], pair);
+  CLHEP::HepLorentzVector a, b;
+  Split(Direction(), m01, m[0], m[1], a, b);
   const Boost toParent(pair, m01);
-  out[0] = toParent(AlongAxis(second, k, m[0]));
-  out[1] = toParent(AlongAxis(-second, k, m[1]));
+  out[0] = toParent(a, m[0]);
+  out[1] = toParent(b, m[1]);
 }
 
 void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double b, Momenta& out) {
@@ -124,9 +132,8 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
   }
   const double q = std::sqrt(q2);
   const CLHEP::Hep3Vector n = Direction();
-  const double k = TwoBodyMomentum(M, 0., q);
-  out[static_cast<std::size_t>(photon)] = AlongAxis(n, k, 0.);
-  const CLHEP::HepLorentzVector pair = AlongAxis(-n, k, q);
+  CLHEP::HepLorentzVector pair;
+  Split(n, M, 0., q, out[static_cast<std::size_t>(photon)], pair);
   // The lepton's angle to the pair's line of flight, -n.
   const double kappa = q2min / q2;
   double cosTheta = 0.;
@@ -147,19 +154,26 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
   CosSinTwoPi(Flat(), cosPhi, sinPhi);
   const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
   const CLHEP::Hep3Vector dir = cosTheta * axis + sinTheta * (cosPhi * e1 + sinPhi * e2);
-  const double p = TwoBodyMomentum(q, m[lepton], m[other]);
+  CLHEP::HepLorentzVector pl, po;
+  Split(dir, q, m[lepton], m[other], pl, po);
   const Boost toParent(pair, q);
-  out[static_cast<std::size_t>(lepton)] = toParent(AlongAxis(dir, p, m[lepton]));
-  out[static_cast<std::size_t>(other)] = toParent(AlongAxis(-dir, p, m[other]));
+  out[static_cast<std::size_t>(lepton)] = toParent(pl, m[lepton]);
+  out[static_cast<std::size_t>(other)] = toParent(po, m[other]);
 }
 
 void HxDecayKinematics::VectorToThreePions(double M, const double* m, Momenta& out) {
   // |p+ x p-| is twice the area of the triangle of the three momenta, at most that of the
   // equilateral one of the same perimeter; the perimeter is at most 3 sqrt((M/3)^2 - m_min^2)
   // (p = sqrt(E^2 - m^2) is concave in E and the energies sum to M).
+  // That bound counts the kinetic energy from the lightest mass alone: near the threshold (a
+  // mass drawn from the line's foot) it exceeds the largest |p+|^2 |p-|^2 by orders of
+  // magnitude, and |p+|^2 |p-|^2 is at most the product of the largest momenta each can have
+  // (the other two at rest with each other): the smaller of the two bounds.
   const double mMin = std::min({m[0], m[1], m[2]});
   const double p2 = (M / 3.) * (M / 3.) - mMin * mMin;
-  const double bound = 0.75 * p2 * p2;
+  const double plus = TwoBodyMomentum(M, m[0], m[1] + m[2]);
+  const double minus = TwoBodyMomentum(M, m[1], m[0] + m[2]);
+  const double bound = std::min(0.75 * p2 * p2, plus * plus * minus * minus);
   for (int t = 0; t < maxTries; ++t) {
     PhaseSpace(M, m, 3, out);
     if (Flat() * bound <= out[0].vect().cross(out[1].vect()).mag2()) {

@@ -99,12 +99,17 @@ TEST_F(HxDecayKinematicsSeeded, DalitzPlotsFollowTheirDensities) {
     std::array<int, 3> daughters;
     Generator generator;
     Density density;
+    double aboveThreshold; // MeV: the parent's mass this much above the daughters', else its own
   } cases[] = {
-      {"eta -> 3 pi0, phase space", 221, {111, 111, 111}, Generator::PhaseSpace, Flat},
-      {"phi -> pi+ pi- pi0, phase space", 333, {211, -211, 111}, Generator::PhaseSpace, Flat},
-      {"K+ -> pi+ pi+ pi-, phase space", 321, {211, 211, -211}, Generator::PhaseSpace, Flat},
-      {"omega -> pi+ pi- pi0, |p+ x p-|^2", 223, {211, -211, 111}, Generator::Vector, VectorMeson},
-      {"eta -> pi+ pi- pi0, KLOE-2", 221, {211, -211, 111}, Generator::Eta, EtaKloe},
+      {"eta -> 3 pi0, phase space", 221, {111, 111, 111}, Generator::PhaseSpace, Flat, 0.},
+      {"phi -> pi+ pi- pi0, phase space", 333, {211, -211, 111}, Generator::PhaseSpace, Flat, 0.},
+      {"K+ -> pi+ pi+ pi-, phase space", 321, {211, 211, -211}, Generator::PhaseSpace, Flat, 0.},
+      {"omega -> pi+ pi- pi0, |p+ x p-|^2", 223, {211, -211, 111}, Generator::Vector, VectorMeson,
+       0.},
+      // The foot of the omega's line, where a bound from the lightest mass alone kept 1e-5.
+      {"omega 0.05 MeV above pi+ pi- pi0", 223, {211, -211, 111}, Generator::Vector, VectorMeson,
+       0.05},
+      {"eta -> pi+ pi- pi0, KLOE-2", 221, {211, -211, 111}, Generator::Eta, EtaKloe, 0.},
   };
   constexpr int decays = 100000;
   constexpr int reference = 2000000;
@@ -112,8 +117,11 @@ TEST_F(HxDecayKinematicsSeeded, DalitzPlotsFollowTheirDensities) {
   CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Dalitz d{PdgMass(c.parent),
-                   {PdgMass(c.daughters[0]), PdgMass(c.daughters[1]), PdgMass(c.daughters[2])}};
+    const std::array<double, 3> m = {PdgMass(c.daughters[0]), PdgMass(c.daughters[1]),
+                                     PdgMass(c.daughters[2])};
+    const double M = c.aboveThreshold > 0. ? m[0] + m[1] + m[2] + c.aboveThreshold * MeV
+                                           : PdgMass(c.parent);
+    const Dalitz d{M, m};
     const auto cell = [&d](double s01, double s12) {
       const int i = std::min(cells - 1, int(cells * (s01 - d.Low01()) / (d.High01() - d.Low01())));
       const int j = std::min(cells - 1, int(cells * (s12 - d.Low12()) / (d.High12() - d.Low12())));

@@ -65,12 +65,22 @@ public:
   static double TwoBodyMomentum(double M, double a, double b);
 
   // From the rest frame of a system of mass M to the frame where it has four-momentum P, with
-  // gamma = E / M and gamma beta = p / M taken from P itself: daughters that sum to (M, 0) sum
-  // to P to rounding even at large gamma.
+  // gamma beta = u = p / M and gamma = sqrt(1 + u^2): a Lorentz boost to rounding even where P
+  // is a hair off its shell (a parent whose energy is a boost's, within 1e-13), which E / M
+  // would amplify by gamma^2 in its daughters' shells. Daughters that sum to (M, 0) sum to p
+  // exactly but for rounding at any gamma, and to E within P's hair.
   class Boost {
   public:
+    // A daughter sent backwards from a fast system has a boosted energy that is the difference
+    // of two large numbers, its rounding some 4.4e-16 gamma e against e' (and as much in |p'|):
+    // where gamma e exceeds this times e', the mass's version takes the energy from the
+    // momentum and the mass instead, so that the daughter stays on its shell to rounding
+    // (elsewhere within 1e-13), the sum the system's to rounding of its energy.
+    static constexpr double recomputed = 100.;
+
     Boost(const CLHEP::HepLorentzVector& P, double M);
     CLHEP::HepLorentzVector operator()(const CLHEP::HepLorentzVector& p) const;
+    CLHEP::HepLorentzVector operator()(const CLHEP::HepLorentzVector& p, double mass) const;
 
   private:
     CLHEP::Hep3Vector u; // P / M
@@ -81,8 +91,10 @@ public:
 private:
   double Flat();
   CLHEP::Hep3Vector Direction(); // isotropic: cos(theta) = 2 u - 1, phi = 2 pi v
-  // The momentum a splitting gives a daughter along direction n; its partner gets -q n.
-  static CLHEP::HepLorentzVector AlongAxis(const CLHEP::Hep3Vector& n, double q, double m);
+  // Masses a and b at rest in M split along direction n (a's), back to back: energies
+  // ((M - b)(M + b) + a^2) / 2M and likewise, on their shells and adding up to M without a root.
+  static void Split(const CLHEP::Hep3Vector& n, double M, double a, double b,
+                    CLHEP::HepLorentzVector& pa, CLHEP::HepLorentzVector& pb);
   // Intermediate masses for n = 3 until the Raubold-Lynch weight accepts: the (0, 1) pair's.
   double PairMass(double M, const double* m);
   void ThreeBody(double M, const double* m, double m01, Momenta& out);
