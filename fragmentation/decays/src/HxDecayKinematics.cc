@@ -38,10 +38,12 @@ double HxDecayKinematics::TwoBodyMomentum(double M, double a, double b) {
 }
 
 CLHEP::Hep3Vector HxDecayKinematics::Direction() {
-  const double cosTheta = 2. * Flat() - 1.;
+  double u[2];
+  engine.flatArray(2, u); // cos(theta)'s, then phi's
+  const double cosTheta = 2. * u[0] - 1.;
   double cosPhi = 0.;
   double sinPhi = 0.;
-  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  CosSinTwoPi(u[1], cosPhi, sinPhi);
   const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
   return {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
 }
@@ -161,6 +163,41 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
   out[static_cast<std::size_t>(other)] = toParent(po, m[other]);
 }
 
+HxDecayKinematics::DalitzPoint HxDecayKinematics::DrawDalitz(double M, const double* m) {
+  DalitzPoint d;
+  d.m01 = PairMass(M, m);
+  d.c = 2. * Flat() - 1.;
+  d.q = TwoBodyMomentum(M, d.m01, m[2]);
+  const double k = TwoBodyMomentum(d.m01, m[0], m[1]);
+  // The pair's energy and daughter 0's in the pair's frame (as Split makes them), then daughter
+  // 0's in the parent's: gamma e0 + gamma beta k c, gamma = E01 / m01, gamma beta = q / m01.
+  const double pairEnergy = ((M - m[2]) * (M + m[2]) + d.m01 * d.m01) / (2. * M);
+  const double e0 = ((d.m01 - m[1]) * (d.m01 + m[1]) + m[0] * m[0]) / (2. * d.m01);
+  d.energy[0] = (pairEnergy * e0 + d.q * k * d.c) / d.m01;
+  d.energy[1] = pairEnergy - d.energy[0];
+  d.energy[2] = M - pairEnergy;
+  return d;
+}
+
+void HxDecayKinematics::Orient(double M, const double* m, const DalitzPoint& d, Momenta& out) {
+  const CLHEP::Hep3Vector first = Direction();
+  CLHEP::HepLorentzVector pair;
+  Split(first, M, m[2], d.m01, out[2], pair);
+  // Daughter 0 in the pair's frame: cosine c to the pair's flight, -first, and an azimuth.
+  const CLHEP::Hep3Vector axis = -first;
+  const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
+  const CLHEP::Hep3Vector e2 = axis.cross(e1);
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  const double sine = std::sqrt(std::max(0., (1. - d.c) * (1. + d.c)));
+  CLHEP::HepLorentzVector a, b;
+  Split(d.c * axis + sine * (cosPhi * e1 + sinPhi * e2), d.m01, m[0], m[1], a, b);
+  const Boost toParent(pair, d.m01);
+  out[0] = toParent(a, m[0]);
+  out[1] = toParent(b, m[1]);
+}
+
 void HxDecayKinematics::VectorToThreePions(double M, const double* m, Momenta& out) {
   // |p+ x p-| is twice the area of the triangle of the three momenta, at most that of the
   // equilateral one of the same perimeter; the perimeter is at most 3 sqrt((M/3)^2 - m_min^2)
@@ -175,8 +212,13 @@ void HxDecayKinematics::VectorToThreePions(double M, const double* m, Momenta& o
   const double minus = TwoBodyMomentum(M, m[1], m[0] + m[2]);
   const double bound = std::min(0.75 * p2 * p2, plus * plus * minus * minus);
   for (int t = 0; t < maxTries; ++t) {
-    PhaseSpace(M, m, 3, out);
-    if (Flat() * bound <= out[0].vect().cross(out[1].vect()).mag2()) {
+    const DalitzPoint d = DrawDalitz(M, m);
+    // |p0 x p1|^2 = p0^2 p1^2 - (p0.p1)^2 with p0.p1 = (p2^2 - p0^2 - p1^2) / 2.
+    const double p0 = (d.energy[0] - m[0]) * (d.energy[0] + m[0]);
+    const double p1 = (d.energy[1] - m[1]) * (d.energy[1] + m[1]);
+    const double dot = 0.5 * (d.q * d.q - p0 - p1);
+    if (Flat() * bound <= p0 * p1 - dot * dot) {
+      Orient(M, m, d, out);
       return;
     }
   }
@@ -189,15 +231,16 @@ void HxDecayKinematics::EtaToThreePions(double M, const double* m, Momenta& out)
       1. + std::abs(etaA) + std::abs(etaB) + std::abs(etaD) + std::abs(etaF) + std::abs(etaG);
   const double Q = M - m[0] - m[1] - m[2];
   for (int t = 0; t < maxTries; ++t) {
-    PhaseSpace(M, m, 3, out);
-    const double tPlus = out[0].e() - m[0];
-    const double tMinus = out[1].e() - m[1];
-    const double tZero = out[2].e() - m[2];
+    const DalitzPoint d = DrawDalitz(M, m);
+    const double tPlus = d.energy[0] - m[0];
+    const double tMinus = d.energy[1] - m[1];
+    const double tZero = d.energy[2] - m[2];
     const double X = std::sqrt(3.) * (tPlus - tMinus) / Q;
     const double Y = 3. * tZero / Q - 1.;
     const double w =
         1. + etaA * Y + etaB * Y * Y + etaD * X * X + etaF * Y * Y * Y + etaG * X * X * Y;
     if (Flat() * bound <= w) {
+      Orient(M, m, d, out);
       return;
     }
   }

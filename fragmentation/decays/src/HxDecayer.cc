@@ -138,11 +138,14 @@ bool HxDecayer::Known(const HxParticleDefinition* definition) const {
 const char* HxDecayer::DecayFault(const HxHadron& h, int modeIndex) const {
   const Plans::Mode& mode = plans->modes[static_cast<std::size_t>(modeIndex)];
   const CLHEP::HepLorentzVector& p = h.momentum;
-  const double e = std::sqrt(p.vect().mag2() + h.mass * h.mass);
-  if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e)) {
+  const double e2 = p.vect().mag2() + h.mass * h.mass;
+  if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e2)) {
     return "a non-finite mass or four-momentum";
   }
-  if (!(std::abs(p.e() - e) <= shellTolerance * p.e())) {
+  // |E - e| <= tolerance E as |E^2 - e^2| = |E - e| (E + e) <= 2 tolerance E^2, without a root
+  // (as HxDecayCheck does it).
+  const double E = p.e();
+  if (!(E > 0. && std::abs(E * E - e2) <= 2. * shellTolerance * (E * E))) {
     return "a four-momentum off the hadron's mass shell";
   }
   if (h.mass < mode.threshold) {

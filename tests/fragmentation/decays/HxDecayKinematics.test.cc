@@ -327,14 +327,19 @@ TEST_F(HxDecayKinematicsScripted, KrollWadaDrawsPairMassPhotonThenLepton) {
 }
 
 TEST_F(HxDecayKinematicsScripted, MatrixElementsRedrawTheWholePhaseSpacePoint) {
-  // omega -> pi+ pi- pi0 with |p+ x p-|^2: the first point rejected (accept draw 1 - 1e-12),
-  // the second accepted (0): two phase-space points of six draws each and two accept draws.
+  // omega -> pi+ pi- pi0 with |p+ x p-|^2: the first Dalitz point rejected (accept draw
+  // 1 - 1e-12), the second accepted (0): two points of three draws each (the pair mass, its
+  // acceptance, the cosine) and two accept draws, then the orientation's three.
   const double M = PdgMass(223);
   const double m[3] = {PdgMass(211), PdgMass(-211), PdgMass(111)};
-  Script({0.5, 0., 0.3, 0.3, 0.6, 0.2, 1. - 1e-12, 0.5, 0., 0.3, 0.3, 0.6, 0.2, 0.});
+  Script({0.5, 0., 0.3, 1. - 1e-12, 0.5, 0., 0.3, 0., 0.6, 0.2, 0.5});
   Momenta p;
   Kinematics().VectorToThreePions(M, m, p);
-  EXPECT_EQ(Draws(), 14u);
+  EXPECT_EQ(Draws(), 11u);
+  // The cosine 2 (0.3) - 1 of pi+ in the pair's frame against the pair's flight, -p(pi0).
+  HepLorentzVector plus = p[0];
+  plus.boost(-(p[0] + p[1]).boostVector());
+  EXPECT_NEAR(plus.vect().unit().dot(-p[2].vect().unit()), -0.4, 1e-12);
 }
 
 } // namespace

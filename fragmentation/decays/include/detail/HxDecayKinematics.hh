@@ -50,7 +50,11 @@ public:
 
   // Vector meson -> pi+ pi- pi0 (in that order): phase space accepted with |p+ x p-|^2, the
   // matrix element of a vector decaying into three pseudoscalars (M. Gell-Mann, D. Sharp,
-  // W. G. Wagner, Phys. Rev. Lett. 8 (1962) 261). Draws: phase space's, then accept; repeated.
+  // W. G. Wagner, Phys. Rev. Lett. 8 (1962) 261). Both matrix elements depend on the energies
+  // alone: the point's Dalitz variables are drawn and accepted first (DrawDalitz), its
+  // orientation after (Orient). Draws: the pair mass (as for phase space), the cosine, the
+  // accept, repeated until accepted; then cos(theta), phi of the first splitting and the
+  // second's azimuth.
   void VectorToThreePions(double M, const double* m, Momenta& out);
 
   // eta -> pi+ pi- pi0 (in that order): phase space accepted with the Dalitz-plot density
@@ -75,8 +79,10 @@ public:
     // of two large numbers, its rounding some 4.4e-16 gamma e against e' (and as much in |p'|):
     // where gamma e exceeds this times e', the mass's version takes the energy from the
     // momentum and the mass instead, so that the daughter stays on its shell to rounding
-    // (elsewhere within 1e-13), the sum the system's to rounding of its energy.
-    static constexpr double recomputed = 100.;
+    // (elsewhere within some 1e-14, also through the two boosts of a three-body decay, whose
+    // factors multiply), the sum the system's to rounding of its energy. 5 % of the massless
+    // daughters of a fast parent are recomputed.
+    static constexpr double recomputed = 10.;
 
     Boost(const CLHEP::HepLorentzVector& P, double M);
     CLHEP::HepLorentzVector operator()(const CLHEP::HepLorentzVector& p) const;
@@ -97,6 +103,17 @@ private:
                     CLHEP::HepLorentzVector& pa, CLHEP::HepLorentzVector& pb);
   // Intermediate masses for n = 3 until the Raubold-Lynch weight accepts: the (0, 1) pair's.
   double PairMass(double M, const double* m);
+  // A three-body point by its Dalitz variables: the pair mass m01, the cosine c of daughter
+  // 0's direction in the pair's frame against the pair's flight (uniform: the second splitting
+  // is isotropic), the pair's momentum q and the three energies in the parent's frame. Orient
+  // gives it the first splitting's isotropic direction and the second's azimuth about the
+  // pair's flight: the momenta ThreeBody makes for the same point.
+  struct DalitzPoint {
+    double m01, c, q;
+    double energy[3];
+  };
+  DalitzPoint DrawDalitz(double M, const double* m);
+  void Orient(double M, const double* m, const DalitzPoint& d, Momenta& out);
   void ThreeBody(double M, const double* m, double m01, Momenta& out);
   [[noreturn]] void Fail(const char* what) const;
 
