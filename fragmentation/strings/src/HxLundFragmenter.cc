@@ -30,7 +30,8 @@ constexpr double kNoBound = std::numeric_limits<double>::infinity();
 HxLundFragmenter::HxLundFragmenter(const HxLundParameters& p)
     : parameters(p), decays(HxDecayTable::GetDecayTable()), tables(p),
       twoHadrons(tables, p.sigmaPt * p.sigmaPt), quarkSampler(p.a),
-      diquarkSampler(p.a + p.aDiquark), sigma2(p.sigmaPt * p.sigmaPt) {
+      diquarkSampler(p.a + p.aDiquark), sigma2(p.sigmaPt * p.sigmaPt),
+      perComponent(p.sigmaPt / std::sqrt(2.)) {
   plusSide.reserve(64);
   minusSide.reserve(64);
 }
@@ -48,6 +49,16 @@ void HxLundFragmenter::TransverseMomentum(double u1, double u2, double span, dou
   HxUnitCircle::CosSinTwoPi(u2, c, s);
   kx = k * c;
   ky = k * s;
+}
+
+void HxLundFragmenter::GaussianPt(double u1, double u2, CLHEP::HepRandomEngine& engine, double& kx,
+                                  double& ky) const {
+  kx = 0.;
+  ky = 0.;
+  if (sigma2 > 0.) {
+    kx = perComponent * normal.Normal(u1, engine);
+    ky = perComponent * normal.Normal(u2, engine);
+  }
 }
 
 void HxLundFragmenter::TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
@@ -143,7 +154,11 @@ bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine,
     }
     double kx = 0.;
     double ky = 0.;
-    TransverseMomentum(engine, 1., kx, ky);
+    if (sigma2 > 0.) {
+      double u[2];
+      engine.flatArray(2, u);
+      GaussianPt(u[0], u[1], engine, kx, ky);
+    }
     // Two thirds of the tries leave no room even for the minimum masses: no masses drawn.
     Made h1{t.hadron1, {t.hadron1->minimumMass, -1}, 0., 0., plusEnd.px - kx, plusEnd.py - ky};
     Made h2{t.hadron2, {t.hadron2->minimumMass, -1}, 0., 0., minusEnd.px + kx, minusEnd.py + ky};
@@ -173,7 +188,7 @@ bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
   const HxFlavourTables::Break& b = tables.DrawBreak(side.end, false, u[1]);
   double kx = 0.;
   double ky = 0.;
-  TransverseMomentum(u[2], u[3], 1., kx, ky);
+  GaussianPt(u[2], u[3], engine, kx, ky);
   const double hx = side.px - kx;
   const double hy = side.py - ky;
   const double threshold = fromPlus ? tables.TwoHadronThreshold(b.newEnd, other.end)

@@ -9,6 +9,7 @@
 #include "detail/HxFlavourTables.hh"
 #include "detail/HxLundZSampler.hh"
 #include "detail/HxTwoHadronSampler.hh"
+#include "detail/HxZiggurat.hh"
 
 #include <vector>
 
@@ -53,8 +54,10 @@ class HxStringFrame;
 // A two-hadron system of mass M is exactly that finish drawn again until it fits, at once: its
 // state and masses from HxTwoHadronSampler (its draws), |k|^2 from the Gaussian truncated at
 // k_max of those masses, and the azimuth (no draws where nothing has room: at the threshold).
-// Transverse momenta: |k|^2 = -sigmaPt^2 ln(1 - u1 span) and the azimuth 2 pi u2; span = 1, or
-// F when truncated. No draws with sigmaPt = 0.
+// Transverse momenta: the new pair's k of a step or a finish has independent Gaussian components
+// of width sigmaPt / sqrt 2 (HxZiggurat: one number each but for 1.2 % of draws); a two-hadron
+// system's, truncated at k_max, |k|^2 = -sigmaPt^2 ln(1 - u1 F) and the azimuth 2 pi u2. No
+// draws with sigmaPt = 0.
 class HxLundFragmenter {
 public:
   explicit HxLundFragmenter(const HxLundParameters& parameters);
@@ -94,6 +97,10 @@ private:
   bool Finish(CLHEP::HepRandomEngine& engine, HxFragmentationStatistics& statistics);
   void TwoHadronString(double mass, int end1, int end2, CLHEP::HepRandomEngine& engine,
                        HxFragmentationStatistics& statistics);
+  // The new pair's pT of the iteration and the finish: sigma / sqrt 2 times two standard normal
+  // deviates (HxZiggurat), the first numbers of each given.
+  void GaussianPt(double u1, double u2, CLHEP::HepRandomEngine& engine, double& kx,
+                  double& ky) const;
   void TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
                           double& ky) const;
   void TransverseMomentum(double u1, double u2, double span, double& kx, double& ky) const;
@@ -110,7 +117,9 @@ private:
   HxTwoHadronSampler twoHadrons;
   HxLundZSampler quarkSampler;
   HxLundZSampler diquarkSampler;
+  HxZiggurat normal;
   double sigma2;
+  double perComponent = 0.; // sigmaPt / sqrt 2
 
   // The rest of the string while it is fragmented, and the hadrons of its two sides in rank
   // order (kept with their storage).
