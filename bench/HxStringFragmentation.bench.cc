@@ -247,6 +247,26 @@ void LightStrings(benchmark::State& state, std::string key, std::vector<const ch
   state.counters["massFallbacks"] = double(s.massFallbacks);
 }
 
+// One u ubar string of 100 GeV at rest, again and again: the cost per hadron with the caches
+// warm, beside the events' above.
+void OneString(benchmark::State& state) {
+  HxMTwistEngine engine(13);
+  const HxScopedEngine installed(engine);
+  HxStringFragmentation fragmentation;
+  const double e = 50. * CLHEP::GeV;
+  const HxStringEnds string{{2, {0., 0., e, e}}, {-2, {0., 0., -e, e}}};
+  std::vector<HxHadron> hadrons;
+  hadrons.reserve(256);
+  for (auto _ : state) {
+    hadrons.clear();
+    fragmentation.Fragment(string, hadrons);
+    benchmark::DoNotOptimize(hadrons.data());
+  }
+  state.counters["ns/hadron"] =
+      benchmark::Counter(double(fragmentation.GetStatistics().hadrons) * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // One z draw at b mT^2 of a pion (0.1) and of a nucleon (1), quark and diquark ends.
 void ZDraw(benchmark::State& state, double a, double c) {
   const HxLundZSampler sampler(a);
@@ -293,6 +313,28 @@ BENCHMARK_CAPTURE(LightStrings, p_p_900GeV, "p_p_900GeV", {"--target", "H", "--s
 BENCHMARK_CAPTURE(LightStrings, p_Pb_100GeV, "p_Pb_100GeV_4000", {"--target", "Pb"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+// z draws at b mT^2 spread as a string's hadrons spread them (log-uniform over 0.02 to 5, a new
+// value each draw): the tables' memory in play.
+void ZDrawSpread(benchmark::State& state) {
+  const HxLundZSampler sampler(0.68);
+  HxMTwistEngine engine(3);
+  std::vector<double> c(4096);
+  for (double& x : c) {
+    x = 0.02 * std::pow(250., engine.flat());
+  }
+  double oneMinusZ = 0.;
+  bool slow = false;
+  for (const double x : c) { // the tables built
+    sampler.Sample(x, engine, oneMinusZ, slow);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampler.Sample(c[i++ & 4095], engine, oneMinusZ, slow));
+  }
+}
+
 BENCHMARK_CAPTURE(ZDraw, quark_pion, 0.68, 0.1);
 BENCHMARK_CAPTURE(ZDraw, diquark_nucleon, 1.65, 1.);
+BENCHMARK(ZDrawSpread);
+BENCHMARK(OneString)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

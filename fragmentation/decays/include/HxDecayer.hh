@@ -76,7 +76,7 @@ private:
   struct Plans;
   void Validate(const std::vector<HxHadron>& hadrons) const;
   int ModeToDecay(const HxHadron& hadron) const;                  // -1 when final
-  bool Known(const HxParticleDefinition* definition) const;      // the catalogue's own
+  bool Known(const HxParticleDefinition* definition) const;       // the catalogue's own
   const char* DecayFault(const HxHadron& hadron, int mode) const; // null when it may decay
   void DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int mode);
 

@@ -166,16 +166,13 @@ double HxLundZSampler::SampleTable(const Table& t, double c, CLHEP::HepRandomEng
       engine.flatArray(2, r);
     }
     const double x = r[0] * double(n);
-    std::size_t i = std::min(static_cast<std::size_t>(x), n - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(x), n - 1);
     const double f = x - double(i);
-    double u = 0.;
-    if (f < t.pieces[i].prob) {
-      u = f * t.pieces[i].invProb;
-    } else {
-      u = (f - t.pieces[i].prob) * t.pieces[i].invRest;
-      i = static_cast<std::size_t>(t.pieces[i].alias);
-    }
-    const Piece& p = t.pieces[i];
+    // The piece itself or its alias, chosen without a branch (half the draws go either way).
+    const Piece& first = t.pieces[i];
+    const bool own = f < first.prob;
+    const double u = own ? f * first.invProb : (f - first.prob) * first.invRest;
+    const Piece& p = t.pieces[own ? i : static_cast<std::size_t>(first.alias)];
     const double z = p.lo + std::min(u, 1.) * p.width;
     if (r[1] <= p.ratio) {
       return z;
@@ -275,12 +272,17 @@ double HxLundZSampler::Sample(double c, CLHEP::HepRandomEngine& engine, double& 
   Require(c);
   double first[2];
   engine.flatArray(2, first);
-  return Sample(c, first, engine, oneMinusZ, slow);
+  return Draw(c, first, engine, oneMinusZ, slow);
 }
 
 double HxLundZSampler::Sample(double c, const double* first, CLHEP::HepRandomEngine& engine,
                               double& oneMinusZ, bool& slow) const {
   Require(c);
+  return Draw(c, first, engine, oneMinusZ, slow);
+}
+
+double HxLundZSampler::Draw(double c, const double* first, CLHEP::HepRandomEngine& engine,
+                            double& oneMinusZ, bool& slow) const {
   if (const Table* t = TableFor(c)) {
     slow = false;
     const double z = SampleTable(*t, c, engine, first);

@@ -104,10 +104,18 @@ TEST_F(HxDecayKinematicsSeeded, DalitzPlotsFollowTheirDensities) {
       {"eta -> 3 pi0, phase space", 221, {111, 111, 111}, Generator::PhaseSpace, Flat, 0.},
       {"phi -> pi+ pi- pi0, phase space", 333, {211, -211, 111}, Generator::PhaseSpace, Flat, 0.},
       {"K+ -> pi+ pi+ pi-, phase space", 321, {211, 211, -211}, Generator::PhaseSpace, Flat, 0.},
-      {"omega -> pi+ pi- pi0, |p+ x p-|^2", 223, {211, -211, 111}, Generator::Vector, VectorMeson,
+      {"omega -> pi+ pi- pi0, |p+ x p-|^2",
+       223,
+       {211, -211, 111},
+       Generator::Vector,
+       VectorMeson,
        0.},
       // The foot of the omega's line, where a bound from the lightest mass alone kept 1e-5.
-      {"omega 0.05 MeV above pi+ pi- pi0", 223, {211, -211, 111}, Generator::Vector, VectorMeson,
+      {"omega 0.05 MeV above pi+ pi- pi0",
+       223,
+       {211, -211, 111},
+       Generator::Vector,
+       VectorMeson,
        0.05},
       {"eta -> pi+ pi- pi0, KLOE-2", 221, {211, -211, 111}, Generator::Eta, EtaKloe, 0.},
   };
@@ -119,8 +127,8 @@ TEST_F(HxDecayKinematicsSeeded, DalitzPlotsFollowTheirDensities) {
     SCOPED_TRACE(c.name);
     const std::array<double, 3> m = {PdgMass(c.daughters[0]), PdgMass(c.daughters[1]),
                                      PdgMass(c.daughters[2])};
-    const double M = c.aboveThreshold > 0. ? m[0] + m[1] + m[2] + c.aboveThreshold * MeV
-                                           : PdgMass(c.parent);
+    const double M =
+        c.aboveThreshold > 0. ? m[0] + m[1] + m[2] + c.aboveThreshold * MeV : PdgMass(c.parent);
     const Dalitz d{M, m};
     const auto cell = [&d](double s01, double s12) {
       const int i = std::min(cells - 1, int(cells * (s01 - d.Low01()) / (d.High01() - d.Low01())));

@@ -82,6 +82,8 @@ private:
   };
 
   static void Require(double c); // positive and finite, else HxHadronicException
+  double Draw(double c, const double* first, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
+              bool& slow) const;
   double LogG(double c, double z) const; // ln g(z; c), exactly
   double Mode(double c) const;
   const Table* TableFor(double c) const; // null outside the tables' range
