@@ -50,8 +50,9 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+// The driver's string level: its events are this benchmark's input and its comparison.
 hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
-  args.insert(args.begin(), "hxqgs");
+  args.insert(args.begin(), {"hxqgs", "--strings-only"});
   std::ostringstream out, err;
   const hxqgs::OptionParser::Result r =
       hxqgs::OptionParser::Parse(static_cast<int>(args.size()), args.data(), out, err);

@@ -1,10 +1,12 @@
-// Events per second of the hxqgs driver's collisions, the split of an event's time between
-// nucleus building, selection, split-up (with pairing) and string building, and the cost of
-// the run statistics per event.
+// Events per second of the hxqgs driver's collisions at the string level and at hadron level
+// side by side, the split of an event's time between nucleus building, selection, split-up
+// (with pairing) and string building, the cost of the run statistics per event and the heap
+// allocations per event of the driver's own work once warm.
+#include "analysis/RunStatistics.hh"
 #include "generation/CollisionGenerator.hh"
+#include "generation/EventRecord.hh"
 #include "generation/EventSeeder.hh"
 #include "options/OptionParser.hh"
-#include "analysis/RunStatistics.hh"
 
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"
@@ -24,11 +26,36 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// Heap allocations of the whole program, for the counts per event. GCC takes the replaced pair
+// for a mismatch of new and free; it is the standard way to replace them.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -43,17 +70,27 @@ hxqgs::RunConfiguration Configure(std::vector<const char*> args) {
   return r.configuration;
 }
 
+void PerEvent(benchmark::State& state, const char* name, double total) {
+  state.counters[name] = total / static_cast<double>(state.iterations());
+}
+
 // The driver's whole event, as the driver's event loop runs it: one event filled again and
-// again, the generator's engine installed for the loop.
+// again, the generator's engine installed for the loop. The string level (--strings-only) and
+// hadron level side by side; allocations per event are the model's and the driver's together.
 void Events(benchmark::State& state, std::vector<const char*> args) {
   hxqgs::CollisionGenerator generator(Configure(args));
   const HxScopedEngine installed = generator.InstallEngine();
   hxqgs::CollisionEvent event;
   std::uint64_t index = 0;
+  double hadrons = 0.0;
+  const long before = allocations.load();
   for (auto _ : state) {
     generator.Generate(index++, event);
     benchmark::DoNotOptimize(event.strings.data());
+    hadrons += static_cast<double>(event.hadrons.size());
   }
+  PerEvent(state, "allocations/event", static_cast<double>(allocations.load() - before));
+  PerEvent(state, "hadrons/event", hadrons);
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -69,11 +106,50 @@ void Statistics(benchmark::State& state, std::vector<const char*> args) {
     }
   }
   hxqgs::RunStatistics statistics(c);
+  for (const hxqgs::CollisionEvent& e : events) {
+    statistics.Add(e); // warm
+  }
   std::size_t i = 0;
+  const long before = allocations.load();
   for (auto _ : state) {
     statistics.Add(events[i++ % events.size()]);
   }
+  PerEvent(state, "allocations/event", static_cast<double>(allocations.load() - before));
   benchmark::DoNotOptimize(statistics.GetEvents());
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The worker hand-off of a hadron-level event: its record encoded into a kept buffer and
+// decoded into a kept event, as a worker and the merge do once warm.
+void Record(benchmark::State& state, std::vector<const char*> args) {
+  std::vector<hxqgs::CollisionEvent> events;
+  {
+    hxqgs::CollisionGenerator generator(Configure(args));
+    for (std::uint64_t i = 0; i < 200; ++i) {
+      events.push_back(generator.Generate(i));
+    }
+  }
+  std::string buffer;
+  hxqgs::CollisionEvent decoded;
+  for (const hxqgs::CollisionEvent& e : events) { // warm
+    buffer.clear();
+    hxqgs::EventRecord::Append(e, buffer);
+    hxqgs::EventRecord::Decode(buffer.data() + hxqgs::EventRecord::HeaderSize,
+                               buffer.size() - hxqgs::EventRecord::HeaderSize, decoded);
+  }
+  std::size_t i = 0;
+  double bytes = 0.0;
+  const long before = allocations.load();
+  for (auto _ : state) {
+    buffer.clear();
+    hxqgs::EventRecord::Append(events[i++ % events.size()], buffer);
+    hxqgs::EventRecord::Decode(buffer.data() + hxqgs::EventRecord::HeaderSize,
+                               buffer.size() - hxqgs::EventRecord::HeaderSize, decoded);
+    bytes += static_cast<double>(buffer.size());
+  }
+  PerEvent(state, "allocations/event", static_cast<double>(allocations.load() - before));
+  PerEvent(state, "bytes/event", bytes);
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -185,16 +261,36 @@ void StagesPhoton(benchmark::State& state, std::vector<const char*> args) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Events, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Events, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Events, piminus_Pb_100GeV, {"--projectile", "pi-"})
+// The string level (--strings-only) and, named _hadrons, hadron level of the same collisions.
+BENCHMARK_CAPTURE(Events, p_C_100GeV, {"--target", "C", "--strings-only"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Events, gamma_Pb_100GeV, {"--projectile", "gamma"})
+BENCHMARK_CAPTURE(Events, p_C_100GeV_hadrons, {"--target", "C"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, p_Pb_100GeV, {"--target", "Pb", "--strings-only"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Events, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, p_Pb_100GeV_hadrons, {"--target", "Pb"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, piminus_Pb_100GeV, {"--projectile", "pi-", "--strings-only"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, piminus_Pb_100GeV_hadrons, {"--projectile", "pi-"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, gamma_Pb_100GeV, {"--projectile", "gamma", "--strings-only"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, gamma_Pb_100GeV_hadrons, {"--projectile", "gamma"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, p_Pb_5020GeV, {"--sqrt-snn", "5020", "--strings-only"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Events, p_Pb_5020GeV_hadrons, {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(Statistics, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Statistics, p_Pb_5020GeV, {"--sqrt-snn", "5020"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Statistics, p_C_100GeV, {"--target", "C", "--strings-only"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Statistics, p_C_100GeV_hadrons, {"--target", "C"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Statistics, p_Pb_5020GeV, {"--sqrt-snn", "5020", "--strings-only"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Statistics, p_Pb_5020GeV_hadrons, {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Record, p_Pb_100GeV_hadrons, {"--target", "Pb"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Record, p_Pb_5020GeV_hadrons, {"--sqrt-snn", "5020"})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(StagesHadron, p_C_100GeV, {"--target", "C"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StagesHadron, p_Pb_100GeV, {"--target", "Pb"})->Unit(benchmark::kMillisecond);

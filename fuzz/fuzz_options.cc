@@ -24,6 +24,29 @@ const std::string& ConfigPath() {
   static const ConfigFile file;
   return file.path;
 }
+
+// A run verdict's configuration holds checked values only.
+void CheckRun(const hxqgs::OptionParser::Result& result) {
+  const hxqgs::RunConfiguration& c = result.configuration;
+  if (result.exitCode != 0) {
+    hxfuzz::Finding("a run verdict with a non-zero exit status");
+  }
+  if (c.targetA < 1 || c.targetZ < 0 || c.targetZ > c.targetA) {
+    hxfuzz::Finding("an unchecked nucleus reached the run configuration");
+  }
+  if (!(std::isfinite(c.plab) && c.plab > 0.)) {
+    hxfuzz::Finding("an unchecked momentum reached the run configuration");
+  }
+  if (c.frame == hxqgs::RunConfiguration::Frame::Beams &&
+      !(std::isfinite(c.projectileBeamMomentum) && c.projectileBeamMomentum > 0. &&
+        std::isfinite(c.targetBeamMomentum) && c.targetBeamMomentum >= 0.)) {
+    hxfuzz::Finding("unchecked beam momenta reached the run configuration");
+  }
+  if (c.stringsOnly && (c.decayAll || !c.stableCodes.empty())) {
+    hxfuzz::Finding("a stable set at the string level");
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,16 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const hxqgs::OptionParser::Result result =
       hxqgs::OptionParser::Parse(int(argv.size()), argv.data(), out, err);
   if (result.run) {
-    const hxqgs::RunConfiguration& c = result.configuration;
-    if (result.exitCode != 0) {
-      hxfuzz::Finding("a run verdict with a non-zero exit status");
-    }
-    if (c.targetA < 1 || c.targetZ < 0 || c.targetZ > c.targetA) {
-      hxfuzz::Finding("an unchecked nucleus reached the run configuration");
-    }
-    if (!(std::isfinite(c.plab) && c.plab > 0.)) {
-      hxfuzz::Finding("an unchecked momentum reached the run configuration");
-    }
+    CheckRun(result);
   } else if (result.exitCode != 0 && result.exitCode != hxqgs::OptionParser::BadInput) {
     hxfuzz::Finding("an exit status other than 0 or 2");
   } else if (result.exitCode == hxqgs::OptionParser::BadInput) {

@@ -211,6 +211,7 @@ def table(args, build_dir):
             shares = ["-"] * (len(STAGES) + 1)
         lines.append("| %s | %s | %s | %s |" % (label, rate, per_event, " | ".join(shares)))
     lines.append("")
+    lines += hadron_level(events)
     files = ", ".join("`bench/%s.bench.cc`" % exe[len("bench_"):]
                       for exe in dict.fromkeys(c[1] for c in COMPONENTS))
     lines.append("Components (%s):" % files)
@@ -230,6 +231,48 @@ def table(args, build_dir):
             per = "%.1f kB record" % (entry[counter] / 1e3)
         lines.append("| %s | %s | %s |" % (label, human_time(nanoseconds(entry)), per))
     return "\n".join(lines) + "\n"
+
+
+def hadron_level(events):
+    """The hadron level's events beside the string level's, and the driver's own work on them."""
+    lines = ["The same events at hadron level (`Events/*_hadrons`: the strings fragmented and the "
+             "particles decayed down to the primary ones), beside the string level in the same "
+             "run, with the heap allocations per event of the model and the driver together "
+             "(the two columns cover different events of the model; fragmentation and decays "
+             "add about none once warm):", "",
+             "| Collision | string level, us / event | hadron level, us / event | ratio | "
+             "hadrons per event | allocations per event |", "|---|---|---|---|---|---|"]
+    for label, name in COLLISIONS:
+        strings = events.get("Events/" + name)
+        hadrons = events.get("Events/" + name + "_hadrons")
+        if not strings or not hadrons:
+            lines.append("| %s | - | - | - | - | - |" % label)
+            continue
+        lines.append("| %s | %.1f | %.1f | %.2f | %.0f | %.0f / %.0f |" % (
+            label, nanoseconds(strings) / 1e3, nanoseconds(hadrons) / 1e3,
+            nanoseconds(hadrons) / nanoseconds(strings), hadrons["hadrons/event"],
+            strings["allocations/event"], hadrons["allocations/event"]))
+    lines += ["", "The driver's own work on an event once warm (`Statistics/*`: the run's "
+              "statistics; `Record/*`: the worker hand-off's record encoded into a kept buffer "
+              "and decoded into a kept event):", "",
+              "| Step | collision | us / event | allocations per event | record |",
+              "|---|---|---|---|---|"]
+    for key, label in (("Statistics/p_C_100GeV", "statistics, string level"),
+                       ("Statistics/p_C_100GeV_hadrons", "statistics, hadron level"),
+                       ("Statistics/p_Pb_5020GeV", "statistics, string level"),
+                       ("Statistics/p_Pb_5020GeV_hadrons", "statistics, hadron level"),
+                       ("Record/p_Pb_100GeV_hadrons", "hand-off record, hadron level"),
+                       ("Record/p_Pb_5020GeV_hadrons", "hand-off record, hadron level")):
+        entry = events.get(key)
+        collision = next(c for c, n in COLLISIONS if key.split("/")[1].startswith(n))
+        if entry is None:
+            lines.append("| %s | %s | - | - | |" % (label, collision))
+            continue
+        record = ("%.1f kB" % (entry["bytes/event"] / 1e3)) if "bytes/event" in entry else ""
+        lines.append("| %s | %s | %.2f | %.0f | %s |" % (
+            label, collision, nanoseconds(entry) / 1e3, entry["allocations/event"], record))
+    lines.append("")
+    return lines
 
 
 def rewrite_page(block):

@@ -393,12 +393,13 @@ ROOM_TEXT = {
     "(`OptionParser`), the tables of projectiles and elements, the checked `RunConfiguration`, "
     "`Check`, `ExitCode` and `TextEscape`. It checks values only; the file system is the "
     "outputs' to check. CLI11 enters here.",
-    "driver/generation": "The events: `CollisionGenerator` around the library, seeded per event "
-    "by `EventSeeder`, keeps each collision as a `CollisionEvent`, which crosses processes as an "
-    "`EventRecord`; `EventKinematics` derives what every reader of an event needs alike (string "
-    "kinds, frames and beams, GeV, rapidities).",
-    "driver/analysis": "What the events of a run add up to: `RunStatistics` and its "
-    "`Histogram1D`s.",
+    "driver/generation": "The events: `CollisionGenerator` around the library and, at hadron "
+    "level, the fragmentation library, seeded per event by `EventSeeder`, keeps each collision "
+    "with its hadrons as a `CollisionEvent`, which crosses processes as an `EventRecord`; "
+    "`EventKinematics` derives what every reader of an event needs alike (string kinds, frames "
+    "and beams, GeV, rapidities and pseudorapidities).",
+    "driver/analysis": "What the events of a run add up to: `RunStatistics`, its hadron level "
+    "`HadronStatistics`, and their `Histogram1D`s.",
     "driver/output": "The files a run writes, and nothing else: the checks of their paths "
     "(`OutputPaths`), the locked `OutputDirectory`, `AtomicFile`, the summary (`RunSummary`), "
     "`YodaWriter`, `HepMCWriter` and `PlotRunner`, with the table of files a signal removes "

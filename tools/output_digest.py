@@ -9,7 +9,10 @@ Compare the listing of two builds:
     tools/output_digest.py --hxqgs build/apps/hxqgs/hxqgs > after.txt
     diff before.txt after.txt
 
-Extra driver options (e.g. --strings-only once the driver has other levels) follow `--`.
+--strings-only passes the driver's --strings-only when the driver has it, so that one command
+lists the string level of a build from before the hadron level and of one after; --expect FILE
+compares the listing with FILE (the test of the string level keeps one). Extra driver options
+follow `--`.
 """
 import argparse
 import hashlib
@@ -52,8 +55,16 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--hxqgs", default="build/apps/hxqgs/hxqgs")
     ap.add_argument("--jobs", default="1", help="worker processes of each run (outputs must not depend on it)")
+    ap.add_argument("--strings-only", action="store_true",
+                    help="the string level: --strings-only for a driver that has it")
+    ap.add_argument("--expect", help="a listing to compare with; exit 1 when they differ")
     ap.add_argument("extra", nargs="*", help="options added to every run (after --)")
     args = ap.parse_args()
+    if args.strings_only:
+        usage = subprocess.run([args.hxqgs, "--help"], capture_output=True, text=True).stdout
+        if "--strings-only" in usage:
+            args.extra.append("--strings-only")
+    listing = []
     with tempfile.TemporaryDirectory() as scratch:
         for name, options in JOBS:
             out = os.path.join(scratch, name)
@@ -63,11 +74,19 @@ def main():
             run = subprocess.run(cmd, capture_output=True)
             if run.returncode != 0:
                 sys.exit(f"{name}: exit {run.returncode}: {run.stderr.decode(errors='replace')}")
-            print(f"{name} summary {digest(summary_without_timing(os.path.join(out, 'summary.json')))}")
+            listing.append(f"{name} summary "
+                           f"{digest(summary_without_timing(os.path.join(out, 'summary.json')))}")
             with open(os.path.join(out, "histograms.yoda"), "rb") as f:
-                print(f"{name} yoda {digest(f.read())}")
+                listing.append(f"{name} yoda {digest(f.read())}")
             with open(hepmc, "rb") as f:
-                print(f"{name} hepmc3 {digest(events_only(f.read()))}")
+                listing.append(f"{name} hepmc3 {digest(events_only(f.read()))}")
+            print(listing[-3], listing[-2], listing[-1], sep="\n")
+    if args.expect:
+        with open(args.expect) as f:
+            expected = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+        if expected != listing:
+            different = [line for line in listing if line not in expected]
+            sys.exit("outputs differ from " + args.expect + ":\n" + "\n".join(different))
 
 
 if __name__ == "__main__":

@@ -5,8 +5,9 @@ Usage: tools/validate.py HXQGS [--output docs/validation.md] [--reference data/r
                          [--scale S] [--keep DIR]
 
 Runs the driver HXQGS (the built apps/hxqgs/hxqgs) with fixed seeds into a temporary folder,
-reads each run's summary.json and, for two runs, the HepMC3 file, and writes the markdown report
-(default docs/validation.md) with its plots next to it (validation-cross-sections.png,
+reads each run's summary.json and, for two string-level runs, the HepMC3 file, compares the
+hadron level with the measured multiplicities (tools/multiplicities.py), and writes the markdown
+report (default docs/validation.md) with its plots next to it (validation-cross-sections.png,
 validation-balance.png). --scale multiplies every run's number of events (0.05 for a quick
 check); --keep keeps the runs in DIR. Every command is printed before it runs. A summary key the
 driver does not write shows as "not available" in the report.
@@ -33,6 +34,9 @@ except ImportError:
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402  (the backend must be chosen first)
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import multiplicities  # noqa: E402  (beside this script)
+
 NOT_AVAILABLE = "not available"
 KINDS = [("all_soft", "all soft"), ("mixed", "mixed"), ("all_diffractive", "all diffractive")]
 STAGES = ["before", "after"]
@@ -42,16 +46,24 @@ SQRT_S_5TEV = "5020"
 PP_SQRT_S = ["10", "23.5", "52.8", "200", "546", "1800", "2760", "7000", "8000", "13000"]
 PP_EVENTS = 2000
 
-# Nuclear runs: (name, options, events, HepMC3 wanted). Event numbers keep the whole report
-# under about a minute on one core of the build machine.
+# Nuclear runs at hadron level: (name, options, events, HepMC3 wanted). Event numbers keep the
+# whole report under about two minutes on one core of the build machine. The HepMC3 files, for
+# the wounded nucleons, come from runs of their own at the string level (WOUNDED_RUNS): the
+# hadrons of thousands of events would fill gigabytes.
 NUCLEAR_RUNS = [
     ("pC31", ["--target", "C", "--plab", "31"], 20000, False),
     ("pPb31", ["--target", "Pb", "--plab", "31"], 5000, False),
     ("pC100", ["--target", "C", "--plab", "100"], 20000, False),
-    ("pPb100", ["--target", "Pb", "--plab", "100"], 10000, True),
+    ("pPb100", ["--target", "Pb", "--plab", "100"], 10000, False),
+    ("piPb100", ["--projectile", "pi-", "--target", "Pb", "--plab", "100"], 10000, False),
     ("pC5TeV", ["--target", "C", "--sqrt-snn", SQRT_S_5TEV], 10000, False),
-    ("pPb5TeV", ["--target", "Pb", "--sqrt-snn", SQRT_S_5TEV], 5000, True),
+    ("pPb5TeV", ["--target", "Pb", "--sqrt-snn", SQRT_S_5TEV], 5000, False),
 ]
+WOUNDED_RUNS = [
+    ("pPb100", ["--target", "Pb", "--plab", "100", "--strings-only"], 5000, True),
+    ("pPb5TeV", ["--target", "Pb", "--sqrt-snn", SQRT_S_5TEV, "--strings-only"], 2000, True),
+]
+MULTIPLICITY_EVENTS = 2000
 ENERGY_LABELS = {"31": "31 GeV/c", "100": "100 GeV/c", SQRT_S_5TEV: "sqrt(s_NN) = 5.02 TeV"}
 
 
@@ -269,22 +281,91 @@ def section_balance(runs):
     return lines
 
 
+def section_conservation(pp, runs):
+    lines = ["## Hadron level: the final state's bookkeeping", "",
+             "The final state (every particle the stable set keeps, the primary particles with "
+             "c tau >= 1 cm), the spectators' remnant with what light strings exchanged with it, "
+             "and the strings no exchange could save, against the projectile and the nucleus: "
+             "the worst deviation over all events of each run (`final_state_conservation`). "
+             "Four-momentum relative to the energy of projectile and wounded nucleons in the "
+             "nucleon-nucleon frame, over the events whose strings carry the collision's "
+             "four-momentum (all here: the balance is on); \"to the strings\" against the strings "
+             "as the event ended, the share of fragmentation and decays; charge and baryon "
+             "number exact.", "",
+             "| run | events | charged per event | \\|dE\\|/E | \\|dp\\|/E | to the strings | "
+             "charge | baryon number |", "|---|---|---|---|---|---|---|---|"]
+    every = [(f"pp, sqrt(s) = {k} GeV", r) for k, r in pp.items()]
+    every += [(describe(o), runs.get(n)) for n, o, _, _ in NUCLEAR_RUNS]
+    for label, run in every:
+        s = run["summary"] if run else {}
+        c = get(s, "final_state_conservation") or {}
+        lines.append(f"| {label} | {fmt(c.get('events'))} | "
+                     f"{fmt(get(s, 'charged.multiplicity.mean'), '.2f')} | "
+                     f"{fmt(c.get('max_relative_energy'), '.1e')} | "
+                     f"{fmt(c.get('max_relative_momentum'), '.1e')} | "
+                     f"{fmt(c.get('max_relative_to_strings'), '.1e')} | "
+                     f"{fmt(c.get('max_charge'))} | {fmt(c.get('max_baryon_number'))} |")
+    lines += ["", "What fragmentation and the decays did (totals over the run): strings by how "
+              "they ended, light strings settled by exchange with another string, the remnant or "
+              "each other, iterations begun again and fallbacks (the two-body finish never "
+              "found), decays at masses that shut some of their channels:", "",
+              "| run | fragmented | one hadron | unsaved | photon | with string / remnant / "
+              "pairs | restarts | fallbacks | decays | closed channels |",
+              "|---|---|---|---|---|---|---|---|---|---|"]
+    for label, run in every:
+        s = run["summary"] if run else {}
+        f = get(s, "fragmentation") or {}
+        strings = f.get("strings") or {}
+        settled = " / ".join(fmt(f.get(k)) for k in ("light_strings_with_string",
+                                                     "light_strings_with_remnant",
+                                                     "light_string_pairs"))
+        lines.append(f"| {label} | {fmt(strings.get('fragmented'))} | "
+                     f"{fmt(strings.get('one_hadron'))} | {fmt(strings.get('unsaved'))} | "
+                     f"{fmt(strings.get('photon'))} | {settled} | {fmt(f.get('restarts'))} | "
+                     f"{fmt(f.get('fallbacks'))} | {fmt(get(s, 'decays.decays'))} | "
+                     f"{fmt(get(s, 'decays.closed_channel_decays'))} |")
+    return lines
+
+
+def section_measured_multiplicities(results):
+    lines = ["## Hadron level against the measured multiplicities", "",
+             "Every row of `data/reference/multiplicities.csv` against the driver's hadron level "
+             "as it stands, before any tuning (the fragmentation parameters' starting values), by "
+             "`tools/multiplicities.py`: a pp or pbar p run at the row's energy in the "
+             "nucleon-nucleon frame, the row's event class emulated (INEL: every event; INEL>0: "
+             "a charged particle in |eta| < 1; NSD: the measuring experiment's two-arm trigger, "
+             "see the script) and its acceptance. The difference is in standard deviations of "
+             "measurement and model together.", "",
+             "| reaction | sqrt(s) (GeV) | quantity | class | acceptance | measured | model "
+             "| events in the class | model - measured |", "|---|---|---|---|---|---|---|---|---|"]
+    for r in results:
+        acceptance = r["acceptance"].replace("|", "\\|")
+        model = (NOT_AVAILABLE if r["model"] is None else
+                 f"{r['model']:.3f} +- {r['model_error']:.3f}")
+        sigma = NOT_AVAILABLE if r["sigma"] is None else f"{r['sigma']:+.1f} sigma"
+        lines.append(f"| {r['reaction']} | {r['sqrt_s_GeV']} | {r['quantity']} | {r['class']} | "
+                     f"{acceptance} | {r['value']} +- {r['err']} | {model} | "
+                     f"{r['selected']} of {r['events']} | {sigma} |")
+    return lines
+
+
 def section_wounded(runs, masses):
     lines = ["## Masses of the wounded nucleons", "",
              "Invariant masses sqrt(E^2 - p^2) of the wounded nucleons (status 14) of the "
-             "HepMC3 records, as the model used them (binding-corrected four-momenta), in MeV; the "
+             "HepMC3 records of string-level runs, as the model used them (binding-corrected four-momenta), in MeV; the "
              "free masses are 938.27 (p) and 939.57 (n). A space-like four-momentum (p > E) is "
              "shown as -sqrt(p^2 - E^2).", "",
              "| run | wounded nucleons | space-like | min | mean | max |",
              "|---|---|---|---|---|---|"]
-    for name, options, _, hepmc in NUCLEAR_RUNS:
+    for name, options, _, hepmc in WOUNDED_RUNS:
         if not hepmc:
             continue
         m = masses.get(name)
+        label = describe([o for o in options if o != "--strings-only"])
         if not m:
-            lines.append(f"| {describe(options)} | {NOT_AVAILABLE} | | | | |")
+            lines.append(f"| {label} | {NOT_AVAILABLE} | | | | |")
             continue
-        lines.append(f"| {describe(options)} | {len(m)} | {sum(1 for v in m if v < 0)} | "
+        lines.append(f"| {label} | {len(m)} | {sum(1 for v in m if v < 0)} | "
                      f"{min(m):.2f} | {sum(m) / len(m):.2f} | {max(m):.2f} |")
     if any(v < 0 for m in masses.values() for v in m):
         lines += ["", "Space-like wounded nucleons have an energy below their momentum: a binding "
@@ -295,8 +376,11 @@ def section_wounded(runs, masses):
 
 def describe(options):
     text = " ".join(options)
+    projectile = "p"
+    if text.startswith("--projectile "):
+        projectile, text = text[len("--projectile "):].split(" ", 1)
     return text.replace("--sqrt-snn " + SQRT_S_5TEV, "sqrt(s_NN) = 5.02 TeV").replace(
-        "--target ", "p + ").replace("--plab ", "")
+        "--target ", projectile + " + ").replace("--plab ", "")
 
 
 def plot_cross_sections(pp, runs, reference, path):
@@ -416,10 +500,16 @@ def main(argv):
             if run:
                 runs[name] = run
         masses = {}
-        for name, run in runs.items():
-            if run["hepmc"] and os.path.exists(run["hepmc"]):
+        for i, (name, options, n, hepmc) in enumerate(WOUNDED_RUNS):
+            run = run_driver(args.hxqgs, workdir, name + "-strings", options, events(n), 50 + i,
+                             hepmc)
+            if run and run["hepmc"] and os.path.exists(run["hepmc"]):
                 print(f"validate: reading the wounded nucleons of {run['hepmc']}", flush=True)
                 masses[name] = wounded_masses(run["hepmc"])
+                os.unlink(run["hepmc"])
+        measured = multiplicities.compare(args.hxqgs, events(MULTIPLICITY_EVENTS), seed=200,
+                                          reference=args.reference,
+                                          workdir=os.path.join(workdir, "multiplicities"))
     finally:
         if not args.keep:
             shutil.rmtree(workdir, ignore_errors=True)
@@ -451,6 +541,8 @@ def main(argv):
     lines += section_multiplicities(runs) + [""]
     lines += section_balance(runs) + [""]
     lines += [f"![balance before and after]({figure_balance})", ""]
+    lines += section_conservation(pp, runs) + [""]
+    lines += section_measured_multiplicities(measured) + [""]
     lines += section_wounded(runs, masses) + [""]
     with open(args.output + ".tmp", "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -441,8 +441,10 @@ bool Driver::Session::WriteHistograms(const RunStatistics& statistics, RunSummar
   try {
     AtomicFile yoda(directory.GetDescriptor(), HistogramFile, OutputPath(c, HistogramFile),
                     c.force);
+    // At hadron level with sqrt(s_NN), by which the plots find the measurements of the run.
     const std::string description =
-        c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c";
+        c.projectileName + " + " + c.targetName + ", plab = " + FormatMomentum(c.plab) + " GeV/c" +
+        (c.stringsOnly ? "" : ", sqrt(s_NN) = " + FormatMomentum(c.sqrtSNN) + " GeV");
     // Named by seed and run, so that they are known to belong with the summary beside them.
     YodaWriter::Write(yoda.Stream(), statistics.GetHistograms(),
                       static_cast<double>(statistics.GetEvents() - statistics.GetFailedEvents()),

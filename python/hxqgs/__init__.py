@@ -1,19 +1,21 @@
 """Collisions of the QGS model as numpy arrays: the events of the hxqgs driver, in Python.
 
 A Generator takes the collision as typed keyword arguments and gives the driver's event i of
-that seed and collision, exactly, with the strings and the wounded nucleons as numpy structured
-arrays::
+that seed and collision, exactly, with the strings, the wounded nucleons and the final-state and
+decayed particles as numpy structured arrays::
 
     import hxqgs
     gen = hxqgs.Generator("p", "Pb", plab=100, seed=1)
     ev = gen.event(0)
     print(ev.wounded_nucleons, ev.strings["rapidity"])
+    final = ev.particles[ev.particles["status"] == 1]
     summary = gen.run(1000)          # the keys of the driver's summary.json
 
-Frame and units are those of the driver's HepMC3 records: the laboratory (target at rest, beam
-along +z), momenta, energies and masses in GeV; lengths in fm (fields ending in _fm). The kind
-of a string is one of SOFT, DIFFRACTIVE_PROJECTILE and DIFFRACTIVE_TARGET (0, 1, 2), named in
-STRING_KINDS.
+Frame and units are those of the driver's HepMC3 records: the run's frame (by default the
+laboratory, target at rest, beam along +z; frame= chooses another), momenta, energies and
+masses in GeV; lengths in fm (fields ending in _fm). The kind of a string is one of SOFT,
+DIFFRACTIVE_PROJECTILE and DIFFRACTIVE_TARGET (0, 1, 2), named in STRING_KINDS; how its
+fragmentation ended is named in STRING_FATES.
 
 Threads: the model draws every random number from CLHEP's one static engine, so the module holds
 one process-wide lock while any generator runs the model; generators used from several threads
@@ -24,14 +26,14 @@ time. Generation releases the GIL, so other Python threads go on meanwhile.
 from __future__ import annotations
 
 import warnings
-from typing import Any, Iterator, NoReturn
+from typing import Any, Iterator, NoReturn, Sequence
 
 import numpy as np
 import numpy.typing as npt
 
 from . import _hxqgs
 from ._hxqgs import Core as _Core
-from ._hxqgs import HadronicError, STRING_KINDS
+from ._hxqgs import HadronicError, STRING_FATES, STRING_KINDS
 
 __version__: str = _hxqgs.__version__
 __all__ = [
@@ -39,6 +41,7 @@ __all__ = [
     "Event",
     "HadronicError",
     "STRING_KINDS",
+    "STRING_FATES",
     "SOFT",
     "DIFFRACTIVE_PROJECTILE",
     "DIFFRACTIVE_TARGET",
@@ -71,8 +74,8 @@ def _read_only(array: npt.NDArray[np.void]) -> npt.NDArray[np.void]:
 
 
 class Event:
-    """One collision, in the laboratory frame (target at rest, beam along +z); momenta, energies
-    and masses in GeV, lengths in fm.
+    """One collision, in the frame of its generator (by default the laboratory, target at rest,
+    beam along +z); momenta, energies and masses in GeV, lengths in fm.
 
     A frozen value: its attributes and its arrays are read-only. Two events are equal when every
     field is, the arrays bit for bit, and equal events hash alike. Events pickle (to return them
@@ -87,32 +90,45 @@ class Event:
         mass (float64): its invariant mass, GeV (negative for a space-like sum);
         rapidity (float64): its rapidity (NaN if E - pz or E + pz is not positive); subtract
             Generator.rapidity_nn for the nucleon-nucleon centre-of-mass frame;
-        first_p, second_p (float64, shape 4): px, py, pz, E of the end partons, GeV.
+        first_p, second_p (float64, shape 4): px, py, pz, E of the end partons, GeV;
+        fate (int8): index into hxqgs.STRING_FATES, how fragmentation ended for it:
+            not_fragmented (strings_only), fragmented, one_hadron (a light string, its momentum
+            exchanged with a partner), unsaved (a light string no exchange saved: no
+            particles), photon (a photon's unexcited diffractive side, which goes on as the
+            photon).
     wounded, one row per wounded nucleon:
         pdg (int32): 2212 or 2112;
         x_fm, y_fm, z_fm (float64): position in the nucleus, fm;
         px, py, pz, e (float64): four-momentum as the model used it, GeV (for hadron
             projectiles with the binding energy taken off);
         binding_energy (float64): GeV.
+    particles, one row per hadron (or photon, or lepton) of the hadron level, empty with
+    strings_only: the strings' own hadrons string by string, then the decay products, each after
+    the particle it came from:
+        pdg (int32), charge (int8, units of e);
+        px, py, pz, e, m (float64): four-momentum and mass (a resonance's own), GeV;
+        status (int8): 1 final, 2 decayed (its products follow in the array);
+        parent_string (int32): row of strings it comes from, through its decays;
+        parent (int32): row of particles it decayed from; -1 for a string's own hadron.
     """
 
     # The fields in one tuple, in the order of _FIELDS: an event is made with one assignment.
     __slots__ = ("_values",)
     _values: tuple[int, float, float, float, int, int, int, int, int, int,
-                   npt.NDArray[np.void], npt.NDArray[np.void]]
+                   npt.NDArray[np.void], npt.NDArray[np.void], npt.NDArray[np.void]]
     _FIELDS = ("index", "impact_x_fm", "impact_y_fm", "impact_parameter_fm", "wounded_nucleons",
                "soft_interactions", "diffractive_interactions", "cut_pomerons", "target_excited",
-               "broken_pairs", "strings", "wounded")
+               "broken_pairs", "strings", "wounded", "particles")
 
     def __init__(self, *, index: int, impact_x_fm: float, impact_y_fm: float,
                  impact_parameter_fm: float, wounded_nucleons: int, soft_interactions: int,
                  diffractive_interactions: int, cut_pomerons: int, target_excited: int,
                  broken_pairs: int, strings: npt.NDArray[np.void],
-                 wounded: npt.NDArray[np.void]) -> None:
+                 wounded: npt.NDArray[np.void], particles: npt.NDArray[np.void]) -> None:
         object.__setattr__(self, "_values", (
             index, impact_x_fm, impact_y_fm, impact_parameter_fm, wounded_nucleons,
             soft_interactions, diffractive_interactions, cut_pomerons, target_excited,
-            broken_pairs, _read_only(strings), _read_only(wounded)))
+            broken_pairs, _read_only(strings), _read_only(wounded), _read_only(particles)))
 
     @property
     def index(self) -> int:
@@ -176,6 +192,12 @@ class Event:
         """The wounded nucleons, one row each (fields in the class docstring), read-only."""
         return self._values[11]
 
+    @property
+    def particles(self) -> npt.NDArray[np.void]:
+        """The hadron level's particles, final (status 1) and decayed (2), one row each
+        (fields in the class docstring), read-only; empty with strings_only."""
+        return self._values[12]
+
     def _fields(self) -> dict[str, Any]:
         return dict(zip(self._FIELDS, self._values))
 
@@ -202,7 +224,7 @@ class Event:
 
     def __repr__(self) -> str:
         return (f"Event(index={self.index}, wounded_nucleons={self.wounded_nucleons}, "
-                f"strings={len(self.strings)}, "
+                f"strings={len(self.strings)}, particles={len(self.particles)}, "
                 f"impact_parameter_fm={self.impact_parameter_fm:.3f})")
 
 
@@ -223,6 +245,15 @@ class Generator:
         sqrt_snn: instead of plab, the centre-of-mass energy per nucleon pair, GeV.
         seed: seed of the run, 0 to 2^64-1.
         no_balance: keep the strings as the model builds them, as the driver's --no-balance.
+        frame: the frame of the events' arrays: "target" (at rest, the default), "nn" (the
+            nucleon-nucleon centre of mass) or the two beams' momenta per nucleon (P1, P2) in
+            GeV/c, the projectile's along +z and the target's along -z, which then give the
+            energy (instead of plab or sqrt_snn), as the driver's --frame.
+        strings_only: stop at the strings (no particles), as --strings-only.
+        stable: particles kept final besides the primary ones (c tau >= 1 cm), by name or PDG
+            code ("pi0", ["pi0", 221]), as --stable.
+        decay_all: decay every particle with decay channels except those stable names, as
+            --decay-all.
 
     A value of the wrong type raises TypeError, one out of range ValueError; either names the
     parameter ("plab: accepts beam momenta from 3 to ..."). The driver's options of the event
@@ -232,7 +263,9 @@ class Generator:
     gen.event(i) equals event i of `hxqgs <the same options> --hepmc FILE` (see command_line),
     and two generators with the same arguments give equal events.
 
-    Attributes (as in the driver's summary.json):
+    Attributes (as in the driver's summary.json; frame also without the hadron level):
+        frame (dict): name ("target", "nn", "beams"), description, beam_momenta_GeV ((P1, P2)
+            or None), rapidity_nn (of the nucleon-nucleon centre of mass in the frame).
         projectile (dict): name, pdg, mass_GeV.
         target (dict): name ("Pb-208"), A, Z, pdg.
         energy (dict): given_as, plab_GeV, elab_GeV, sqrt_snn_GeV, nucleon_mass_GeV,
@@ -246,6 +279,7 @@ class Generator:
     but run one at a time; the GIL is released meanwhile.
     """
 
+    frame: dict[str, Any]
     projectile: dict[str, Any]
     target: dict[str, Any]
     energy: dict[str, Any]
@@ -256,16 +290,20 @@ class Generator:
     # checker flags any keyword it receives.
     def __init__(self, projectile: str | int = "p", target: str | tuple[int, int] = "Pb",
                  plab: float | None = None, sqrt_snn: float | None = None, seed: int = 1, *,
-                 no_balance: bool = False, **refused: NoReturn) -> None:
+                 no_balance: bool = False, frame: str | tuple[float, float] | None = None,
+                 strings_only: bool = False, stable: str | Sequence[str | int] | None = None,
+                 decay_all: bool = False, **refused: NoReturn) -> None:
         for name in refused:
             if name in _PROGRAM_OPTIONS:
                 raise TypeError(f"{name}: an option of the hxqgs program, not of a Generator; "
                                 f"{_PROGRAM_OPTIONS[name]}")
             raise TypeError(f"Generator() got an unexpected keyword argument {name!r}")
-        self._core = _Core(projectile, target, plab, sqrt_snn, seed, no_balance)
+        self._core = _Core(projectile, target, plab, sqrt_snn, seed, no_balance, frame,
+                           strings_only, stable, decay_all)
         for message in self._core.warnings:
             warnings.warn(message, UserWarning, stacklevel=2)
         description = self._core.description
+        self.frame = description["frame"]
         self.projectile = description["projectile"]
         self.target = description["target"]
         self.energy = description["energy"]
@@ -274,8 +312,8 @@ class Generator:
 
     @property
     def rapidity_nn(self) -> float:
-        """Rapidity of the nucleon-nucleon centre-of-mass frame in the laboratory."""
-        rapidity: float = self.energy["rapidity_nn"]
+        """Rapidity of the nucleon-nucleon centre-of-mass frame in the frame of the events."""
+        rapidity: float = self.frame["rapidity_nn"]
         return rapidity
 
     @property

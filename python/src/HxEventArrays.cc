@@ -8,15 +8,13 @@
 
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace py = pybind11;
 
 namespace {
 
 using hxqgs::EventKinematics;
-
-// The rows hold the momenta in the laboratory, as the driver's HepMC3 file does.
-constexpr EventKinematics::Frame RowFrame = EventKinematics::Frame::TargetAtRest;
 
 HxEventArrays::String StringRow(const hxqgs::CollisionEvent::String& in, const EventKinematics& k) {
   HxEventArrays::String row{};
@@ -39,6 +37,7 @@ HxEventArrays::String StringRow(const hxqgs::CollisionEvent::String& in, const E
   for (int i = 0; i < 4; ++i) {
     row.second_p[i] = p[i];
   }
+  row.fate = static_cast<std::int8_t>(in.fate);
   return row;
 }
 
@@ -58,27 +57,48 @@ HxEventArrays::Nucleon NucleonRow(const hxqgs::CollisionEvent::Nucleon& in,
   return row;
 }
 
+HxEventArrays::Particle ParticleRow(const hxqgs::CollisionEvent::Hadron& in,
+                                    const EventKinematics& k) {
+  HxEventArrays::Particle row{};
+  const std::array<double, 4> p = EventKinematics::InGeV(k.InFrame(in.momentum));
+  row.pdg = in.pdg;
+  row.charge = static_cast<std::int8_t>(in.charge);
+  row.px = p[0];
+  row.py = p[1];
+  row.pz = p[2];
+  row.e = p[3];
+  row.m = EventKinematics::InGeV(in.mass);
+  row.status = static_cast<std::int8_t>(in.decayed ? 2 : 1);
+  row.parent_string = in.string;
+  row.parent = in.parent;
+  return row;
+}
+
+template <class Row, class In, class Make>
+py::array_t<Row> Rows(const std::vector<In>& items, const EventKinematics& k, Make make) {
+  py::array_t<Row> rows(static_cast<py::ssize_t>(items.size()));
+  Row* r = rows.mutable_data();
+  for (const In& in : items) {
+    *r++ = make(in, k);
+  }
+  return rows;
+}
+
 } // namespace
 
 void HxEventArrays::RegisterDtypes() {
   PYBIND11_NUMPY_DTYPE(String, kind, first_pdg, second_pdg, px, py, pz, e, mass, rapidity, first_p,
-                       second_p);
+                       second_p, fate);
   PYBIND11_NUMPY_DTYPE(Nucleon, pdg, x_fm, y_fm, z_fm, px, py, pz, e, binding_energy);
+  PYBIND11_NUMPY_DTYPE(Particle, pdg, charge, px, py, pz, e, m, status, parent_string, parent);
 }
 
 py::dict HxEventArrays::ToPython(const hxqgs::CollisionEvent& ev,
                                  const hxqgs::RunConfiguration& c) {
-  const EventKinematics k(c, RowFrame);
-  py::array_t<String> strings(static_cast<py::ssize_t>(ev.strings.size()));
-  String* s = strings.mutable_data();
-  for (const hxqgs::CollisionEvent::String& in : ev.strings) {
-    *s++ = StringRow(in, k);
-  }
-  py::array_t<Nucleon> wounded(static_cast<py::ssize_t>(ev.wounded.size()));
-  Nucleon* n = wounded.mutable_data();
-  for (const hxqgs::CollisionEvent::Nucleon& in : ev.wounded) {
-    *n++ = NucleonRow(in, k);
-  }
+  const EventKinematics k(c);
+  py::array_t<String> strings = Rows<String>(ev.strings, k, StringRow);
+  py::array_t<Nucleon> wounded = Rows<Nucleon>(ev.wounded, k, NucleonRow);
+  py::array_t<Particle> particles = Rows<Particle>(ev.hadrons, k, ParticleRow);
 
   py::dict d;
   d["index"] = ev.index;
@@ -93,5 +113,6 @@ py::dict HxEventArrays::ToPython(const hxqgs::CollisionEvent& ev,
   d["broken_pairs"] = ev.brokenPairs;
   d["strings"] = std::move(strings);
   d["wounded"] = std::move(wounded);
+  d["particles"] = std::move(particles);
   return d;
 }

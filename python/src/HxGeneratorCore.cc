@@ -81,7 +81,7 @@ py::dict HxGeneratorCore::Event(std::uint64_t index) {
     throw Failure(ev.failure, index);
   }
   py::dict fields = HxEventArrays::ToPython(ev, configuration);
-  for (const char* array : {"strings", "wounded"}) {
+  for (const char* array : {"strings", "wounded", "particles"}) {
     fields[array] = ReadOnly(fields[array].cast<py::array>());
   }
   return fields;

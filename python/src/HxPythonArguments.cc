@@ -1,6 +1,7 @@
 // Conversion of Python values to the driver's typed run set-up, with Python's kinds of errors.
 #include "HxPythonArguments.hh"
 
+#include <charconv>
 #include <optional>
 
 namespace py = pybind11;
@@ -75,6 +76,79 @@ void Target(py::handle value, hxqgs::OptionParser::Collision& k) {
                              HxPythonArguments::Whole("target", az[1]));
 }
 
+bool Flag(const char* name, py::handle value) {
+  if (!PyBool_Check(value.ptr())) {
+    WrongType(name, "True or False", value);
+  }
+  return value.cast<bool>();
+}
+
+// A number as the shortest text that reads back as the same double.
+std::string Shortest(double v) {
+  char buffer[32];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), v);
+  return std::string(buffer, r.ptr);
+}
+
+// "target", "nn", or the two beams' momenta (P1, P2) as the option's "P1,P2".
+std::optional<std::string> Frame(py::handle value) {
+  if (value.is_none()) {
+    return std::nullopt;
+  }
+  if (PyUnicode_Check(value.ptr())) {
+    return value.cast<std::string>();
+  }
+  const std::string expected = "\"target\", \"nn\" or the two beams' momenta per nucleon "
+                               "(P1, P2) in GeV/c";
+  if (!PyTuple_Check(value.ptr()) && !PyList_Check(value.ptr())) {
+    WrongType("frame", expected, value);
+  }
+  const py::sequence beams = py::reinterpret_borrow<py::sequence>(value);
+  if (beams.size() != 2) {
+    throw py::value_error("frame: expected " + expected + ", " + Got(value));
+  }
+  const std::optional<double> p1 = Real("frame", "GeV/c", beams[0]);
+  const std::optional<double> p2 = Real("frame", "GeV/c", beams[1]);
+  if (!p1 || !p2) {
+    WrongType("frame", expected, value);
+  }
+  return Shortest(*p1) + "," + Shortest(*p2);
+}
+
+// Names and codes, as the option's comma-separated list.
+std::optional<std::string> Stable(py::handle value) {
+  if (value.is_none()) {
+    return std::nullopt;
+  }
+  if (PyUnicode_Check(value.ptr())) {
+    return value.cast<std::string>();
+  }
+  const std::string expected = "particle names (str) or PDG codes (int), or None";
+  if (!PyTuple_Check(value.ptr()) && !PyList_Check(value.ptr())) {
+    WrongType("stable", expected, value);
+  }
+  std::string list;
+  for (const py::handle item : py::reinterpret_borrow<py::sequence>(value)) {
+    std::string text;
+    if (PyUnicode_Check(item.ptr())) {
+      text = item.cast<std::string>();
+    } else if (!PyBool_Check(item.ptr()) && PyIndex_Check(item.ptr()) != 0) {
+      text = py::str(py::reinterpret_steal<py::object>(PyNumber_Index(item.ptr())))
+                 .cast<std::string>();
+    } else {
+      WrongType("stable", expected, item);
+    }
+    if (text.empty() || text.find(',') != std::string::npos) {
+      throw py::value_error("stable: expected one particle per item, " + Got(item));
+    }
+    list += (list.empty() ? "" : ",") + text;
+  }
+  if (list.empty()) {
+    return std::nullopt;
+  }
+  return list;
+}
+
 } // namespace
 
 std::uint64_t HxPythonArguments::Whole(const char* name, py::handle value) {
@@ -97,7 +171,8 @@ std::uint64_t HxPythonArguments::Whole(const char* name, py::handle value) {
 hxqgs::OptionParser::Collision HxPythonArguments::Collision(py::handle projectile,
                                                             py::handle target, py::handle plab,
                                                             py::handle sqrtSnn, py::handle seed,
-                                                            py::handle noBalance) {
+                                                            py::handle noBalance,
+                                                            const Level& level) {
   hxqgs::OptionParser::Collision k;
   k.projectile = Projectile(projectile);
   Target(target, k);
@@ -107,10 +182,11 @@ hxqgs::OptionParser::Collision HxPythonArguments::Collision(py::handle projectil
     throw py::value_error("plab: excludes sqrt_snn; accepts one of them");
   }
   k.seed = Whole("seed", seed);
-  if (!PyBool_Check(noBalance.ptr())) {
-    WrongType("no_balance", "True or False", noBalance);
-  }
-  k.balance = !noBalance.cast<bool>();
+  k.balance = !Flag("no_balance", noBalance);
+  k.frame = Frame(level.frame);
+  k.stringsOnly = Flag("strings_only", level.stringsOnly);
+  k.stable = Stable(level.stable);
+  k.decayAll = Flag("decay_all", level.decayAll);
   return k;
 }
 
@@ -126,9 +202,16 @@ std::pair<std::uint64_t, std::uint64_t> HxPythonArguments::EventRange(py::handle
 }
 
 std::string HxPythonArguments::ParameterMessage(const std::string& refusal) {
-  static const std::pair<const char*, const char*> names[] = {
-      {"--projectile", "projectile"}, {"--target", "target"}, {"--plab", "plab"},
-      {"--sqrt-snn", "sqrt_snn"},     {"--events", "n"},      {"--first-event", "first"}};
+  static const std::pair<const char*, const char*> names[] = {{"--projectile", "projectile"},
+                                                              {"--target", "target"},
+                                                              {"--plab", "plab"},
+                                                              {"--sqrt-snn", "sqrt_snn"},
+                                                              {"--events", "n"},
+                                                              {"--first-event", "first"},
+                                                              {"--frame", "frame"},
+                                                              {"--strings-only", "strings_only"},
+                                                              {"--stable", "stable"},
+                                                              {"--decay-all", "decay_all"}};
   for (const auto& [option, parameter] : names) {
     const std::string prefix = std::string(option) + ":";
     if (refusal.compare(0, prefix.size(), prefix) == 0) {

@@ -16,10 +16,18 @@ namespace HxPythonArguments {
 // A whole number from 0 to 2^64 - 1: an int or anything with __index__, but not a bool.
 std::uint64_t Whole(const char* name, pybind11::handle value);
 
-// The arguments of Generator(projectile, target, plab, sqrt_snn, seed, no_balance).
+// The arguments of Generator(projectile, target, plab, sqrt_snn, seed, no_balance, frame,
+// strings_only, stable, decay_all).
+struct Level {
+  pybind11::handle frame;       // None, "target", "nn" or (P1, P2) in GeV/c
+  pybind11::handle stringsOnly; // bool
+  pybind11::handle stable;      // None, a comma-separated str or a sequence of names and codes
+  pybind11::handle decayAll;    // bool
+};
 hxqgs::OptionParser::Collision Collision(pybind11::handle projectile, pybind11::handle target,
                                          pybind11::handle plab, pybind11::handle sqrtSnn,
-                                         pybind11::handle seed, pybind11::handle noBalance);
+                                         pybind11::handle seed, pybind11::handle noBalance,
+                                         const Level& level);
 
 // n events from first as events(n, first) takes them: first + n at most 2^64.
 std::pair<std::uint64_t, std::uint64_t> EventRange(pybind11::handle n, pybind11::handle first);

@@ -45,17 +45,19 @@ void DefineHadronicError(py::module_& m) {
 }
 
 std::unique_ptr<HxGeneratorCore> MakeCore(py::handle projectile, py::handle target, py::handle plab,
-                                          py::handle sqrtSnn, py::handle seed,
-                                          py::handle noBalance) {
-  return std::make_unique<HxGeneratorCore>(
-      HxPythonArguments::Collision(projectile, target, plab, sqrtSnn, seed, noBalance));
+                                          py::handle sqrtSnn, py::handle seed, py::handle noBalance,
+                                          py::handle frame, py::handle stringsOnly,
+                                          py::handle stable, py::handle decayAll) {
+  return std::make_unique<HxGeneratorCore>(HxPythonArguments::Collision(
+      projectile, target, plab, sqrtSnn, seed, noBalance, {frame, stringsOnly, stable, decayAll}));
 }
 
 void DefineCore(py::module_& m) {
   using HxPythonArguments::Whole;
   py::class_<HxGeneratorCore>(m, "Core", "One configured collision generator of the driver.")
       .def(py::init(&MakeCore), py::arg("projectile"), py::arg("target"), py::arg("plab"),
-           py::arg("sqrt_snn"), py::arg("seed"), py::arg("no_balance"),
+           py::arg("sqrt_snn"), py::arg("seed"), py::arg("no_balance"), py::arg("frame"),
+           py::arg("strings_only"), py::arg("stable"), py::arg("decay_all"),
            "Checks the collision as the driver's options are; errors name the parameter.")
       .def(
           "event",
@@ -90,6 +92,9 @@ PYBIND11_MODULE(_hxqgs, m) {
     kinds[k] = hxqgs::RunStatistics::StringKindName(k);
   }
   m.attr("STRING_KINDS") = kinds;
+  // In the order of hxqgs::CollisionEvent::Fate.
+  m.attr("STRING_FATES") =
+      py::make_tuple("not_fragmented", "fragmented", "one_hadron", "unsaved", "photon");
   DefineHadronicError(m);
   DefineCore(m);
 }

@@ -1,6 +1,7 @@
 // Python objects of the run summary and of the generator's description.
 #include "HxPythonSummary.hh"
 
+#include "generation/EventKinematics.hh"
 #include "options/RunConfiguration.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -64,7 +65,18 @@ py::dict HxPythonSummary::Description(const hxqgs::RunConfiguration& c,
   energy["sqrt_snn_GeV"] = c.sqrtSNN / CLHEP::GeV;
   energy["nucleon_mass_GeV"] = c.nucleonMass / CLHEP::GeV;
   energy["rapidity_nn"] = c.rapidityNN;
+  const hxqgs::EventKinematics k(c);
+  const char* frames[] = {"target", "nn", "beams"};
+  py::dict frame;
+  frame["name"] = frames[static_cast<int>(c.frame)];
+  frame["description"] = k.GetFrameDescription();
+  frame["beam_momenta_GeV"] = c.frame == hxqgs::RunConfiguration::Frame::Beams
+                                  ? py::object(py::make_tuple(c.projectileBeamMomentum / CLHEP::GeV,
+                                                              c.targetBeamMomentum / CLHEP::GeV))
+                                  : py::object(py::none());
+  frame["rapidity_nn"] = k.GetRapidityShift();
   py::dict d;
+  d["frame"] = frame;
   d["projectile"] = projectile;
   d["target"] = target;
   d["energy"] = energy;

@@ -16,8 +16,9 @@ namespace HxPythonSummary {
 // null as None, numbers as int or float, arrays as lists and objects as dicts.
 pybind11::object FromJson(const nlohmann::json& value);
 
-// projectile, target, energy and seed of the run, and inelastic_cross_section_mb (hadron-
-// nucleon, of the pomeron model; NaN for none, given as None).
+// projectile, target, energy and seed of the run, its frame (name, description, the beams'
+// momenta and the nucleon-nucleon frame's rapidity in it), and inelastic_cross_section_mb
+// (hadron-nucleon, of the pomeron model; NaN for none, given as None).
 pybind11::dict Description(const hxqgs::RunConfiguration& c, double inelasticCrossSection);
 
 } // namespace HxPythonSummary

@@ -38,10 +38,12 @@ def read_summary(folder):
 
 
 def read_hepmc(path):
-    """Per event (in file order): its index, its attributes (name: the words after it) and the
+    """Per event (in file order): its index, its attributes (name: the words after it), the
     particles by status, each as (pdg, (px, py, pz, E), generated mass) in the order of their
-    ids. The writer prints particles with 17 significant digits, so the numbers read back are
-    the doubles written."""
+    ids, and every particle by id as (status, pdg, (px, py, pz, E), mass, parent): the id of
+    the particle it comes from when that is the only one into its production vertex, else the
+    vertex's (negative) id. The writer prints particles with 17 significant digits, so the numbers read
+    back are the doubles written."""
     events = []
     with open(path) as f:
         for line in f:
@@ -49,7 +51,12 @@ def read_hepmc(path):
             if not fields:
                 continue
             if fields[0] == "E":
-                events.append({"index": int(fields[1]), "particles": {}, "attributes": {}})
+                events.append({"index": int(fields[1]), "particles": {}, "attributes": {},
+                               "by_id": {}})
+                vertices = {}
+            elif fields[0] == "V" and events:
+                incoming = fields[3].strip("[]").split(",") if fields[3].startswith("[") else []
+                vertices[int(fields[1])] = [int(i) for i in incoming if i]
             elif fields[0] == "A" and events and fields[1] == "0":
                 events[-1]["attributes"][fields[2]] = fields[3:]
             elif fields[0] == "P" and events:
@@ -58,4 +65,8 @@ def read_hepmc(path):
                 mass = float(fields[8])
                 status = int(fields[9])
                 events[-1]["particles"].setdefault(status, []).append((pdg, momentum, mass))
+                parent = int(fields[2])
+                if parent < 0 and len(vertices.get(parent, [])) == 1:
+                    parent = vertices[parent][0]
+                events[-1]["by_id"][int(fields[1])] = (status, pdg, momentum, mass, parent)
     return events

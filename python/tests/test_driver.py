@@ -1,6 +1,7 @@
-"""The module gives the driver's events and summary: every string, end parton and wounded nucleon
-of several events against the driver's HepMC3 file (exact doubles), and the summary dict against
-its summary.json for the same run."""
+"""The module gives the driver's events and summary: every string, end parton, wounded nucleon
+and particle of several events against the driver's HepMC3 file (exact doubles, the particles'
+parents through its vertices), and the summary dict against its summary.json for the same
+run."""
 import warnings
 
 import pytest
@@ -17,7 +18,29 @@ CASES = [
      ["--projectile", "gamma", "--target", "Cu", "--plab", "50", "--seed", "2"], 0, 3),
     (dict(projectile="K+", target=(40, 20), sqrt_snn=5020, seed=7),
      ["--projectile", "K+", "--target", "40,20", "--sqrt-snn", "5020", "--seed", "7"], 9, 2),
+    (dict(target="Pb", frame=(4000, 1580), stable=["pi0"], seed=4),
+     ["--target", "Pb", "--frame", "4000,1580", "--stable", "pi0", "--seed", "4"], 0, 2),
+    (dict(target="Al", frame="nn", strings_only=True), ["--target", "Al", "--frame", "nn",
+                                                         "--strings-only"], 3, 2),
 ]
+
+
+def particles_of(record):
+    """The record's particles of status 1 and 2 in id order as the Event's rows: pdg, momentum,
+    mass, status, the row of the string and of the particle it comes from."""
+    by_id = record["by_id"]
+    string_rows = {i: k for k, i in enumerate(i for i in sorted(by_id) if by_id[i][1] == 92)}
+    rows = {}
+    out = []
+    for i in sorted(by_id):
+        status, pdg, momentum, mass, parent = by_id[i]
+        if status not in (1, 2):
+            continue
+        rows[i] = len(out)
+        from_string = by_id[parent][1] == 92
+        string = string_rows[parent] if from_string else out[rows[parent]][4]
+        out.append((pdg, momentum, mass, status, string, -1 if from_string else rows[parent]))
+    return out
 
 
 def rows(a, fields):
@@ -37,7 +60,12 @@ def test_events_are_the_drivers_hepmc3_events_exactly(driver, kwargs, options, f
         s = event.strings
         strings = rows(s, ["px", "py", "pz", "e"])
         assert strings
-        assert [(92, m, mass) for m, mass in zip(strings, s["mass"].tolist())] == p.get(11, [])
+        strings_in_file = [r[1:4] for _, r in sorted(record["by_id"].items()) if r[1] == 92]
+        assert [(92, m, mass) for m, mass in zip(strings, s["mass"].tolist())] == strings_in_file
+        particles = rows(event.particles, ["pdg", "px", "py", "pz", "e", "m", "status",
+                                           "parent_string", "parent"])
+        assert [(r[0], tuple(r[1:5]), *r[5:]) for r in particles] == particles_of(record)
+        assert bool(particles) != ("strings_only" in kwargs)
         ends = []
         for first_pdg, second_pdg, a, b in rows(s, ["first_pdg", "second_pdg", "first_p",
                                                     "second_p"]):
@@ -67,6 +95,9 @@ SUMMARY_CASES = [
      ["--projectile", "gamma", "--target", "Pb", "--seed", "4"], 0, 100),
     (dict(target="Cu", sqrt_snn=200, no_balance=True),
      ["--target", "Cu", "--sqrt-snn", "200", "--no-balance"], 0, 100),
+    (dict(target="H", frame=(6500, 6500), decay_all=True, stable=["pi+", "pi-"]),
+     ["--target", "H", "--frame", "6500,6500", "--decay-all", "--stable", "pi+,pi-"], 0, 50),
+    (dict(target="C", strings_only=True), ["--target", "C", "--strings-only"], 0, 50),
 ]
 
 
@@ -96,7 +127,9 @@ def test_run_gives_the_drivers_summary(driver, kwargs, options, first, n):
 # same double.
 @pytest.mark.parametrize("kwargs", [dict(projectile="pi+", target="O", plab=60, seed=12),
                                     dict(projectile=-211, target=(27, 13), plab=100 / 3, seed=2),
-                                    dict(target="W", sqrt_snn=2 ** 0.5 * 10, no_balance=True)])
+                                    dict(target="W", sqrt_snn=2 ** 0.5 * 10, no_balance=True),
+                                    dict(target="Pb", frame=(4000 / 3, 1580.5), decay_all=True,
+                                         stable=[111, "eta"], seed=3)])
 def test_command_line_reproduces_the_generators_events(driver, kwargs):
     gen = hxqgs.Generator(**kwargs)
     args = gen.command_line.split()[1:]
@@ -104,5 +137,5 @@ def test_command_line_reproduces_the_generators_events(driver, kwargs):
     records = read_hepmc(folder.parent / "e.hepmc3")
     assert len(records) == 2
     for record, event in zip(records, gen.events(2)):
-        assert [m for _, m, _ in record["particles"][11]] == \
+        assert [r[2] for _, r in sorted(record["by_id"].items()) if r[1] == 92] == \
             rows(event.strings, ["px", "py", "pz", "e"])

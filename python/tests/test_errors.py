@@ -32,6 +32,12 @@ OUT_OF_RANGE = [
     (dict(plab=1e10), ["--plab=1e+10"]),
     (dict(projectile="pi+", target="Al", sqrt_snn=1.0), ["--projectile=pi+", "--target=Al",
                                                           "--sqrt-snn=1"]),
+    (dict(frame="lab"), ["--frame=lab"]),
+    (dict(frame=(1.0, 0.5)), ["--frame=1,0.5"]),
+    (dict(frame=(4000, 1580), plab=100), ["--frame=4000,1580", "--plab=100"]),
+    (dict(stable="pion"), ["--stable=pion"]),
+    (dict(stable=["pi0", 311]), ["--stable=pi0,311"]),
+    (dict(strings_only=True, decay_all=True), ["--strings-only", "--decay-all"]),
 ]
 
 
@@ -67,6 +73,14 @@ BAD_ARGUMENTS = [
     (dict(target=(12, 6, 1)), ValueError, "target: expected the mass number and charge"),
     (dict(target=(-12, 6)), ValueError, "target: expected a whole number from 0"),
     (dict(no_balance=1), TypeError, "no_balance: expected True or False"),
+    (dict(frame=5), TypeError, "frame: expected \"target\", \"nn\" or the two beams"),
+    (dict(frame=(4000, "1580")), TypeError, "frame: expected a number in GeV/c"),
+    (dict(frame=(4000,)), ValueError, "frame: expected \"target\", \"nn\" or the two beams"),
+    (dict(strings_only=None), TypeError, "strings_only: expected True or False"),
+    (dict(decay_all="yes"), TypeError, "decay_all: expected True or False"),
+    (dict(stable=111), TypeError, "stable: expected particle names (str) or PDG codes"),
+    (dict(stable=[111, 22.0]), TypeError, "stable: expected particle names (str) or PDG codes"),
+    (dict(stable=["pi0,eta"]), ValueError, "stable: expected one particle per item"),
     (dict(events=10), TypeError,
      "events: an option of the hxqgs program, not of a Generator; the events are the arguments "
      "of event()"),

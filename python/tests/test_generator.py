@@ -1,6 +1,6 @@
 """Events of the module on their own: reproducible from the seed and index alone, safe with
 several generators alive and several threads, frozen values of the documented dtypes holding a
-collision in the laboratory frame."""
+collision in the laboratory frame, with its particles as the stable set and the frame say."""
 import os
 import pickle
 import signal
@@ -94,22 +94,28 @@ def test_arrays_have_the_documented_dtypes():
     assert ev.strings.dtype == np.dtype([
         ("kind", "i1"), ("first_pdg", "<i4"), ("second_pdg", "<i4"), ("px", "<f8"),
         ("py", "<f8"), ("pz", "<f8"), ("e", "<f8"), ("mass", "<f8"), ("rapidity", "<f8"),
-        ("first_p", "<f8", (4,)), ("second_p", "<f8", (4,))])
+        ("first_p", "<f8", (4,)), ("second_p", "<f8", (4,)), ("fate", "i1")])
     assert ev.wounded.dtype == np.dtype([
         ("pdg", "<i4"), ("x_fm", "<f8"), ("y_fm", "<f8"), ("z_fm", "<f8"), ("px", "<f8"),
         ("py", "<f8"), ("pz", "<f8"), ("e", "<f8"), ("binding_energy", "<f8")])
-    assert ev.strings.ndim == ev.wounded.ndim == 1
+    assert ev.particles.dtype == np.dtype([
+        ("pdg", "<i4"), ("charge", "i1"), ("px", "<f8"), ("py", "<f8"), ("pz", "<f8"),
+        ("e", "<f8"), ("m", "<f8"), ("status", "i1"), ("parent_string", "<i4"),
+        ("parent", "<i4")])
+    assert ev.strings.ndim == ev.wounded.ndim == ev.particles.ndim == 1
     assert ev.wounded.shape == (ev.wounded_nucleons,)
     # Counts as numbers of the summary, not numpy scalars.
     for key in ("index", "wounded_nucleons", "soft_interactions", "diffractive_interactions",
                 "cut_pomerons", "target_excited", "broken_pairs"):
         assert type(getattr(ev, key)) is int, key
     assert hxqgs.STRING_KINDS == ("soft", "diffractive_projectile", "diffractive_target")
+    assert hxqgs.STRING_FATES == ("not_fragmented", "fragmented", "one_hadron", "unsaved",
+                                  "photon")
 
 
 FIELDS = ["index", "impact_x_fm", "impact_y_fm", "impact_parameter_fm", "wounded_nucleons",
           "soft_interactions", "diffractive_interactions", "cut_pomerons", "target_excited",
-          "broken_pairs", "strings", "wounded"]
+          "broken_pairs", "strings", "wounded", "particles"]
 
 
 def test_events_are_frozen_documented_values():
@@ -122,8 +128,8 @@ def test_events_are_frozen_documented_values():
         with pytest.raises(AttributeError):
             delattr(ev, name)
     with pytest.raises(AttributeError):
-        ev.particles = None
-    for array in (ev.strings, ev.wounded):
+        ev.hadrons = None
+    for array in (ev.strings, ev.wounded, ev.particles):
         with pytest.raises(ValueError, match="read-only"):
             array["px"][0] = 1.0
         # Nor can the flag be set back: the view's base refuses writes.
@@ -166,6 +172,17 @@ PHYSICS_CASES = [
 ]
 
 
+def string_charge(strings):
+    """The charge of these strings' end partons: u +2/3, d and s -1/3, diquarks their two."""
+    def thirds(code):
+        quarks = [abs(code)] if abs(code) < 10 else [abs(code) // 1000, abs(code) // 100 % 10]
+        return (1 if code > 0 else -1) * sum(2 if q == 2 else -1 for q in quarks)
+    total = sum(thirds(a) + thirds(b) for a, b in zip(strings["first_pdg"].tolist(),
+                                                      strings["second_pdg"].tolist()))
+    assert total % 3 == 0
+    return total // 3
+
+
 @pytest.mark.parametrize("kwargs, n", PHYSICS_CASES)
 def test_events_describe_a_collision_in_the_laboratory(kwargs, n):
     gen = hxqgs.Generator(seed=6, **kwargs)
@@ -198,6 +215,52 @@ def test_events_describe_a_collision_in_the_laboratory(kwargs, n):
         radius = 1.2 * gen.target["A"] ** (1 / 3) + 3.0
         assert np.all(np.sqrt(w["x_fm"] ** 2 + w["y_fm"] ** 2 + w["z_fm"] ** 2) < radius)
         assert np.all((w["binding_energy"] >= 0) & (w["binding_energy"] < 0.02))
+        # The particles: every one from a string, decay products after their decayed parents,
+        # the final state with the charge of beam and wounded nucleons and, but for what light
+        # strings exchanged with the remnant, the strings' four-momentum.
+        p = ev.particles
+        assert len(p) >= len(s)
+        assert np.all((p["parent_string"] >= 0) & (p["parent_string"] < len(s)))
+        rows = np.arange(len(p))
+        decayed = p["parent"] >= 0
+        assert np.all(p["parent"][decayed] < rows[decayed])
+        assert np.all(p["status"][p["parent"][decayed]] == 2)
+        final = p[p["status"] == 1]
+        protons = np.count_nonzero(w["pdg"] == 2212)
+        beam_charge = {"p": 1, "pi-": -1, "gamma": 0, "n": 0}[gen.projectile["name"]]
+        unsaved = s[s["fate"] == hxqgs.STRING_FATES.index("unsaved")]
+        assert final["charge"].sum() + string_charge(unsaved) == beam_charge + protons
+        assert final["e"].sum() + unsaved["e"].sum() == pytest.approx(s["e"].sum(), rel=1e-3)
+        assert np.allclose(final["e"] ** 2 - final["px"] ** 2 - final["py"] ** 2 - final["pz"] ** 2,
+                           final["m"] ** 2, atol=1e-6 * beam ** 2)
+
+
+def test_the_stable_set_and_the_level_choose_the_particles():
+    def final(**kwargs):
+        gen = hxqgs.Generator("p", "Al", seed=3, **kwargs)
+        codes = set()
+        for ev in gen.events(20):
+            codes |= set(ev.particles["pdg"][ev.particles["status"] == 1].tolist())
+        return codes
+    primary = final()
+    assert {211, -211, 2212, 22} <= primary and not {111, 221, 113, 223} & primary
+    assert 111 in final(stable="pi0") and 111 in final(stable=[111])
+    every = final(decay_all=True)
+    # Everything with channels decays: the muon and the neutron too.
+    assert {22, 11, -11, 14, -14} <= every <= {22, 11, -11, 12, -12, 14, -14, 2212, -2212}
+    assert len(hxqgs.Generator("p", "Al", strings_only=True).event(0).particles) == 0
+
+
+def test_a_frame_moves_the_particles_along_the_axis_only():
+    kwargs = dict(projectile="p", target="Pb", seed=2)
+    lab = hxqgs.Generator(**kwargs).event(1).particles
+    nn = hxqgs.Generator(frame="nn", **kwargs).event(1).particles
+    assert np.array_equal(lab[["pdg", "px", "py", "status"]], nn[["pdg", "px", "py", "status"]])
+    assert lab["pz"].sum() > 0 and abs(nn["pz"].sum()) < 0.5 * lab["pz"].sum()
+    beams = hxqgs.Generator("p", "Pb", frame=(4000, 1580))
+    assert beams.energy["given_as"] == "frame"
+    assert beams.frame["beam_momenta_GeV"] == (4000.0, 1580.0)
+    assert beams.rapidity_nn == pytest.approx(0.5 * np.log(4000 / 1580), abs=1e-4)
 
 
 def test_ctrl_c_ends_a_run_with_keyboard_interrupt():

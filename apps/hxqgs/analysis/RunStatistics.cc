@@ -116,6 +116,9 @@ RunStatistics::RunStatistics(const RunConfiguration& c)
       impactParameter(ImpactParameterHistogram(c)) {
   MakeStringHistograms(c);
   MakeBalanceHistograms();
+  if (!c.stringsOnly) {
+    hadronLevel.emplace(c);
+  }
 }
 
 // Strings per event, masses and rapidities, each by kind of string.
@@ -198,6 +201,9 @@ void RunStatistics::Add(const CollisionEvent& ev) {
   impactParameter.Fill(ev.GetImpactParameter() / CLHEP::fermi);
   AddStrings(ev);
   AddBalance(ev);
+  if (hadronLevel && ev.hadronLevel) {
+    hadronLevel->Add(ev);
+  }
 }
 
 // Strings by kind: how many per event, their masses and rapidities.
@@ -281,6 +287,11 @@ std::vector<const Histogram1D*> RunStatistics::GetHistograms() const {
     }
     for (const Histogram1D& h : momentumBalance[stage]) {
       all.push_back(&h);
+    }
+  }
+  if (hadronLevel) {
+    for (const Histogram1D* h : hadronLevel->GetHistograms()) {
+      all.push_back(h);
     }
   }
   return all;

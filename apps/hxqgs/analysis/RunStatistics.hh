@@ -2,16 +2,18 @@
 // and cut pomerons, strings per event, string mass and rapidity spectra by kind, the impact
 // parameter, the production cross-section sample and the energy-momentum balance of the
 // strings against the projectile and the wounded nucleons, by kind of event, before and after
-// the driver's balance, with the outcomes of that balance.
+// the driver's balance, with the outcomes of that balance; at hadron level, HadronStatistics.
 #ifndef hxqgs_RunStatistics_hh
 #define hxqgs_RunStatistics_hh
 
 #include "HxStringMomentumBalance.hh"
+#include "analysis/HadronStatistics.hh"
 #include "analysis/Histogram1D.hh"
 #include "generation/CollisionEvent.hh"
 #include "generation/EventKinematics.hh"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace hxqgs {
@@ -103,7 +105,9 @@ public:
   const Histogram1D& MomentumBalance(int kind, int stage) const {
     return momentumBalance[stage][kind];
   }
-  // Every histogram, in a fixed order.
+  // The hadron level's statistics; null with --strings-only.
+  const HadronStatistics* GetHadronLevel() const { return hadronLevel ? &*hadronLevel : nullptr; }
+  // Every histogram, in a fixed order: the string level's, then the hadron level's.
   std::vector<const Histogram1D*> GetHistograms() const;
 
 private:
@@ -141,6 +145,7 @@ private:
   Histogram1D impactParameter;
   std::vector<Histogram1D> energyBalance[NumberOfStages];
   std::vector<Histogram1D> momentumBalance[NumberOfStages];
+  std::optional<HadronStatistics> hadronLevel;
 };
 
 } // namespace hxqgs

@@ -16,6 +16,20 @@ bool Same(const CLHEP::Hep3Vector& a, const CLHEP::Hep3Vector& b) {
   return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
 }
 
+bool Same(const HxFragmentationStatistics& a, const HxFragmentationStatistics& b) {
+  return a.strings == b.strings && a.hadrons == b.hadrons && a.twoHadron == b.twoHadron &&
+         a.restarts == b.restarts && a.fallbacks == b.fallbacks &&
+         a.lightWithString == b.lightWithString && a.lightWithRemnant == b.lightWithRemnant &&
+         a.lightPairs == b.lightPairs && a.unsaved == b.unsaved &&
+         a.zSlowEnvelopes == b.zSlowEnvelopes && a.worstImbalance == b.worstImbalance;
+}
+
+bool Same(const HxDecayer::Counts& a, const HxDecayer::Counts& b) {
+  return a.decays == b.decays && a.daughters == b.daughters &&
+         a.closedChannels == b.closedChannels &&
+         a.closedDaughterChannels == b.closedDaughterChannels;
+}
+
 } // namespace
 
 bool CollisionEvent::Parton::operator==(const Parton& o) const {
@@ -25,7 +39,13 @@ bool CollisionEvent::Parton::operator==(const Parton& o) const {
 bool CollisionEvent::String::operator==(const String& o) const {
   return collisionType == o.collisionType && direction == o.direction && first == o.first &&
          second == o.second && Same(momentum, o.momentum) &&
-         (mass == o.mass || (std::isnan(mass) && std::isnan(o.mass)));
+         (mass == o.mass || (std::isnan(mass) && std::isnan(o.mass))) && fate == o.fate;
+}
+
+bool CollisionEvent::Hadron::operator==(const Hadron& o) const {
+  return pdg == o.pdg && charge == o.charge && baryonNumber == o.baryonNumber &&
+         string == o.string && parent == o.parent && decayed == o.decayed && mass == o.mass &&
+         Same(momentum, o.momentum);
 }
 
 bool CollisionEvent::Nucleon::operator==(const Nucleon& o) const {
@@ -38,13 +58,16 @@ void CollisionEvent::Reset() {
   // are moved out and back in, emptied.
   std::vector<Nucleon> keptWounded = std::move(wounded);
   std::vector<String> keptStrings = std::move(strings);
+  std::vector<Hadron> keptHadrons = std::move(hadrons);
   std::string keptFailure = std::move(failure);
   *this = CollisionEvent();
   keptWounded.clear();
   keptStrings.clear();
+  keptHadrons.clear();
   keptFailure.clear();
   wounded = std::move(keptWounded);
   strings = std::move(keptStrings);
+  hadrons = std::move(keptHadrons);
   failure = std::move(keptFailure);
 }
 
@@ -86,6 +109,18 @@ CLHEP::HepLorentzVector CollisionEvent::GetStringMomentum() const {
   return p;
 }
 
+CLHEP::HepLorentzVector CollisionEvent::GetSpectatorMomentum() const {
+  if (GetSpectatorNucleons() <= 0) {
+    return CLHEP::HepLorentzVector();
+  }
+  CLHEP::HepLorentzVector p(0.0, 0.0, 0.0, nucleusMass);
+  p.boostZ(-boostToLab);
+  for (const Nucleon& n : wounded) {
+    p -= n.momentum;
+  }
+  return p;
+}
+
 bool CollisionEvent::operator==(const CollisionEvent& o) const {
   return index == o.index && boostToLab == o.boostToLab &&
          Same(projectileMomentum, o.projectileMomentum) && impactX == o.impactX &&
@@ -100,7 +135,9 @@ bool CollisionEvent::operator==(const CollisionEvent& o) const {
          diffractiveCollinearPts == o.diffractiveCollinearPts &&
          diffractiveOffShell == o.diffractiveOffShell &&
          productionProbability == o.productionProbability && discRadius == o.discRadius &&
-         failed == o.failed && failure == o.failure;
+         hadronLevel == o.hadronLevel && hadrons == o.hadrons &&
+         Same(remnantMomentum, o.remnantMomentum) && Same(fragmentation, o.fragmentation) &&
+         Same(decays, o.decays) && failed == o.failed && failure == o.failure;
 }
 
 } // namespace hxqgs

@@ -1,12 +1,16 @@
 // What the driver keeps of one collision once the model's objects are gone: the impact
 // parameter, the wounded nucleons, the strings with their end partons, the counts of
-// interactions by kind, the outcome of the strings' four-momentum balance and the driver's
-// cross-section sample. Momenta in MeV, lengths in mm;
+// interactions by kind, the outcome of the strings' four-momentum balance, the driver's
+// cross-section sample and, at hadron level, the hadrons the strings fragmented into with their
+// decay products, the spectator remnant after the exchanges that settled light strings, and the
+// counts of fragmentation and decays. Momenta in MeV, lengths in mm;
 // momenta in the nucleon-nucleon centre-of-mass frame in which the model runs (boostToLab
 // along +z takes them to the rest frame of the target).
 #ifndef hxqgs_CollisionEvent_hh
 #define hxqgs_CollisionEvent_hh
 
+#include "HxDecayer.hh"
+#include "HxFragmentationStatistics.hh"
 #include "HxStringMomentumBalance.hh"
 
 #include <CLHEP/Vector/LorentzVector.h>
@@ -28,6 +32,13 @@ public:
     CLHEP::HepLorentzVector momentum;
     bool operator==(const Parton& o) const;
   };
+  // How fragmentation ended for a string: not run (--strings-only), its hadrons made by the
+  // iteration, one hadron for a light string (momentum exchanged with a partner), a light
+  // string no exchange could save, kept as a string, or a photon's diffractive side left
+  // unexcited (massless, no string to fragment), which goes on as the photon.
+  enum class Fate : std::uint8_t { NotFragmented, Fragmented, OneHadron, Unsaved, Photon };
+  static constexpr int NumberOfFates = 5;
+
   struct String {
     int collisionType = 0; // 1 diffractive, 2 soft (as the parton pair had it)
     int direction = 0;     // +1 first parton from the projectile, -1 from a target
@@ -35,6 +46,7 @@ public:
     Parton second;
     CLHEP::HepLorentzVector momentum;
     double mass = 0.0; // signed invariant mass (negative for a space-like sum)
+    Fate fate = Fate::NotFragmented;
     bool IsSoft() const { return collisionType == 2; }
     bool operator==(const String& o) const;
   };
@@ -45,6 +57,22 @@ public:
     CLHEP::Hep3Vector position;
     double bindingEnergy = 0.0;
     bool operator==(const Nucleon& o) const;
+  };
+
+  // A hadron (or photon, or lepton) of the final state or one that decayed; a string's own
+  // hadrons first, string by string, then the decay products in the order the decays made them,
+  // each after its parent.
+  struct Hadron {
+    int pdg = 0;
+    int charge = 0; // units of eplus
+    int baryonNumber = 0;
+    int string = -1; // the string it comes from (for a decay product its ancestor's)
+    int parent = -1; // index of the hadron it decayed from; -1 for a string's own hadron
+    bool decayed = false;
+    double mass = 0.0; // its own, a resonance's drawn mass
+    CLHEP::HepLorentzVector momentum;
+    bool IsFinal() const { return !decayed; }
+    bool operator==(const Hadron& o) const;
   };
 
   std::uint64_t index = 0;
@@ -88,7 +116,17 @@ public:
   double productionProbability = -1.0;
   double discRadius = 0.0;
 
-  bool failed = false; // the model raised an exception; the event holds no strings
+  // Hadron level: whether fragmentation ran (not with --strings-only, not in a failed event),
+  // the hadrons, the remnant of the spectator nucleons as the event ends (GetSpectatorMomentum
+  // changed by the light strings settled against it; zero without spectators) and what
+  // fragmentation and the decays did in this event.
+  bool hadronLevel = false;
+  std::vector<Hadron> hadrons;
+  CLHEP::HepLorentzVector remnantMomentum;
+  HxFragmentationStatistics fragmentation;
+  HxDecayer::Counts decays;
+
+  bool failed = false; // the model or fragmentation raised an exception; the event holds nothing
   std::string failure;
 
   // Back to a default-built event that keeps the storage of its lists, so that a generator
@@ -101,6 +139,10 @@ public:
   // Projectile plus wounded nucleons, and the sum of the strings.
   CLHEP::HepLorentzVector GetInitialMomentum() const;
   CLHEP::HepLorentzVector GetStringMomentum() const;
+  // The nucleus (at rest in the laboratory, boostToLab away) less the wounded nucleons: the
+  // spectators' four-momentum before fragmentation; zero when every nucleon was wounded.
+  CLHEP::HepLorentzVector GetSpectatorMomentum() const;
+  int GetSpectatorNucleons() const { return nucleusA - static_cast<int>(wounded.size()); }
 
   // Exact comparison of everything the event holds.
   bool operator==(const CollisionEvent& o) const;

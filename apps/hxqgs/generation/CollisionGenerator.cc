@@ -9,11 +9,14 @@
 #include "HxQGSParticipants.hh"
 
 #include "HxExcitedString.hh"
+#include "HxHadron.hh"
 #include "HxNucleon.hh"
 #include "HxParticleDefinition.hh"
 #include "HxParton.hh"
 #include "HxPomeronCrossSection.hh"
 #include "HxV3DNucleus.hh"
+
+#include <CLHEP/Units/PhysicalConstants.h>
 
 #include <cmath>
 #include <vector>
@@ -38,6 +41,18 @@ CollisionGenerator::CollisionGenerator(const RunConfiguration& c)
   primary.SetMomentum(beam.vect());
   const HxPomeronCrossSection pomeron(c.projectile);
   inelasticCrossSection = pomeron.GetInelasticCrossSection(c.sqrtSNN * c.sqrtSNN);
+  if (!c.stringsOnly) {
+    fragmentation = std::make_unique<HxEventFragmentation>();
+    decayer = std::make_unique<HxDecayer>(StableSet(c));
+  }
+}
+
+HxStableSet CollisionGenerator::StableSet(const RunConfiguration& c) {
+  HxStableSet set = c.decayAll ? HxStableSet::DecayAll() : HxStableSet::Default();
+  for (const int code : c.stableCodes) {
+    set.Keep(code);
+  }
+  return set;
 }
 
 CollisionGenerator::~CollisionGenerator() = default;
@@ -75,6 +90,9 @@ void CollisionGenerator::Generate(std::uint64_t index, CollisionEvent& ev) {
   }
   RecordCollision(ev);
   BuildStrings(ev);
+  if (fragmentation) {
+    MakeHadrons(ev);
+  }
 }
 
 void CollisionGenerator::PrepareNucleus() {
@@ -182,6 +200,99 @@ void CollisionGenerator::BuildStrings(CollisionEvent& ev) {
   // The strings, and with them their partons, go now; the lists keep their storage.
   entries.clear();
   built.clear();
+}
+
+// The strings as the event ends, the spectators as the remnant that light strings may exchange
+// momentum with; a failure of fragmentation or of a decay fails the event, which then holds
+// nothing.
+void CollisionGenerator::MakeHadrons(CollisionEvent& ev) {
+  stringEnds.clear();
+  fragmentedStrings.clear();
+  for (std::size_t i = 0; i < ev.strings.size(); ++i) {
+    const CollisionEvent::String& s = ev.strings[i];
+    if (IsUnexcitedPhoton(s)) {
+      continue;
+    }
+    stringEnds.push_back({{s.first.pdg, s.first.momentum}, {s.second.pdg, s.second.momentum}});
+    fragmentedStrings.push_back(static_cast<int>(i));
+  }
+  fragmentation->ResetStatistics();
+  decayer->ResetCounts();
+  try {
+    if (ev.GetSpectatorNucleons() > 0) {
+      fragmentation->Fragment(stringEnds, ev.GetSpectatorMomentum(), fragmented);
+    } else {
+      fragmentation->Fragment(stringEnds, fragmented);
+    }
+    AddUnexcitedPhotons(ev);
+    decayer->Decay(fragmented.hadrons);
+  } catch (const HxHadronicException& e) {
+    ev.failed = true;
+    ev.failure = e.GetMessage();
+    ev.wounded.clear();
+    ev.strings.clear();
+    return;
+  }
+  RecordHadrons(ev);
+}
+
+bool CollisionGenerator::IsUnexcitedPhoton(const CollisionEvent::String& s) const {
+  return configuration.IsPhoton() &&
+         EventKinematics::KindOf(s) == EventKinematics::DiffractiveProjectile &&
+         std::abs(s.mass) < UnexcitedPhotonMass;
+}
+
+// The photons behind the strings' hadrons, each its string's one particle.
+void CollisionGenerator::AddUnexcitedPhotons(const CollisionEvent& ev) {
+  for (std::size_t i = 0; i < ev.strings.size(); ++i) {
+    if (IsUnexcitedPhoton(ev.strings[i])) {
+      const int at = static_cast<int>(fragmented.hadrons.size());
+      fragmented.hadrons.push_back(HxHadron{configuration.projectile, 0.0, ev.strings[i].momentum,
+                                            HxHadron::FROM_STRING, false});
+      fragmented.strings.push_back(
+          {at, at + 1, HxEventFragmentation::Outcome::OneHadron, HxEventFragmentation::NO_PARTNER});
+      fragmentedStrings.push_back(static_cast<int>(i));
+    }
+  }
+}
+
+void CollisionGenerator::RecordHadrons(CollisionEvent& ev) const {
+  using Outcome = HxEventFragmentation::Outcome;
+  ev.hadronLevel = true;
+  ev.remnantMomentum =
+      ev.GetSpectatorNucleons() > 0 ? fragmented.remnant : CLHEP::HepLorentzVector();
+  ev.hadrons.resize(fragmented.hadrons.size());
+  for (std::size_t j = 0; j < fragmented.strings.size(); ++j) {
+    const HxEventFragmentation::StringHadrons& range = fragmented.strings[j];
+    const int i = fragmentedStrings[j];
+    CollisionEvent::String& s = ev.strings[static_cast<std::size_t>(i)];
+    s.fate = j >= stringEnds.size()                 ? CollisionEvent::Fate::Photon
+             : range.outcome == Outcome::Fragmented ? CollisionEvent::Fate::Fragmented
+             : range.outcome == Outcome::OneHadron  ? CollisionEvent::Fate::OneHadron
+                                                    : CollisionEvent::Fate::Unsaved;
+    for (int k = range.begin; k < range.end; ++k) {
+      ev.hadrons[static_cast<std::size_t>(k)].string = i;
+    }
+  }
+  for (std::size_t k = 0; k < fragmented.hadrons.size(); ++k) {
+    const HxHadron& from = fragmented.hadrons[k];
+    CollisionEvent::Hadron& h = ev.hadrons[k];
+    const HxParticleDefinition& definition = *from.definition;
+    h.pdg = definition.GetPDGEncoding();
+    // Whole charges: rounded by hand, std::lround costs a tenth of this loop.
+    const double charge = definition.GetPDGCharge() / CLHEP::eplus;
+    h.charge = static_cast<int>(charge + (charge < 0.0 ? -0.5 : 0.5));
+    h.baryonNumber = definition.GetBaryonNumber();
+    h.parent = from.parent;
+    if (from.parent >= 0) {
+      h.string = ev.hadrons[static_cast<std::size_t>(from.parent)].string;
+    }
+    h.decayed = from.decayed;
+    h.mass = from.mass;
+    h.momentum = from.momentum;
+  }
+  ev.fragmentation = fragmentation->GetStatistics();
+  ev.decays = decayer->GetCounts();
 }
 
 } // namespace hxqgs

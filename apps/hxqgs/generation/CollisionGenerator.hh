@@ -2,12 +2,16 @@
 // per event a fresh nucleus boosted into the nucleon-nucleon centre-of-mass frame,
 // BuildInteractions, every parton pair turned into a string by the builder of its collision
 // type, the strings' four-momentum balanced against the projectile and the wounded nucleons
-// (unless the configuration turns that off), and everything deleted again. The model runs in that
+// (unless the configuration turns that off), and everything deleted again; then, at hadron level
+// (unless --strings-only), the strings fragmented with the event-level step, light strings
+// settled against another string or the spectators' remnant, and the hadrons decayed as the
+// stable set says. The model runs in that
 // frame because its soft split-up needs every hadron's energy above its mass, which a bound nucleon
 // at rest (energy lowered by its binding energy) never has. While an event is generated CLHEP's
 // static engine is this object's Mersenne Twister, reseeded for every event from (seed, event
 // index), so an event depends on nothing but the seed and its index, also when several
-// generators take turns.
+// generators take turns. Fragmentation and decays draw from it after the model, so the strings
+// of an event are the same at either level.
 #ifndef hxqgs_CollisionGenerator_hh
 #define hxqgs_CollisionGenerator_hh
 
@@ -15,13 +19,16 @@
 #include "generation/EventSeeder.hh"
 #include "options/RunConfiguration.hh"
 
+#include "HxDecayer.hh"
 #include "HxDiffractiveStringBuilder.hh"
+#include "HxEventFragmentation.hh"
 #include "HxExcitedString.hh"
 #include "HxMTwistEngine.hh"
 #include "HxProductionCrossSection.hh"
 #include "HxReactionProduct.hh"
 #include "HxScopedEngine.hh"
 #include "HxSoftStringBuilder.hh"
+#include "HxStringEnds.hh"
 #include "HxStringMomentumBalance.hh"
 
 #include <CLHEP/Vector/LorentzVector.h>
@@ -44,9 +51,9 @@ public:
 
   // The collision of that index, drawn from this object's engine, which is CLHEP's static
   // engine for the duration of the call only. The model's own failure (HxHadronicException) is
-  // caught: the event comes back marked failed, and the model's lists are emptied so that the
-  // next event starts clean. Any other exception is no failure of the model but an internal
-  // error, and passes on.
+  // caught, and so is fragmentation's: the event comes back marked failed, and the model's lists
+  // are emptied so that the next event starts clean. Any other exception is no failure of the
+  // model but an internal error, and passes on.
   CollisionEvent Generate(std::uint64_t index);
   // The same into ev, which is reset first and keeps the storage of its lists: an event loop
   // passing the same event every time allocates nothing for it once its lists are large enough.
@@ -76,6 +83,13 @@ public:
   // Half the excitation mass gap (250 MeV) of the selection's single-diffractive member: a
   // diffractive target string heavier than a nucleon by more than this was excited.
   static inline const double ExcitedMassMargin = 125.0 * CLHEP::MeV;
+  // A photon's diffractive string lighter than this is the photon left unexcited: its two
+  // massless ends move together, and it goes on as the photon rather than being fragmented.
+  static inline const double UnexcitedPhotonMass = 1.0 * CLHEP::MeV;
+
+  // The decayer's stable set of a configuration: the primary particles (or none with
+  // --decay-all), and the codes of --stable.
+  static HxStableSet StableSet(const RunConfiguration& c);
 
 private:
   void DrainPartonPairs();
@@ -87,6 +101,11 @@ private:
   void RecordNucleus(CollisionEvent& ev) const;
   void RecordCollision(CollisionEvent& ev) const;
   void BuildStrings(CollisionEvent& ev);
+  // Hadron level: fragmentation and decays, then the event's hadrons.
+  void MakeHadrons(CollisionEvent& ev);
+  bool IsUnexcitedPhoton(const CollisionEvent::String& s) const;
+  void AddUnexcitedPhotons(const CollisionEvent& ev);
+  void RecordHadrons(CollisionEvent& ev) const;
 
   // One event's strings while the balance may still move their partons, with what the event
   // keeps of their pairs and their momentum as built.
@@ -113,6 +132,12 @@ private:
   std::vector<BuiltString> built;
   std::vector<HxStringMomentumBalance::Entry> entries;
   HxStringMomentumBalance::Workspace balanceWorkspace;
+  // Null with --strings-only; their scratch kept from event to event like the lists above.
+  std::unique_ptr<HxEventFragmentation> fragmentation;
+  std::unique_ptr<HxDecayer> decayer;
+  std::vector<HxStringEnds> stringEnds;
+  std::vector<int> fragmentedStrings; // the event's index of each of stringEnds
+  HxEventFragmentation::Result fragmented;
   ModelHook modelHook;
 };
 

@@ -1,9 +1,9 @@
 // Frames, units, string kinds and rapidities of the driver's events.
 #include "generation/EventKinematics.hh"
 
-#include "options/RunConfiguration.hh"
-
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace hxqgs {
 
@@ -37,29 +37,48 @@ double EventKinematics::ModelFrameVelocity(const RunConfiguration& c) {
   return c.plab / (c.elab + c.nucleonMass);
 }
 
+EventKinematics::EventKinematics(const RunConfiguration& c) : EventKinematics(c, c.frame) {}
+
 EventKinematics::EventKinematics(const RunConfiguration& c, Frame f) : frame(f) {
   const double modelInLab = ModelFrameVelocity(c);
+  // The beam as configured in the laboratory, rather than boosted there and back.
+  projectile = CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab);
   switch (frame) {
   case Frame::TargetAtRest:
     velocity = modelInLab;
-    rapidityShift = c.rapidityNN;
+    // ln((E + M + p) / sqrt(s)): the same as c.rapidityNN, without the digits that
+    // E + M - p loses at high energy.
+    rapidityShift = std::log((c.elab + c.nucleonMass + c.plab) / c.sqrtSNN);
+    description = "laboratory: target at rest, beam along +z";
     break;
   case Frame::NucleonNucleon:
     labVelocity = -modelInLab;
+    projectile = BoostedZ(projectile, labVelocity);
+    description = "nucleon-nucleon centre of mass: beam along +z";
+    break;
+  case Frame::Beams: {
+    // The centre of mass of the projectile (p, E) and a target nucleon (-P, F).
+    const double p = c.projectileBeamMomentum;
+    const double P = c.targetBeamMomentum;
+    const double e = std::hypot(p, c.projectileMass);
+    const double f = std::hypot(P, c.nucleonMass);
+    rapidityShift = 0.5 * std::log((e + f + p - P) / (e + f - p + P));
+    velocity = std::tanh(rapidityShift);
+    // The target's nucleons, and the nucleus, move along -z with velocity P / F.
+    labVelocity = -P / f;
+    nucleusGamma = f / c.nucleonMass;
+    nucleusGammaVelocity = -P / c.nucleonMass;
+    projectile = CLHEP::HepLorentzVector(0.0, 0.0, p, e);
+    std::ostringstream text;
+    text.precision(10);
+    text << "two beams: projectile " << p / CLHEP::GeV << " GeV/c per nucleon along +z, target "
+         << c.targetBeamMomentum / CLHEP::GeV << " GeV/c per nucleon along -z";
+    description = text.str();
     break;
   }
-  // The beam as configured in the laboratory, rather than boosted there and back.
-  projectile = BoostedZ(CLHEP::HepLorentzVector(0.0, 0.0, c.plab, c.elab), labVelocity);
-}
-
-const char* EventKinematics::GetFrameDescription() const {
-  switch (frame) {
-  case Frame::NucleonNucleon:
-    return "nucleon-nucleon centre of mass: beam along +z";
-  case Frame::TargetAtRest:
-    break;
   }
-  return "laboratory: target at rest, beam along +z";
+  plusScale = std::exp(rapidityShift);
+  minusScale = std::exp(-rapidityShift);
 }
 
 CLHEP::HepLorentzVector EventKinematics::InFrame(CLHEP::HepLorentzVector p) const {
@@ -76,7 +95,50 @@ std::optional<double> EventKinematics::Rapidity(const CLHEP::HepLorentzVector& p
   return rapidityShift != 0.0 ? y + rapidityShift : y;
 }
 
+EventKinematics::LightCone EventKinematics::InLightCone(const CLHEP::HepLorentzVector& p,
+                                                        double mass) const {
+  const double pt2 = p.px() * p.px() + p.py() * p.py();
+  const double larger = p.e() + std::abs(p.pz());
+  const double smaller = (mass * mass + pt2) / larger;
+  const bool forward = p.pz() >= 0.0;
+  return {(forward ? larger : smaller) * plusScale, (forward ? smaller : larger) * minusScale, pt2};
+}
+
+namespace {
+
+// asinh(pz / pT) as ln((|p| + |pz|) / pT) with the sign of pz.
+double Eta(double pz, double pt2) {
+  const double pt = std::sqrt(pt2);
+  const double a = std::abs(pz);
+  return std::copysign(std::log((std::sqrt(pz * pz + pt2) + a) / pt), pz);
+}
+
+} // namespace
+
+EventKinematics::Longitudinal EventKinematics::Describe(const CLHEP::HepLorentzVector& p,
+                                                        double mass) const {
+  const LightCone c = InLightCone(p, mass);
+  const double pz = rapidityShift == 0.0 ? p.pz() : 0.5 * (c.plus - c.minus);
+  return {0.5 * std::log(c.plus / c.minus), Eta(pz, c.pt2), std::sqrt(c.pt2)};
+}
+
+double EventKinematics::PseudoRapidity(const CLHEP::HepLorentzVector& p, double mass) const {
+  if (rapidityShift == 0.0) {
+    return Eta(p.pz(), p.px() * p.px() + p.py() * p.py());
+  }
+  const LightCone c = InLightCone(p, mass);
+  return Eta(0.5 * (c.plus - c.minus), c.pt2);
+}
+
+double EventKinematics::Rapidity(const CLHEP::HepLorentzVector& p, double mass) const {
+  const LightCone c = InLightCone(p, mass);
+  return 0.5 * std::log(c.plus / c.minus);
+}
+
 CLHEP::HepLorentzVector EventKinematics::GetNucleus(double mass) const {
+  if (frame == Frame::Beams) {
+    return CLHEP::HepLorentzVector(0.0, 0.0, mass * nucleusGammaVelocity, mass * nucleusGamma);
+  }
   return BoostedZ(CLHEP::HepLorentzVector(0.0, 0.0, 0.0, mass), labVelocity);
 }
 

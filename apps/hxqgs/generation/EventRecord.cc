@@ -10,9 +10,22 @@ namespace hxqgs {
 
 namespace {
 
-// The one list of what a record holds. A field added to CollisionEvent is added here, and
-// to the round-trip test's table of fields.
-template <class Archive, class Event> void Fields(Archive& a, Event& e) {
+template <class Archive, class Statistics> void FragmentationFields(Archive& a, Statistics& f) {
+  a(f.strings);
+  a(f.hadrons);
+  a(f.twoHadron);
+  a(f.restarts);
+  a(f.fallbacks);
+  a(f.lightWithString);
+  a(f.lightWithRemnant);
+  a(f.lightPairs);
+  a(f.unsaved);
+  a(f.zSlowEnvelopes);
+  a(f.worstImbalance);
+}
+
+// The model's part of an event: the beam, the nucleus and the strings.
+template <class Archive, class Event> void CollisionFields(Archive& a, Event& e) {
   a(e.index);
   a(e.boostToLab);
   a(e.projectileMomentum);
@@ -37,7 +50,12 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
     }
     a(s.momentum);
     a(s.mass);
+    a(s.fate);
   });
+}
+
+// The counts of the model's selection and split-up, the balance and the cross-section sample.
+template <class Archive, class Event> void CountFields(Archive& a, Event& e) {
   a(e.rawStringMomentum);
   a(e.balanceApplied);
   a(e.balanceStatus);
@@ -53,6 +71,35 @@ template <class Archive, class Event> void Fields(Archive& a, Event& e) {
   a(e.kineticEnergyLimitReached);
   a(e.productionProbability);
   a(e.discRadius);
+}
+
+// The hadrons of fragmentation and decays, with their counts.
+template <class Archive, class Event> void HadronFields(Archive& a, Event& e) {
+  a(e.hadronLevel);
+  a.Sequence(e.hadrons, [&a](auto& h) {
+    a(h.pdg);
+    a(h.charge);
+    a(h.baryonNumber);
+    a(h.string);
+    a(h.parent);
+    a(h.decayed);
+    a(h.mass);
+    a(h.momentum);
+  });
+  a(e.remnantMomentum);
+  FragmentationFields(a, e.fragmentation);
+  a(e.decays.decays);
+  a(e.decays.daughters);
+  a(e.decays.closedChannels);
+  a(e.decays.closedDaughterChannels);
+}
+
+// The one list of what a record holds, in its order. A field added to CollisionEvent is added
+// to one of the lists above, and to the round-trip test's table of fields.
+template <class Archive, class Event> void Fields(Archive& a, Event& e) {
+  CollisionFields(a, e);
+  CountFields(a, e);
+  HadronFields(a, e);
   a(e.failed);
   a(e.failure);
 }
@@ -67,6 +114,7 @@ public:
   }
   void operator()(const bool&) { bytes += 1; }
   void operator()(const HxStringMomentumBalance::Status&) { bytes += sizeof(std::int32_t); }
+  void operator()(const CollisionEvent::Fate&) { bytes += 1; }
   void operator()(const CLHEP::HepLorentzVector&) { bytes += 4 * sizeof(double); }
   void operator()(const CLHEP::Hep3Vector&) { bytes += 3 * sizeof(double); }
   void operator()(const std::string& s) { bytes += sizeof(std::uint64_t) + s.size(); }
@@ -91,6 +139,7 @@ public:
   void operator()(const HxStringMomentumBalance::Status& s) {
     (*this)(static_cast<std::int32_t>(s));
   }
+  void operator()(const CollisionEvent::Fate& f) { (*this)(static_cast<std::uint8_t>(f)); }
   void operator()(const CLHEP::HepLorentzVector& p) {
     const double x[4] = {p.px(), p.py(), p.pz(), p.e()};
     Put(x, sizeof(x));
@@ -152,6 +201,14 @@ public:
       throw std::runtime_error("event record: corrupt balance status");
     }
     s = static_cast<HxStringMomentumBalance::Status>(v);
+  }
+  void operator()(CollisionEvent::Fate& f) {
+    std::uint8_t v = 0;
+    (*this)(v);
+    if (v >= CollisionEvent::NumberOfFates) {
+      throw std::runtime_error("event record: corrupt string fate");
+    }
+    f = static_cast<CollisionEvent::Fate>(v);
   }
   void operator()(std::string& s) {
     const std::size_t n = Count(1);

@@ -168,6 +168,43 @@ Check MomentumFromPlab(const std::string& plabText, RunConfiguration& c) {
   return AcceptPlab(parsed, v, plabText, c);
 }
 
+// The beam momentum on a target at rest of two beams "P1,P2" (GeV/c per nucleon, the
+// projectile's along +z, the target's along -z), within the model's range.
+Check MomentumFromBeams(const std::string& text, RunConfiguration& c) {
+  const std::string accepts = "; accepts target, nn, or the two beams' momenta per nucleon in "
+                              "GeV/c as P1,P2 (the projectile's along +z, the target's along -z; "
+                              "P1 > 0, P2 >= 0) such as 4000,1580";
+  const std::size_t comma = text.find(',');
+  double p1 = 0.0;
+  double p2 = 0.0;
+  bool outOfRange[2] = {false, false};
+  if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), p1, outOfRange[0]) ||
+      !ParseNumber(text.substr(comma + 1), p2, outOfRange[1])) {
+    if (outOfRange[0] || outOfRange[1]) {
+      return Check::Refuse("--frame: beam momenta " + Quote(text) + " out of range" + accepts);
+    }
+    return Check::Refuse("--frame: unknown frame " + Quote(text) + accepts);
+  }
+  if (!(p1 > 0.0) || !(p2 >= 0.0)) {
+    return Check::Refuse("--frame: beam momenta " + Quote(text) + " out of range" + accepts);
+  }
+  c.energyOption = "frame";
+  c.frame = RunConfiguration::Frame::Beams;
+  c.projectileBeamMomentum = p1 * CLHEP::GeV;
+  c.targetBeamMomentum = p2 * CLHEP::GeV;
+  const double p = RunConfiguration::MomentumFromBeams(c.projectileBeamMomentum, c.projectileMass,
+                                                       c.targetBeamMomentum, c.nucleonMass);
+  if (!(p >= RunConfiguration::MinimumMomentum) || !(p <= RunConfiguration::MaximumMomentum)) {
+    return Check::Refuse("--frame: the beams " + text + " give a beam momentum of " + FormatGeV(p) +
+                         " GeV/c per nucleon on a target at rest; accepts " +
+                         FormatGeV(RunConfiguration::MinimumMomentum) + " to " +
+                         FormatGeV(RunConfiguration::MaximumMomentum) +
+                         " GeV/c (the model's range)");
+  }
+  c.plab = p;
+  return {};
+}
+
 // The kinematics of the beam momentum found, and the warning below the model's range.
 Check FinishEnergy(RunConfiguration& c, std::vector<std::string>& warnings) {
   c.DeriveKinematics();
@@ -225,6 +262,57 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
 }
 
 } // namespace
+
+Check OptionParser::CheckFrame(const std::string& text, RunConfiguration& c) {
+  if (text == "target") {
+    c.frame = RunConfiguration::Frame::TargetAtRest;
+    return {};
+  }
+  if (text == "nn") {
+    c.frame = RunConfiguration::Frame::NucleonNucleon;
+    return {};
+  }
+  return MomentumFromBeams(text, c);
+}
+
+Check OptionParser::CheckStable(const std::string& text, RunConfiguration& c) {
+  c.stableCodes.clear();
+  if (text.empty()) {
+    return {};
+  }
+  const std::string accepts = "; accepts a comma-separated list of particles by PDG code or "
+                              "name (pi0, kaon0S, lambda, anti_lambda, or a projectile's name)";
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    start = comma + 1;
+    const HxParticleTable* table = HxParticleTable::GetParticleTable();
+    const HxParticleDefinition* def = table->FindParticle(item);
+    double code = 0.0;
+    bool outOfRange = false;
+    if (def == nullptr && ParseNumber(item, code, outOfRange) && code == std::trunc(code) &&
+        std::abs(code) < 1e9) {
+      def = table->FindParticle(static_cast<int>(code));
+    }
+    if (const ProjectileTable::Projectile* p = def ? nullptr : ProjectileTable::Find(item)) {
+      def = table->FindParticle(p->pdgCode);
+    }
+    if (def == nullptr) {
+      return Check::Refuse("--stable: unknown particle " + Quote(item) + accepts);
+    }
+    const int pdg = def->GetPDGEncoding();
+    if (pdg == 311 || pdg == -311) {
+      return Check::Refuse("--stable: " + Quote(item) +
+                           " is no mass eigenstate and always becomes a K0S (kaon0S, 310) or a "
+                           "K0L (kaon0L, 130); name those");
+    }
+    if (std::find(c.stableCodes.begin(), c.stableCodes.end(), pdg) == c.stableCodes.end()) {
+      c.stableCodes.push_back(pdg);
+    }
+  }
+  return {};
+}
 
 Check OptionParser::CheckProjectile(const std::string& text, RunConfiguration& c) {
   const ProjectileTable::Projectile* p = ProjectileTable::Find(text);
@@ -375,8 +463,10 @@ OptionTexts DefaultTexts(const std::string& outputDirectory) {
   OptionTexts o;
   o.text = {{"projectile", "p"}, {"target", "Pb"},     {"plab", ""},  {"sqrt-snn", ""},
             {"events", "10000"}, {"first-event", "0"}, {"seed", "1"}, {"output", outputDirectory},
-            {"hepmc", ""},       {"config", ""},       {"jobs", ""}};
-  o.flag = {{"quiet", false}, {"force", false}, {"no-plots", false}, {"no-balance", false}};
+            {"hepmc", ""},       {"config", ""},       {"jobs", ""},  {"frame", "target"},
+            {"stable", ""}};
+  o.flag = {{"quiet", false},      {"force", false},        {"no-plots", false},
+            {"no-balance", false}, {"strings-only", false}, {"decay-all", false}};
   return o;
 }
 
@@ -418,6 +508,27 @@ void DefineCollisionOptions(CLI::App& app, OptionTexts& o) {
   app.add_option("--sqrt-snn", o.text["sqrt-snn"],
                  "Centre-of-mass energy per nucleon pair, GeV (instead of --plab)")
       ->type_name("GEV");
+  app.add_option("--frame", o.text["frame"],
+                 "Frame of the HepMC3 file, the histograms and the summary's densities: target "
+                 "(at rest), nn (nucleon-nucleon centre of mass), or two beams' momenta per "
+                 "nucleon P1,P2 in GeV/c, the projectile's along +z and the target's along -z, "
+                 "which then give the energy (instead of --plab)")
+      ->type_name("target|nn|P1,P2")
+      ->capture_default_str();
+}
+
+// What an event ends with: strings, or hadrons decayed as the stable set says.
+void DefineLevelOptions(CLI::App& app, OptionTexts& o) {
+  app.add_flag("--strings-only", o.flag["strings-only"],
+               "Stop at the strings: no fragmentation and no decays (the outputs of the string "
+               "level)");
+  app.add_option("--stable", o.text["stable"],
+                 "Particles kept final besides the primary ones (c tau >= 1 cm), by PDG code or "
+                 "name, comma-separated (pi0,eta)")
+      ->type_name("LIST");
+  app.add_flag("--decay-all", o.flag["decay-all"],
+               "Decay every particle with decay channels (pi+-, K+-, K0S, K0L, hyperons, the "
+               "neutron, muons too), except those --stable names");
 }
 
 void DefineRunOptions(CLI::App& app, OptionTexts& o) {
@@ -461,6 +572,7 @@ void DefineOptions(CLI::App& app, OptionTexts& o) {
   app.set_version_flag("--version", std::string("hxqgs ") + HXQGS_VERSION);
   app.get_formatter()->column_width(26);
   DefineCollisionOptions(app, o);
+  DefineLevelOptions(app, o);
   DefineRunOptions(app, o);
   DefineOutputOptions(app, o);
 }
@@ -506,8 +618,9 @@ Check ApplyConfigItem(const CLI::ConfigItem& item, const std::string& path, Opti
   if ((!isFlag && o.text.count(key) == 0) || key == "config") {
     return Check::Refuse("--config: unknown key " + Quote(key) + " in " + Quote(path) +
                          "; accepts the long option names (projectile, target, plab, "
-                         "sqrt-snn, events, first-event, seed, output, hepmc, quiet, force, "
-                         "no-plots)");
+                         "sqrt-snn, frame, strings-only, stable, decay-all, events, "
+                         "first-event, seed, jobs, output, hepmc, quiet, force, no-plots, "
+                         "no-balance)");
   }
   if (o.fromFile.count(key) > 0) {
     return Check::Refuse("--config: key " + Quote(key) + " given twice in " + Quote(path));
@@ -570,19 +683,42 @@ Check CheckCollision(OptionTexts& o, RunConfiguration& c, std::vector<std::strin
   if (plabGiven && sqrtGiven) {
     return Check::Refuse("--plab: excludes --sqrt-snn; accepts one of them");
   }
+  const std::string& frame = o.text["frame"];
+  const bool beams = frame.find(',') != std::string::npos;
+  if (beams && (plabGiven || sqrtGiven)) {
+    return Check::Refuse("--frame: two beams give the energy; excludes --plab and --sqrt-snn");
+  }
   c.quiet = o.flag["quiet"];
   c.force = o.flag["force"];
 
   Check check = OptionParser::CheckProjectile(o.text["projectile"], c);
+  if (check.ok) {
+    check = OptionParser::CheckTarget(o.text["target"], c);
+  }
+  if (check.ok) {
+    check = OptionParser::CheckFrame(frame, c);
+  }
   if (!check.ok) {
     return check;
   }
-  check = OptionParser::CheckTarget(o.text["target"], c);
-  if (!check.ok) {
-    return check;
+  return beams ? FinishEnergy(c, warnings)
+               : CheckEnergy(plabGiven ? &o.text["plab"] : nullptr,
+                             sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
+}
+
+// Strings or hadrons, and which particles decay.
+Check AcceptLevel(bool stringsOnly, bool decayAll, const std::string& stable, RunConfiguration& c) {
+  c.stringsOnly = stringsOnly;
+  c.decayAll = decayAll;
+  if (stringsOnly && (decayAll || !stable.empty())) {
+    return Check::Refuse(std::string(decayAll ? "--decay-all" : "--stable") +
+                         ": excludes --strings-only, which makes no hadrons to decay");
   }
-  return CheckEnergy(plabGiven ? &o.text["plab"] : nullptr,
-                     sqrtGiven ? &o.text["sqrt-snn"] : nullptr, c, warnings);
+  return OptionParser::CheckStable(stable, c);
+}
+
+Check CheckLevel(OptionTexts& o, RunConfiguration& c) {
+  return AcceptLevel(o.flag["strings-only"], o.flag["decay-all"], o.text["stable"], c);
 }
 
 // The number of events and the index of the first; parsed false for a text that was no whole
@@ -656,6 +792,9 @@ Check CheckOutputOptions(OptionTexts& o, RunConfiguration& c) {
 Check CheckAll(OptionTexts& o, RunConfiguration& c, std::vector<std::string>& warnings) {
   Check check = CheckCollision(o, c, warnings);
   if (check.ok) {
+    check = CheckLevel(o, c);
+  }
+  if (check.ok) {
     check = CheckEventRange(o, c);
   }
   if (check.ok) {
@@ -695,6 +834,26 @@ Check CheckFileAlone(const OptionTexts& o) {
   return check;
 }
 
+std::string FrameText(const RunConfiguration& c) {
+  switch (c.frame) {
+  case RunConfiguration::Frame::NucleonNucleon:
+    return "nn";
+  case RunConfiguration::Frame::Beams:
+    return FormatGeV(c.projectileBeamMomentum) + "," + FormatGeV(c.targetBeamMomentum);
+  case RunConfiguration::Frame::TargetAtRest:
+    break;
+  }
+  return "target";
+}
+
+std::string StableText(const RunConfiguration& c) {
+  std::string text;
+  for (const int code : c.stableCodes) {
+    text += (text.empty() ? "" : ",") + std::to_string(code);
+  }
+  return text;
+}
+
 // The options as the run's outputs record them.
 void RecordOptions(int argc, const char* const* argv, RunConfiguration& c) {
   c.commandLine = JoinCommandLine(argc, argv);
@@ -712,6 +871,10 @@ void RecordOptions(int argc, const char* const* argv, RunConfiguration& c) {
       {"force", c.force ? "true" : "false"},
       {"no-plots", c.plots ? "false" : "true"},
       {"no-balance", c.balance ? "false" : "true"},
+      {"frame", FrameText(c)},
+      {"strings-only", c.stringsOnly ? "true" : "false"},
+      {"stable", StableText(c)},
+      {"decay-all", c.decayAll ? "true" : "false"},
   };
 }
 
@@ -729,7 +892,8 @@ OptionParser::Result OptionParser::Parse(int argc, const char* const* argv, std:
   };
 
   CLI::App app{"Simulates collisions of a hadron or photon with a nucleus in the Quark-Gluon "
-               "String model and summarises the strings that come out.",
+               "String model, fragments their strings into hadrons, decays what is not "
+               "stable, and summarises what comes out.",
                "hxqgs"};
   OptionTexts o = DefaultTexts(c.outputDirectory);
   DefineOptions(app, o);
@@ -785,10 +949,21 @@ Check ConfigureCollision(const OptionParser::Collision& k, RunConfiguration& c,
   }
   check = k.nucleus ? OptionParser::CheckNucleus(k.nucleus->first, k.nucleus->second, c)
                     : OptionParser::CheckTarget(k.target.value_or(defaults.text.at("target")), c);
+  const std::string frame = k.frame.value_or(defaults.text.at("frame"));
+  if (check.ok && frame.find(',') != std::string::npos && (k.plab || k.sqrtSNN)) {
+    return Check::Refuse("--frame: two beams give the energy; excludes --plab and --sqrt-snn");
+  }
+  if (check.ok) {
+    check = OptionParser::CheckFrame(frame, c);
+  }
   if (check.ok && k.sqrtSNN) {
     check = AcceptSqrtS(true, *k.sqrtSNN, ShortestText(*k.sqrtSNN), c);
   } else if (check.ok && k.plab) {
     check = AcceptPlab(true, *k.plab, ShortestText(*k.plab), c);
+  }
+  if (check.ok) {
+    check = AcceptLevel(k.stringsOnly.value_or(false), k.decayAll.value_or(false),
+                        k.stable.value_or(""), c);
   }
   return check.ok ? FinishEnergy(c, warnings) : check;
 }
@@ -818,6 +993,18 @@ std::vector<std::string> CommandLineOf(const OptionParser::Collision& k,
   }
   if (!c.balance) {
     args.push_back("--no-balance");
+  }
+  if (k.frame) {
+    args.push_back("--frame=" + *k.frame);
+  }
+  if (c.stringsOnly) {
+    args.push_back("--strings-only");
+  }
+  if (!c.stableCodes.empty()) {
+    args.push_back("--stable=" + StableText(c));
+  }
+  if (c.decayAll) {
+    args.push_back("--decay-all");
   }
   return args;
 }

@@ -46,6 +46,10 @@ public:
     std::optional<double> sqrtSNN;                                  // GeV
     std::optional<std::uint64_t> seed;
     std::optional<bool> balance;
+    std::optional<std::string> frame; // as --frame: target, nn or P1,P2 (GeV/c)
+    std::optional<bool> stringsOnly;
+    std::optional<std::string> stable; // as --stable: codes or names, comma-separated
+    std::optional<bool> decayAll;
   };
 
   // The configuration of that collision, checked as the options are and refused with their
@@ -58,6 +62,11 @@ public:
   static Check CheckProjectile(const std::string& text, RunConfiguration& c);
   static Check CheckTarget(const std::string& text, RunConfiguration& c);
   static Check CheckNucleus(std::uint64_t A, std::uint64_t Z, RunConfiguration& c);
+  // --frame: target, nn, or two beams P1,P2 (GeV/c per nucleon), which also set plab; the
+  // projectile and the target must be checked before.
+  static Check CheckFrame(const std::string& text, RunConfiguration& c);
+  // --stable: particles by code or name, comma-separated; fills stableCodes.
+  static Check CheckStable(const std::string& text, RunConfiguration& c);
   // events from firstEvent, as --events and --first-event.
   static Check CheckEvents(std::uint64_t events, std::uint64_t firstEvent, RunConfiguration& c);
 };

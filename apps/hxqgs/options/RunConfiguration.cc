@@ -28,6 +28,12 @@ double RunConfiguration::MomentumFromSqrtS(double sqrtS, double m, double M) {
   return std::sqrt(std::max(0.0, e * e - m * m));
 }
 
+double RunConfiguration::MomentumFromBeams(double p, double m, double P, double M) {
+  const double s =
+      m * m + M * M + 2.0 * (std::sqrt(p * p + m * m) * std::sqrt(P * P + M * M) + p * P);
+  return MomentumFromSqrtS(std::sqrt(s), m, M);
+}
+
 void RunConfiguration::DeriveKinematics() {
   elab = std::sqrt(plab * plab + projectileMass * projectileMass);
   sqrtSNN = SqrtSFromMomentum(plab, projectileMass, nucleonMass);

@@ -44,7 +44,15 @@ public:
   double nucleonMass = 0.0;          // mean nucleon mass of the target, (Z m_p + N m_n) / A
   double sqrtSNN = 0.0;              // of projectile + free nucleon at rest
   double rapidityNN = 0.0;           // rapidity of that centre-of-mass system in the lab
-  std::string energyOption = "plab"; // which option gave the energy
+  std::string energyOption = "plab"; // which option gave the energy: plab, sqrt-snn or frame
+
+  // The frame of the outputs (HepMC3 file, histograms, the summary's densities): the target at
+  // rest, the nucleon-nucleon centre of mass, or two beams along z, the projectile's momentum
+  // per nucleon along +z and the target's along -z (which then give the energy).
+  enum class Frame { TargetAtRest, NucleonNucleon, Beams };
+  Frame frame = Frame::TargetAtRest;
+  double projectileBeamMomentum = 0.0; // with Frame::Beams, per nucleon
+  double targetBeamMomentum = 0.0;
 
   // Events.
   std::uint64_t events = 10000;
@@ -57,6 +65,14 @@ public:
   // Whether the strings' four-momentum is balanced against the projectile and the wounded
   // nucleons (HxStringMomentumBalance); off, they are as the model builds them.
   bool balance = true;
+
+  // What an event ends with: the strings only, or (the default) the hadrons they fragment into,
+  // with every particle decayed that the stable set does not keep: the primary-particle
+  // definition (c tau >= 1 cm), or every particle with decay channels (decayAll), and on top of
+  // either the codes of stableCodes kept final.
+  bool stringsOnly = false;
+  bool decayAll = false;
+  std::vector<int> stableCodes;
 
   // Outputs.
   std::string outputDirectory = "hxqgs-out";
@@ -77,6 +93,9 @@ public:
   static double SqrtSFromMomentum(double plab, double m, double M);
   // Momentum giving that sqrt(s); negative when sqrtS is below m + M.
   static double MomentumFromSqrtS(double sqrtS, double m, double M);
+  // Momentum on a nucleon at rest that gives the sqrt(s) of two beams of momenta p (mass m,
+  // along +z) and P (mass M, along -z).
+  static double MomentumFromBeams(double p, double m, double P, double M);
   // Fills elab, sqrtSNN and rapidityNN from plab, projectileMass and nucleonMass.
   void DeriveKinematics();
 

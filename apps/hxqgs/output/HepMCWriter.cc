@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace hxqgs {
 
@@ -28,9 +29,6 @@ namespace hxqgs {
 #endif
 
 namespace {
-
-// The frame of the records: the laboratory, the target at rest.
-constexpr EventKinematics::Frame RecordFrame = EventKinematics::Frame::TargetAtRest;
 
 HepMC3::FourVector InGeV(const CLHEP::HepLorentzVector& p) {
   const std::array<double, 4> v = EventKinematics::InGeV(p);
@@ -51,22 +49,40 @@ int NucleusPdg(int A, int Z) {
 
 } // namespace
 
-std::string HepMCWriter::StatusCodeDescription() {
-  return "4: beam (projectile, target nucleus); 14: wounded nucleon; 15: spectator remnant "
-         "of the nucleus; 12: string-end parton (flow1/flow2: colour lines); 11: string, not "
-         "fragmented (PDG 92)";
+std::string HepMCWriter::StatusCodeDescription(bool hadronLevel) {
+  const std::string strings =
+      "4: beam (projectile, target nucleus); 14: wounded nucleon; 15: spectator remnant "
+      "of the nucleus; 12: string-end parton (flow1/flow2: colour lines); 11: string, not "
+      "fragmented (PDG 92)";
+  if (!hadronLevel) {
+    return strings;
+  }
+  return strings + "; 13: string, fragmented (PDG 92), its end vertex gives its hadrons; 1: "
+                   "final-state particle; 2: decayed particle, its end vertex gives its decay "
+                   "products";
 }
 
 std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfiguration& c,
                                                              const std::string& rankBlock) {
   auto info = std::make_shared<HepMC3::GenRunInfo>();
-  info->tools().push_back(
-      {"hxqgs", HXQGS_VERSION, "QGS-model collision generator; events are unfragmented strings"});
+  info->tools().push_back({"hxqgs", HXQGS_VERSION,
+                           c.stringsOnly
+                               ? "QGS-model collision generator; events are unfragmented strings"
+                               : "QGS-model collision generator; strings fragmented into hadrons, "
+                                 "decayed as the stable set says"});
   info->set_weight_names({"Default"});
-  info->add_attribute("frame", std::make_shared<HepMC3::StringAttribute>(
-                                   EventKinematics(c, RecordFrame).GetFrameDescription()));
-  info->add_attribute("status_codes",
-                      std::make_shared<HepMC3::StringAttribute>(StatusCodeDescription()));
+  info->add_attribute(
+      "frame", std::make_shared<HepMC3::StringAttribute>(EventKinematics(c).GetFrameDescription()));
+  info->add_attribute("status_codes", std::make_shared<HepMC3::StringAttribute>(
+                                          StatusCodeDescription(!c.stringsOnly)));
+  if (!c.stringsOnly) {
+    std::string stable = c.decayAll ? "every particle with decay channels decays"
+                                    : "primary particles (c tau >= 1 cm) are final";
+    for (std::size_t i = 0; i < c.stableCodes.size(); ++i) {
+      stable += (i == 0 ? "; kept final: " : ", ") + std::to_string(c.stableCodes[i]);
+    }
+    info->add_attribute("stable_set", std::make_shared<HepMC3::StringAttribute>(stable));
+  }
   info->add_attribute("seed", std::make_shared<HepMC3::ULongAttribute>(c.seed));
   std::string options;
   for (const auto& [key, value] : c.options) {
@@ -83,7 +99,8 @@ std::shared_ptr<HepMC3::GenRunInfo> HepMCWriter::MakeRunInfo(const RunConfigurat
 namespace {
 
 // The nucleus's wounded nucleons leave its breakup vertex for the collision vertex; what is left
-// of it goes out as one remnant nucleus.
+// of it goes out as one remnant nucleus, at hadron level with what it exchanged with light
+// strings.
 void AddNucleons(const CollisionEvent& ev, const EventKinematics& k,
                  const CLHEP::HepLorentzVector& nucleusMomentum, HepMC3::GenVertexPtr breakup,
                  HepMC3::GenVertexPtr collision) {
@@ -99,6 +116,9 @@ void AddNucleons(const CollisionEvent& ev, const EventKinematics& k,
     woundedProtons += n.pdg == 2212 ? 1 : 0;
   }
   const int remnantA = ev.nucleusA - static_cast<int>(ev.wounded.size());
+  if (ev.hadronLevel) {
+    remnant += k.InFrame(ev.remnantMomentum - ev.GetSpectatorMomentum());
+  }
   if (remnantA > 0) {
     breakup->add_particle_out(std::make_shared<GenParticle>(
         InGeV(remnant), NucleusPdg(remnantA, ev.nucleusZ - woundedProtons),
@@ -106,10 +126,16 @@ void AddNucleons(const CollisionEvent& ev, const EventKinematics& k,
   }
 }
 
+int StringStatus(const CollisionEvent::String& s) {
+  using Fate = CollisionEvent::Fate;
+  return s.fate == Fate::NotFragmented || s.fate == Fate::Unsaved ? HepMCWriter::StringStatus
+                                                                  : HepMCWriter::FragmentedStatus;
+}
+
 // Each string has a vertex of its own, into which its two partons go from the collision; the
-// colour tags join the two ends.
+// colour tags join the two ends. strings receives the string particles.
 void AddStrings(HepMC3::GenEvent& record, const CollisionEvent& ev, const EventKinematics& k,
-                HepMC3::GenVertexPtr collision) {
+                HepMC3::GenVertexPtr collision, std::vector<HepMC3::GenParticlePtr>& strings) {
   using namespace HepMC3;
   int tag = HepMCWriter::FirstColourTag;
   for (const CollisionEvent::String& s : ev.strings) {
@@ -124,10 +150,38 @@ void AddStrings(HepMC3::GenEvent& record, const CollisionEvent& ev, const EventK
                             std::make_shared<IntAttribute>(tag));
     }
     auto string = std::make_shared<GenParticle>(InGeV(k.InFrame(s.momentum)),
-                                                HepMCWriter::StringPdg, HepMCWriter::StringStatus);
+                                                HepMCWriter::StringPdg, StringStatus(s));
     string->set_generated_mass(EventKinematics::InGeV(s.mass));
     vertex->add_particle_out(string);
+    strings.push_back(string);
     ++tag;
+  }
+}
+
+// Each fragmented string's end vertex gives its hadrons, each decayed hadron's its decay
+// products, all at the collision point.
+void AddHadrons(HepMC3::GenEvent& record, const CollisionEvent& ev, const EventKinematics& k,
+                const HepMC3::FourVector& position,
+                const std::vector<HepMC3::GenParticlePtr>& strings) {
+  using namespace HepMC3;
+  std::vector<GenVertexPtr> stringEnds(strings.size());
+  std::vector<GenParticlePtr> particles(ev.hadrons.size());
+  std::vector<GenVertexPtr> decays(ev.hadrons.size());
+  for (std::size_t i = 0; i < ev.hadrons.size(); ++i) {
+    const CollisionEvent::Hadron& h = ev.hadrons[i];
+    GenVertexPtr& from = h.parent < 0 ? stringEnds[static_cast<std::size_t>(h.string)]
+                                      : decays[static_cast<std::size_t>(h.parent)];
+    if (!from) {
+      from = std::make_shared<GenVertex>(position);
+      record.add_vertex(from);
+      from->add_particle_in(h.parent < 0 ? strings[static_cast<std::size_t>(h.string)]
+                                         : particles[static_cast<std::size_t>(h.parent)]);
+    }
+    particles[i] = std::make_shared<GenParticle>(InGeV(k.InFrame(h.momentum)), h.pdg,
+                                                 h.decayed ? HepMCWriter::DecayedStatus
+                                                           : HepMCWriter::FinalStatus);
+    particles[i]->set_generated_mass(EventKinematics::InGeV(h.mass));
+    from->add_particle_out(particles[i]);
   }
 }
 
@@ -165,7 +219,7 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
                        std::make_shared<IntAttribute>(ev.diffractiveInteractions));
   record.add_attribute("cut_pomerons", std::make_shared<IntAttribute>(ev.cutPomerons));
 
-  const EventKinematics k(c, RecordFrame);
+  const EventKinematics k(c);
   auto projectile =
       std::make_shared<GenParticle>(InGeV(k.GetProjectile()), c.projectilePdg, BeamStatus);
   projectile->set_generated_mass(EventKinematics::InGeV(c.projectileMass));
@@ -185,7 +239,11 @@ void HepMCWriter::Fill(HepMC3::GenEvent& record, const CollisionEvent& ev,
   collision->add_particle_in(projectile);
 
   AddNucleons(ev, k, nucleusMomentum, breakup, collision);
-  AddStrings(record, ev, k, collision);
+  std::vector<GenParticlePtr> strings;
+  AddStrings(record, ev, k, collision, strings);
+  if (ev.hadronLevel) {
+    AddHadrons(record, ev, k, collision->position(), strings);
+  }
   record.set_heavy_ion(MakeHeavyIon(ev, sigmaInelNN));
 }
 

@@ -1,7 +1,9 @@
 // HepMC3 ASCII output of the collisions: the two beams (status 4; the nucleus with its ion
 // code 100ZZZAAA0), the wounded nucleons and the spectator remnant leaving the nucleus, the
 // collision vertex that turns projectile and wounded nucleons into string-end partons, and
-// one vertex per string with its two end partons and their colour flow. GenHeavyIon carries
+// one vertex per string with its two end partons and their colour flow; at hadron level each
+// fragmented string's end vertex with its hadrons, and each decayed hadron's with its decay
+// products. Momenta in the run's frame (--frame). GenHeavyIon carries
 // the impact parameter, Npart, Ncoll, the collisions by kind and sigma_inel NN; spectator
 // counts stay at -1 (Debian's HepMC3 3.1.2 cannot read them back). The status codes, the seed
 // and the options are in GenRunInfo. The file appears under its name only when closed.
@@ -26,12 +28,15 @@ class RunConfiguration;
 
 class HepMCWriter {
 public:
+  static constexpr int FinalStatus = 1;   // a final-state particle
+  static constexpr int DecayedStatus = 2; // a particle that decayed
   static constexpr int BeamStatus = 4;
-  static constexpr int StringStatus = 11;  // an unfragmented string
-  static constexpr int PartonStatus = 12;  // a string-end parton
-  static constexpr int WoundedStatus = 14; // a wounded nucleon
-  static constexpr int RemnantStatus = 15; // the spectator nucleons together
-  static constexpr int StringPdg = 92;     // the usual code of a string pseudo-particle
+  static constexpr int StringStatus = 11;     // an unfragmented string
+  static constexpr int PartonStatus = 12;     // a string-end parton
+  static constexpr int FragmentedStatus = 13; // a string that gave hadrons
+  static constexpr int WoundedStatus = 14;    // a wounded nucleon
+  static constexpr int RemnantStatus = 15;    // the spectator nucleons together
+  static constexpr int StringPdg = 92;        // the usual code of a string pseudo-particle
   static constexpr int FirstColourTag = 101;
 
   // sigmaInelNN in mb; negative when not available. rankBlock: for the file of one MPI rank,
@@ -61,7 +66,7 @@ public:
   // The event record of one collision.
   static void Fill(HepMC3::GenEvent& record, const CollisionEvent& event, const RunConfiguration& c,
                    double sigmaInelNN);
-  static std::string StatusCodeDescription();
+  static std::string StatusCodeDescription(bool hadronLevel);
 
 private:
   AtomicFile file;

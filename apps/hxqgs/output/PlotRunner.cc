@@ -29,9 +29,10 @@ namespace hxqgs {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& PlotRunner::PlotNames() {
-  static const std::vector<std::string> names = {"multiplicities.png",   "strings_per_event.png",
-                                                 "string_mass.png",      "string_rapidity.png",
-                                                 "impact_parameter.png", "balance.png"};
+  static const std::vector<std::string> names = {
+      "multiplicities.png",  "strings_per_event.png",   "string_mass.png",
+      "string_rapidity.png", "impact_parameter.png",    "balance.png",
+      "dnch_deta.png",       "charged_multiplicity.png"};
   return names;
 }
 

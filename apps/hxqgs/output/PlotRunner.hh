@@ -25,7 +25,7 @@ public:
     std::string error; // why it did not run or failed, empty when every plot was written
   };
 
-  // The files the script writes into its output directory.
+  // The files the script writes into its output directory (the last two at hadron level).
   static const std::vector<std::string>& PlotNames();
   // plot_hxqgs.py next to the running executable, else in the source tree; empty if neither.
   static std::string FindScript();

@@ -2,6 +2,7 @@
 #include "output/RunSummary.hh"
 
 #include "HxStringMomentumBalance.hh"
+#include "analysis/HadronStatistics.hh"
 #include "analysis/Histogram1D.hh"
 #include "analysis/RunStatistics.hh"
 #include "options/RunConfiguration.hh"
@@ -195,6 +196,102 @@ void AddStrings(json& j, const RunStatistics& s) {
   j["impact_parameter_fm"] = Spectrum(s.ImpactParameter());
 }
 
+// Hadron level: the frame of the densities and the stable set.
+void AddFrame(json& j, const RunConfiguration& c, const HadronStatistics& h) {
+  const EventKinematics& frame = h.GetRunFrame();
+  const char* names[] = {"target", "nn", "beams"};
+  json beams = nullptr;
+  if (c.frame == RunConfiguration::Frame::Beams) {
+    beams = {c.projectileBeamMomentum / CLHEP::GeV, c.targetBeamMomentum / CLHEP::GeV};
+  }
+  j["frame"] = {{"name", names[static_cast<int>(c.frame)]},
+                {"description", frame.GetFrameDescription()},
+                {"beam_momenta_GeV", beams},
+                {"rapidity_nn", frame.GetRapidityShift()}};
+  j["stable_set"] = {{"base", c.decayAll ? "decay_all" : "primary"}, {"kept", c.stableCodes}};
+}
+
+json Value(double value, double error, std::uint64_t events) {
+  return {{"value", Number(value)}, {"error", Number(error)}, {"events", events}};
+}
+
+void AddCharged(json& j, const HadronStatistics& h) {
+  const Histogram1D& n = h.ChargedMultiplicity();
+  const double events = static_cast<double>(h.GetEvents());
+  json densities = {{"acceptance", "|eta| < 0.5"},
+                    {"nsd_selection",
+                     "at least one charged particle in 2.8 < eta < 5.1 and one in -3.7 < eta < "
+                     "-1.7, in the frame of the density"}};
+  for (int f = 0; f < HadronStatistics::NumberOfFrames; ++f) {
+    json frame;
+    for (int k = 0; k < HadronStatistics::NumberOfClasses; ++k) {
+      const HadronStatistics::Density& d = h.GetCentralDensity(f, k);
+      frame[HadronStatistics::ClassName(k)] = Value(d.Mean(), d.Error(), d.events);
+    }
+    densities[HadronStatistics::FrameName(f)] = frame;
+  }
+  j["charged"] = {{"multiplicity",
+                   {{"mean", Number(n.GetMean())},
+                    {"std", Number(n.GetStdDev())},
+                    {"error", Number(n.GetStdDev() / std::sqrt(events))},
+                    {"overflow", static_cast<std::uint64_t>(n.GetOverflow().entries)}}},
+                  {"mean_pt_GeV", Number(h.GetMeanChargedPt() / CLHEP::GeV)},
+                  {"dnch_deta", densities}};
+  json species;
+  for (int k = 0; k < HadronStatistics::NumberOfSpecies; ++k) {
+    species[HadronStatistics::GetSpecies(k).name] = Number(h.GetMeanMultiplicity(k));
+  }
+  j["mean_multiplicities"] = species;
+}
+
+void AddConservation(json& j, const HadronStatistics& h) {
+  const HadronStatistics::Conservation& c = h.GetConservation();
+  const bool any = c.events > c.unbalancedEvents;
+  j["final_state_conservation"] = {
+      {"events", c.events},
+      {"events_with_unbalanced_strings", c.unbalancedEvents},
+      {"max_relative_energy", any ? Number(c.maxRelativeEnergy) : json(nullptr)},
+      {"max_relative_momentum", any ? Number(c.maxRelativeMomentum) : json(nullptr)},
+      {"max_relative_to_strings", Number(c.maxRelativeToStrings)},
+      {"max_charge", c.maxCharge},
+      {"max_baryon_number", c.maxBaryonNumber}};
+}
+
+void AddFragmentation(json& j, const HadronStatistics& h) {
+  using Fate = CollisionEvent::Fate;
+  const HxFragmentationStatistics& f = h.GetFragmentation();
+  j["fragmentation"] = {{"strings",
+                         {{"fragmented", h.GetStringFates(Fate::Fragmented)},
+                          {"one_hadron", h.GetStringFates(Fate::OneHadron)},
+                          {"unsaved", h.GetStringFates(Fate::Unsaved)},
+                          {"photon", h.GetStringFates(Fate::Photon)}}},
+                        {"hadrons", f.hadrons},
+                        {"two_hadron_strings", f.twoHadron},
+                        {"restarts", f.restarts},
+                        {"fallbacks", f.fallbacks},
+                        {"light_strings_with_string", f.lightWithString},
+                        {"light_strings_with_remnant", f.lightWithRemnant},
+                        {"light_string_pairs", f.lightPairs},
+                        {"slow_z_envelopes", f.zSlowEnvelopes},
+                        {"max_string_imbalance", Number(f.worstImbalance)}};
+  const HxDecayer::Counts& d = h.GetDecays();
+  j["decays"] = {{"decays", d.decays},
+                 {"daughters", d.daughters},
+                 {"closed_channel_decays", d.closedChannels},
+                 {"closed_daughter_channels", d.closedDaughterChannels}};
+}
+
+void AddHadrons(json& j, const RunConfiguration& c, const RunStatistics& s) {
+  const HadronStatistics* h = s.GetHadronLevel();
+  if (h == nullptr) {
+    return; // --strings-only: the summary of the string level alone
+  }
+  AddFrame(j, c, *h);
+  AddCharged(j, *h);
+  AddConservation(j, *h);
+  AddFragmentation(j, *h);
+}
+
 void AddOutputs(json& j, const RunConfiguration& c, const RunSummary::Run& run) {
   j["outputs"] = {
       {"histograms", run.histograms.empty() ? json(nullptr) : json(run.histograms)},
@@ -247,6 +344,7 @@ json RunSummary::ToJson(const RunConfiguration& c, const RunStatistics& s, const
   AddEvents(j, c, s, run);
   AddBalance(j, c, s);
   AddStrings(j, s);
+  AddHadrons(j, c, s);
   AddOutputs(j, c, run);
   return j;
 }
@@ -321,6 +419,44 @@ void PrintBalanceRows(std::ostream& out, const json& balance) {
   }
 }
 
+void PrintHadronRows(std::ostream& out, const json& j) {
+  if (!j.contains("charged")) {
+    return;
+  }
+  Row(out, "frame", Text(j["frame"]["description"]));
+  const json& charged = j["charged"];
+  Row(out, "charged particles per event",
+      Text(charged["multiplicity"]["mean"], "%.3f") + "  (std " +
+          Text(charged["multiplicity"]["std"], "%.3f") + ")");
+  Row(out, "charged <pT> [GeV]", Text(charged["mean_pt_GeV"], "%.4f"));
+  for (const char* frame : {"run_frame", "nn_frame"}) {
+    for (const char* k : {"all", "nsd"}) {
+      const json& d = charged["dnch_deta"][frame][k];
+      Row(out, std::string("dNch/deta |eta|<0.5, ") + frame + ", " + k,
+          Text(d["value"], "%.3f") + " +- " + Text(d["error"], "%.3f") + "  (" + Text(d["events"]) +
+              " events)");
+    }
+  }
+  std::string species;
+  for (const auto& [name, v] : j["mean_multiplicities"].items()) {
+    species += (species.empty() ? "" : "  ") + name + " " + Text(v, "%.3g");
+  }
+  Row(out, "mean multiplicities", species);
+  const json& c = j["final_state_conservation"];
+  Row(out, "final state |dE|/E, |dp|/E max",
+      Text(c["max_relative_energy"], "%.2e") + "  " + Text(c["max_relative_momentum"], "%.2e") +
+          "  (" + Text(c["events_with_unbalanced_strings"]) + " events with unbalanced strings)");
+  Row(out, "final state charge, baryon number max",
+      Text(c["max_charge"]) + "  " + Text(c["max_baryon_number"]));
+  const json& f = j["fragmentation"];
+  Row(out, "strings fragmented, one hadron, unsaved",
+      Text(f["strings"]["fragmented"]) + "  " + Text(f["strings"]["one_hadron"]) + "  " +
+          Text(f["strings"]["unsaved"]));
+  Row(out, "fragmentation restarts, fallbacks", Text(f["restarts"]) + "  " + Text(f["fallbacks"]));
+  Row(out, "decays (closed channels)",
+      Text(j["decays"]["decays"]) + "  (" + Text(j["decays"]["closed_channel_decays"]) + ")");
+}
+
 void PrintOutputRows(std::ostream& out, const json& outputs) {
   Row(out, "histograms", Text(outputs["histograms"]));
   Row(out, "hepmc", Text(outputs["hepmc"]));
@@ -339,6 +475,7 @@ void RunSummary::PrintTable(std::ostream& out, const json& j) {
   PrintRunRows(out, j);
   PrintStringRows(out, j);
   PrintBalanceRows(out, j["energy_momentum_balance"]);
+  PrintHadronRows(out, j);
   PrintOutputRows(out, j["outputs"]);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Plots of an hxqgs run from its histograms (YODA text files with raw sums).
 
-Usage: plot_hxqgs.py [--output-dir DIR] [--merged FILE] [--dir-fd N] [--] INPUT...
+Usage: plot_hxqgs.py [--output-dir DIR] [--merged FILE] [--dir-fd N] [--reference CSV] [--]
+                     INPUT...
 
 INPUT is a histograms.yoda file or a run directory holding one. Several inputs (runs of the
 same configuration with different seeds or event ranges) are merged by adding their raw sums;
@@ -13,10 +14,15 @@ caller, as the driver starts the script) holds the relative INPUT names and, wit
 name since. Every file is written through its directory's descriptor to a new temporary file of
 an unpredictable name, locked while written, and renamed, so no half-written plot is left
 behind, also when the script is interrupted (SIGINT, SIGTERM or SIGHUP end it quietly with
-status 128 + the signal's number) or a write fails (one warning line, status 1).
+status 128 + the signal's number) or a write fails (one warning line, status 1). At hadron
+level the charged-particle density and multiplicity plots draw the measured points of the
+reference multiplicities (--reference, by default the multiplicities.csv found beside the
+script, in ../share/hxqgs or in the source tree's data/reference) whose beams and energy are the
+run's.
 """
 
 import argparse
+import csv
 import fcntl
 import math
 import os
@@ -40,6 +46,66 @@ STRING_KINDS = [
 EVENT_KINDS = [("all_soft", "all soft"), ("all_diffractive", "all diffractive"),
                ("mixed", "mixed")]
 BALANCE_STAGES = [("before", "--"), ("after", "-")]
+
+
+# The reference file's reactions by the driver's projectile and target names.
+REACTIONS = {("p", "H-1"): "pp", ("pbar", "H-1"): "pbar p"}
+# A row is the run's when its sqrt(s) lies within this fraction of the run's.
+ENERGY_MATCH = 0.02
+
+
+def find_reference():
+    """multiplicities.csv where an installation, a build tree or the source tree keeps it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    for candidate in (os.path.join(here, "multiplicities.csv"),
+                      os.path.join(here, "..", "share", "hxqgs", "multiplicities.csv"),
+                      os.path.join(here, "..", "..", "..", "data", "reference",
+                                   "multiplicities.csv")):
+        if os.path.isfile(candidate):
+            return candidate
+    return None
+
+
+def read_reference(filename):
+    """The rows of the reference multiplicities, comment lines skipped."""
+    if filename is None:
+        return []
+    with open(filename, encoding="utf-8") as f:
+        lines = [line for line in f if not line.startswith("#")]
+    return list(csv.DictReader(lines))
+
+
+def run_collision(caption):
+    """(projectile, target, sqrt(s_NN) in GeV) from the driver's description of the run."""
+    try:
+        beams, rest = caption.split(", plab = ", 1)
+        projectile, target = beams.split(" + ", 1)
+        sqrt_s = float(rest.split("sqrt(s_NN) = ", 1)[1].split(" GeV", 1)[0])
+    except (ValueError, IndexError):
+        return None
+    return projectile, target, sqrt_s
+
+
+def matching_rows(rows, collision):
+    """The reference rows of the run's beams and energy."""
+    if collision is None:
+        return []
+    projectile, target, sqrt_s = collision
+    reaction = REACTIONS.get((projectile, target))
+    return [r for r in rows if r["reaction"] == reaction
+            and abs(float(r["sqrt_s_GeV"]) / sqrt_s - 1.0) < ENERGY_MATCH]
+
+
+def acceptance_half_width(text):
+    """0.5 for "|eta| < 0.5"; None for other acceptances."""
+    if text.startswith("|eta| < "):
+        return float(text[len("|eta| < "):])
+    return None
+
+
+def row_label(row):
+    return (f"{row['source'].split(',')[0]} {row['sqrt_s_GeV']} GeV {row['class']}: "
+            f"{row['value']} \u00b1 {row['err']}")
 
 
 def balance_histogram(histograms, stage, quantity, kind):
@@ -315,7 +381,7 @@ def title_of(histograms):
     return ""
 
 
-def plot_all(histograms, events, dir_fd, caption):
+def plot_all(histograms, events, dir_fd, caption, reference=()):
     written = []
     per_event = 1.0 / events if events > 0 else 0.0
 
@@ -414,7 +480,65 @@ def plot_all(histograms, events, dir_fd, caption):
                  "before (dashed) and after (solid) the balance")
     fig.tight_layout()
     save(fig, dir_fd, "balance.png", written)
+    if "/hxqgs/charged/multiplicity" in histograms:
+        plot_hadrons(histograms, dir_fd, caption, reference, written)
     return written
+
+
+def plot_hadrons(histograms, dir_fd, caption, reference, written):
+    """Charged-particle densities and multiplicities, with the run's measurements."""
+    rows = matching_rows(reference, run_collision(caption))
+    classes = histograms["/hxqgs/charged/event_classes"].sumw()
+    fig, axes = plt.subplots(1, 2, figsize=(12, 4.8))
+    for ax, frame, selected in zip(axes, ["run", "nn"], [classes[1], classes[2]]):
+        all_events = histograms[f"/hxqgs/charged/eta/{frame}"]
+        step(ax, all_events, 1.0 / max(classes[0], 1.0), "all events", density=True)
+        # The scale of all events: a selection of a few events (the two arms barely reached in
+        # the frame) shows as spikes above it.
+        top = max(v / w for v, w in zip(all_events.sumw(), all_events.widths()))
+        top = 1.3 * top / max(classes[0], 1.0)
+        step(ax, histograms[f"/hxqgs/charged/eta_nsd/{frame}"], 1.0 / max(selected, 1.0),
+             f"two-arm selection ({int(selected)} events)", density=True)
+        if frame == "nn":
+            for row in (r for r in rows if r["quantity"] == "dnch_deta"):
+                half = acceptance_half_width(row["acceptance"])
+                ax.errorbar([0.0], [float(row["value"])], yerr=[float(row["err"])],
+                            xerr=[half] if half else None, fmt="s", markersize=5,
+                            label=row_label(row) + f", {row['acceptance']}")
+                top = max(top, 1.3 * float(row["value"]))
+        ax.set_ylim(0.0, top if top > 0 else 1.0)
+        title = all_events.annotations.get("Title", "")
+        ax.set_title(title[title.find("(") + 1:].rstrip(")"), fontsize="small")
+        ax.set_xlabel("pseudorapidity \u03b7")
+        ax.set_ylabel("dN$_{ch}$/d\u03b7 per event")
+        ax.legend(fontsize="x-small")
+    fig.suptitle(caption + ": charged particles")
+    fig.tight_layout()
+    save(fig, dir_fd, "dnch_deta.png", written)
+
+    fig, ax = plt.subplots(figsize=(7.5, 5))
+    h = histograms["/hxqgs/charged/multiplicity"]
+    points(ax, h, 1.0 / max(classes[0], 1.0), "all events")
+    mean = sum(b[2] for b in h.bins) / max(sum(b[0] for b in h.bins), 1e-300)
+    ax.axvline(mean, color="black", linewidth=0.8, label=f"mean {mean:.2f}")
+    for row in (r for r in rows if r["quantity"] == "nch_mean"):
+        value, err = float(row["value"]), float(row["err"])
+        ax.axvspan(value - err, value + err, alpha=0.3, color="tab:red",
+                   label="measured mean, " + row_label(row))
+    pions = histograms.get("/hxqgs/rapidity/pi+")
+    for row in (r for r in rows if r["quantity"] == "pi_plus_mean" and pions is not None):
+        model = sum(pions.sumw()) + pions.underflow[0] + pions.overflow[0]
+        ax.text(0.97, 0.95, f"\u03c0+ per event: {model / max(classes[0], 1.0):.2f}, "
+                f"{row_label(row)}", transform=ax.transAxes, ha="right", va="top",
+                fontsize="x-small")
+    ax.set_xlim(-0.5, last_filled_edge([h]))
+    ax.set_yscale("log")
+    ax.set_xlabel("charged particles per event (full phase space)")
+    ax.set_ylabel("probability per event")
+    ax.legend(fontsize="x-small", loc="lower left")
+    ax.set_title(caption)
+    fig.tight_layout()
+    save(fig, dir_fd, "charged_multiplicity.png", written)
 
 
 def main(argv):
@@ -453,6 +577,7 @@ def run(argv):
     parser.add_argument("--dir-fd", type=int,
                         help="an inherited descriptor of the directory that holds the relative "
                              "inputs and receives the plots")
+    parser.add_argument("--reference", help="measured multiplicities (CSV) to draw")
     args = parser.parse_args(argv)
 
     inputs = input_names(args.inputs, args.dir_fd)
@@ -472,7 +597,13 @@ def run(argv):
     title = title_of(histograms)
     caption = f"{title}, {int(events)} events" if title else f"{int(events)} events"
     try:
-        plot_all(histograms, events, dir_fd, caption)
+        reference = read_reference(args.reference or find_reference())
+    except (OSError, csv.Error, KeyError) as e:
+        print(f"plot_hxqgs.py: cannot read the reference multiplicities: {e}", file=sys.stderr)
+        os.close(dir_fd)
+        return 1
+    try:
+        plot_all(histograms, events, dir_fd, caption, reference)
     except KeyError as e:
         print(f"plot_hxqgs.py: histogram {e} missing from the input", file=sys.stderr)
         return 1

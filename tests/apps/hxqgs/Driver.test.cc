@@ -3,6 +3,8 @@
 // with plots.
 #include "Driver.hh"
 
+#include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
 #include "YodaFormat.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
@@ -873,7 +875,7 @@ TEST_F(DriverTest, BalanceOnByDefaultOffWithNoBalance) {
         const bool projectile = p->status() == 4 && p->pid() < 1000000000;
         if (p->status() == 14 || projectile) {
           in += p->momentum();
-        } else if (p->status() == 11) {
+        } else if (p->pid() == 92) { // a string, fragmented (13) or not
           strings += p->momentum();
         }
       }
@@ -888,6 +890,51 @@ TEST_F(DriverTest, BalanceOnByDefaultOffWithNoBalance) {
       EXPECT_GT(worst, 1e-4);
     }
   }
+}
+
+// The HepMC3 file read back with HepMC3's reader gives the summary's charged final state (the
+// catalogue's charge of every status-1 particle), in the frame of the run; --strings-only
+// leaves the hadron level's keys out.
+TEST_F(DriverTest, HepMCFinalStateIsTheSummarysChargedParticles) {
+  for (const char* frame : {"target", "4000,1580"}) {
+    SCOPED_TRACE(frame);
+    const std::string run = Out(frame == std::string("target") ? "lab" : "beams");
+    ASSERT_EQ(Run({"--target", "Pb", "-n", "12", "--frame", frame, "-o", run, "--hepmc",
+                   run + ".hepmc3", "--quiet", "--no-plots"}),
+              Driver::Success)
+        << err.str();
+    const json s = Summary(run);
+    HepMC3::ReaderAscii reader(run + ".hepmc3");
+    HepMC3::GenEvent event;
+    int events = 0;
+    double charged = 0.0, central = 0.0;
+    while (reader.read_event(event) && !reader.failed()) {
+      ++events;
+      for (const auto& p : event.particles()) {
+        const HxParticleDefinition* d = HxParticleTable::GetParticleTable()->FindParticle(p->pid());
+        if (p->status() != 1 || d->GetPDGCharge() == 0.0) {
+          continue;
+        }
+        ++charged;
+        central += std::abs(p->momentum().eta()) < 0.5 ? 1.0 : 0.0;
+      }
+    }
+    EXPECT_EQ(events, s["events"].get<int>());
+    EXPECT_NEAR(s["charged"]["multiplicity"]["mean"].get<double>() * events, charged, 1e-9);
+    EXPECT_NEAR(s["charged"]["dnch_deta"]["run_frame"]["all"]["value"].get<double>() * events,
+                central, 1e-9);
+    EXPECT_EQ(s["final_state_conservation"]["max_charge"], 0);
+    EXPECT_LT(s["final_state_conservation"]["max_relative_energy"].get<double>(), 1e-9);
+  }
+  ASSERT_EQ(Run({"--target", "C", "-n", "5", "--strings-only", "-o", Out("strings"), "--quiet",
+                 "--no-plots"}),
+            Driver::Success);
+  const json s = Summary(dir / "strings");
+  for (const char* key : {"frame", "charged", "mean_multiplicities", "final_state_conservation",
+                          "fragmentation", "decays"}) {
+    EXPECT_FALSE(s.contains(key)) << key;
+  }
+  EXPECT_EQ(Read(dir / "strings" / "histograms.yoda").find("/hxqgs/charged/"), std::string::npos);
 }
 
 bool CanPlot() {
@@ -906,7 +953,8 @@ TEST_F(DriverTest, DefaultOutputsWithPlots) {
   const std::set<std::string> plots(s["outputs"]["plots"].begin(), s["outputs"]["plots"].end());
   EXPECT_EQ(plots,
             (std::set<std::string>{"multiplicities.png", "strings_per_event.png", "string_mass.png",
-                                   "string_rapidity.png", "impact_parameter.png", "balance.png"}));
+                                   "string_rapidity.png", "impact_parameter.png", "balance.png",
+                                   "dnch_deta.png", "charged_multiplicity.png"}));
   for (const std::string& p : plots) {
     const std::string png = Read(dir / "plots" / p);
     EXPECT_GT(png.size(), 1000u) << p;

@@ -4,16 +4,19 @@
 
 #include "options/OptionParser.hh"
 
+#include "HxDecayTable.hh"
 #include "HxHadronicException.hh"
+#include "HxParticleDefinition.hh"
+#include "HxStableSet.hh"
 
 #include <CLHEP/Random/Random.h>
+#include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <new>
 #include <sstream>
@@ -243,6 +246,150 @@ TEST(CollisionGenerator, OnlyTheModelsOwnFailureMarksAnEventFailed) {
     k.expectPassedOn(g);
     EXPECT_EQ(g.Generate(4), untouched) << k.name;
   }
+}
+
+// Fragmentation and decays draw from the event's engine after the model: the strings and
+// everything else of an event are those of --strings-only, and the hadrons come on top.
+TEST(CollisionGenerator, HadronsComeAfterTheModelsDrawsFromTheSameEngine) {
+  for (auto args : {std::vector<const char*>{"--target", "C", "--plab", "31"},
+                    std::vector<const char*>{"--projectile", "gamma", "--target", "Pb"},
+                    std::vector<const char*>{"--target", "H", "--sqrt-snn", "13000"}}) {
+    const RunConfiguration hadrons = Configure(args);
+    args.push_back("--strings-only");
+    const RunConfiguration strings = Configure(args);
+    CollisionGenerator a(hadrons);
+    CollisionGenerator b(strings);
+    for (std::uint64_t i = 0; i < 10; ++i) {
+      SCOPED_TRACE(hadrons.projectileName + " + " + hadrons.targetName + " event " +
+                   std::to_string(i));
+      CollisionEvent withHadrons = a.Generate(i);
+      const CollisionEvent withoutHadrons = b.Generate(i);
+      ASSERT_TRUE(withHadrons.hadronLevel);
+      EXPECT_FALSE(withoutHadrons.hadronLevel);
+      EXPECT_TRUE(withoutHadrons.hadrons.empty());
+      EXPECT_GE(withHadrons.hadrons.size(), withHadrons.strings.size());
+      // As the string level with the hadron level's fields taken out.
+      withHadrons.hadronLevel = false;
+      withHadrons.hadrons.clear();
+      withHadrons.remnantMomentum = CLHEP::HepLorentzVector();
+      withHadrons.fragmentation = HxFragmentationStatistics();
+      withHadrons.decays = HxDecayer::Counts();
+      for (CollisionEvent::String& s : withHadrons.strings) {
+        EXPECT_NE(s.fate, CollisionEvent::Fate::NotFragmented);
+        s.fate = CollisionEvent::Fate::NotFragmented;
+      }
+      EXPECT_EQ(withHadrons, withoutHadrons);
+    }
+  }
+}
+
+// Every hadron comes from one string, through decays that each conserve four-momentum; the final
+// state, the strings no exchange saved and the remnant's change carry the collision's
+// four-momentum, charge and baryon number; final are exactly the particles the stable set keeps.
+void CheckHadrons(const CollisionEvent& ev, const RunConfiguration& c, const HxStableSet& stable) {
+  using Fate = CollisionEvent::Fate;
+  ASSERT_FALSE(ev.failed) << ev.failure;
+  ASSERT_TRUE(ev.hadronLevel);
+  std::vector<int> own(ev.strings.size(), 0);
+  std::vector<CLHEP::HepLorentzVector> daughters(ev.hadrons.size());
+  CLHEP::HepLorentzVector out = ev.remnantMomentum - ev.GetSpectatorMomentum();
+  int charge = 0, baryon = 0;
+  for (std::size_t k = 0; k < ev.hadrons.size(); ++k) {
+    const CollisionEvent::Hadron& h = ev.hadrons[k];
+    ASSERT_GE(h.string, 0);
+    ASSERT_LT(h.string, static_cast<int>(ev.strings.size()));
+    if (h.parent < 0) {
+      ++own[static_cast<std::size_t>(h.string)];
+    } else {
+      ASSERT_LT(h.parent, static_cast<int>(k));
+      const CollisionEvent::Hadron& parent = ev.hadrons[static_cast<std::size_t>(h.parent)];
+      EXPECT_TRUE(parent.decayed);
+      EXPECT_EQ(h.string, parent.string);
+      daughters[static_cast<std::size_t>(h.parent)] += h.momentum;
+    }
+    EXPECT_EQ(stable.IsStable(h.pdg), !h.decayed) << h.pdg;
+    if (!h.decayed) {
+      out += h.momentum;
+      charge += h.charge;
+      baryon += h.baryonNumber;
+    }
+  }
+  for (std::size_t k = 0; k < ev.hadrons.size(); ++k) {
+    if (ev.hadrons[k].decayed) {
+      const CLHEP::HepLorentzVector d = daughters[k] - ev.hadrons[k].momentum;
+      EXPECT_LE(std::max({std::abs(d.e()), std::abs(d.px()), std::abs(d.py()), std::abs(d.pz())}),
+                1e-12 * ev.hadrons[k].momentum.e());
+    }
+  }
+  for (std::size_t i = 0; i < ev.strings.size(); ++i) {
+    const Fate f = ev.strings[i].fate;
+    EXPECT_EQ(own[i] >= 2, f == Fate::Fragmented) << i;
+    EXPECT_EQ(own[i] == 1, f == Fate::OneHadron || f == Fate::Photon) << i;
+    EXPECT_EQ(own[i] == 0, f == Fate::Unsaved) << i;
+    if (f == Fate::Unsaved) {
+      // Its quarks' charges in thirds: u +2, d and s -1 each; a diquark's two, antiquarks'
+      // opposite; a string has three times a whole charge and baryon number.
+      out += ev.strings[i].momentum;
+      int thirds = 0, quarks = 0;
+      for (const int pdg : {ev.strings[i].first.pdg, ev.strings[i].second.pdg}) {
+        const int sign = pdg > 0 ? 1 : -1;
+        const int a = std::abs(pdg);
+        // A diquark's code is ab0s: two quarks and its spin.
+        for (int q : a < 10 ? std::vector<int>{a} : std::vector<int>{a / 1000, a / 100 % 10}) {
+          thirds += sign * (q == 2 ? 2 : -1);
+          quarks += sign;
+        }
+      }
+      charge += thirds / 3;
+      baryon += quarks / 3;
+    }
+  }
+  const CLHEP::HepLorentzVector d = out - ev.GetInitialMomentum();
+  const double e = ev.GetInitialMomentum().e();
+  EXPECT_LE(std::max({std::abs(d.e()), std::abs(d.px()), std::abs(d.py()), std::abs(d.pz())}),
+            1e-12 * e);
+  int chargeIn = static_cast<int>(std::lround(c.projectile->GetPDGCharge() / CLHEP::eplus));
+  for (const CollisionEvent::Nucleon& n : ev.wounded) {
+    chargeIn += n.pdg == 2212 ? 1 : 0;
+  }
+  EXPECT_EQ(charge, chargeIn);
+  EXPECT_EQ(baryon, c.projectile->GetBaryonNumber() + static_cast<int>(ev.wounded.size()));
+}
+
+TEST(CollisionGenerator, HadronsAccountForTheCollisionUnderEveryStableSet) {
+  for (auto args :
+       {std::vector<const char*>{"--target", "C", "--plab", "31"},
+        std::vector<const char*>{"--target", "Pb", "--sqrt-snn", "5020"},
+        std::vector<const char*>{"--projectile", "pi-", "--target", "Pb"},
+        std::vector<const char*>{"--projectile", "gamma", "--target", "Cu"},
+        std::vector<const char*>{"--projectile", "pbar", "--target", "H", "--sqrt-snn", "200"},
+        std::vector<const char*>{"--target", "Pb", "--stable", "pi0,eta"},
+        std::vector<const char*>{"--target", "Al", "--decay-all"},
+        std::vector<const char*>{"--target", "Al", "--decay-all", "--stable", "pi+,pi-"}}) {
+    const RunConfiguration c = Configure(args);
+    const HxStableSet stable = CollisionGenerator::StableSet(c);
+    CollisionGenerator g(c);
+    for (std::uint64_t i = 0; i < 12; ++i) {
+      SCOPED_TRACE(c.projectileName + " + " + c.targetName + " " + args.back() + " event " +
+                   std::to_string(i));
+      CheckHadrons(g.Generate(i), c, stable);
+    }
+  }
+  // The sets themselves: what a primary is, what --stable adds, what --decay-all leaves.
+  const HxDecayTable& table = HxDecayTable::GetDecayTable();
+  const HxStableSet primary = CollisionGenerator::StableSet(Configure({}));
+  const HxStableSet kept = CollisionGenerator::StableSet(Configure({"--stable", "pi0"}));
+  const HxStableSet none = CollisionGenerator::StableSet(Configure({"--decay-all"}));
+  for (const int pdg : {211, -321, 310, 130, 2112, 3122, -3312, 3334}) {
+    EXPECT_TRUE(primary.IsStable(pdg)) << pdg;
+    EXPECT_FALSE(none.IsStable(pdg)) << pdg;
+  }
+  for (const int pdg : {111, 221, 113, 223, 313, 2224, 3212}) {
+    EXPECT_FALSE(primary.IsStable(pdg)) << pdg;
+    EXPECT_TRUE(table.FindMode(pdg) != nullptr) << pdg;
+  }
+  EXPECT_TRUE(kept.IsStable(111));
+  EXPECT_FALSE(kept.IsStable(221));
 }
 
 TEST(CollisionGenerator, PhotonHitsOneNucleonAndHasNoHadronicCrossSection) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace hxqgs {
@@ -65,6 +67,71 @@ TEST(EventKinematics, BeamsStandWhereTheFrameSays) {
   EXPECT_NEAR((nn.GetProjectile() + nn.GetNucleus(c.nucleonMass)).m(), c.sqrtSNN,
               1e-12 * c.sqrtSNN);
   EXPECT_NE(std::string(nn.GetFrameDescription()), lab.GetFrameDescription());
+}
+
+// A proton beam of 4 TeV on lead of 1.58 TeV per nucleon: the nucleon-nucleon centre of mass
+// moves by 0.5 ln(4000 / 1580) = 0.4645 in the proton's direction, and the beams are those
+// given.
+TEST(EventKinematics, TwoBeamsMoveTheCentreOfMassTowardsTheFasterOne) {
+  const RunConfiguration c = Configure({"--frame", "4000,1580"});
+  const EventKinematics beams(c);
+  EXPECT_EQ(beams.GetFrame(), Frame::Beams);
+  EXPECT_NEAR(beams.GetRapidityShift(), 0.5 * std::log(4000.0 / 1580.0), 1e-4);
+  EXPECT_NEAR(std::tanh(beams.GetRapidityShift()), beams.GetVelocity(), 1e-15);
+  EXPECT_EQ(beams.GetProjectile().pz(), 4000.0 * CLHEP::GeV);
+  const CLHEP::HepLorentzVector nucleus = beams.GetNucleus(208 * c.nucleonMass);
+  EXPECT_NEAR(nucleus.pz(), -208 * 1580.0 * CLHEP::GeV, 1e-14 * nucleus.e());
+  // Beam and a nucleon of the target together: the centre of mass at that rapidity.
+  EXPECT_NEAR((beams.GetProjectile() + beams.GetNucleus(c.nucleonMass)).rapidity(),
+              beams.GetRapidityShift(), 1e-12);
+  EXPECT_NE(beams.GetFrameDescription().find("4000 GeV/c per nucleon along +z, target 1580"),
+            std::string::npos)
+      << beams.GetFrameDescription();
+}
+
+// Rapidity and pseudorapidity in each frame against long double, for a particle at each end of
+// the phase space, in the middle and massless near the axis; the frames' rapidities from the
+// beams in long double.
+TEST(EventKinematics, ParticlesAlongTheAxisKeepTheirDigitsInEveryFrame) {
+  using Long = long double;
+  const double GeV = CLHEP::GeV;
+  const RunConfiguration c = Configure({"--frame", "4000,1580"});
+  const Long m1 = c.projectileMass, M = c.nucleonMass, p1 = c.projectileBeamMomentum,
+             p2 = c.targetBeamMomentum, plab = c.plab;
+  const Long e1 = std::sqrt(p1 * p1 + m1 * m1), e2 = std::sqrt(p2 * p2 + M * M);
+  const Long elab = std::sqrt(plab * plab + m1 * m1);
+  const std::pair<Frame, Long> frames[] = {
+      {Frame::TargetAtRest,
+       std::log((elab + M + plab) / std::sqrt(m1 * m1 + M * M + 2 * M * elab))},
+      {Frame::NucleonNucleon, 0.0L},
+      {Frame::Beams, 0.5L * std::log((e1 + e2 + p1 - p2) / (e1 + e2 - p1 + p2))}};
+  for (const auto& [frame, shift] : frames) {
+    const EventKinematics k(c, frame);
+    EXPECT_NEAR(k.GetRapidityShift(), static_cast<double>(shift), 4e-16 * std::abs(shift));
+    for (const auto& [p, m] : {std::pair<CLHEP::HepLorentzVector, double>{
+                                   {0.3 * GeV, -0.2 * GeV, 2000.0 * GeV, 0.0}, 0.13957 * GeV},
+                               {{0.1 * GeV, 0.2 * GeV, -1500.0 * GeV, 0.0}, 0.938 * GeV},
+                               {{0.5 * GeV, 0.0, 0.1 * GeV, 0.0}, 0.4937 * GeV},
+                               {{0.01 * GeV, 0.0, 30.0 * GeV, 0.0}, 0.0}}) {
+      CLHEP::HepLorentzVector q = p;
+      q.setE(std::sqrt(p.vect().mag2() + m * m));
+      const EventKinematics::Longitudinal got = k.Describe(q, m);
+      const Long pt = std::hypot(static_cast<Long>(q.px()), static_cast<Long>(q.py()));
+      const Long mt = std::sqrt(static_cast<Long>(m) * m + pt * pt);
+      const Long y0 = std::copysign(std::log((q.e() + std::abs(q.pz())) / mt), q.pz());
+      const Long y = y0 + shift;
+      const Long eta = std::asinh(mt * std::sinh(y) / pt);
+      EXPECT_NEAR(got.rapidity, static_cast<double>(y), 1e-15 * std::abs(y) + 1e-15) << q;
+      EXPECT_NEAR(got.pseudorapidity, static_cast<double>(eta), 1e-14 * std::abs(eta) + 1e-15) << q;
+      EXPECT_DOUBLE_EQ(got.pt, static_cast<double>(pt));
+    }
+    // Along the axis: infinite, with the sign of its direction in the frame.
+    const CLHEP::HepLorentzVector axis(0.0, 0.0, -5.0 * GeV, std::hypot(5.0 * GeV, 0.14 * GeV));
+    const EventKinematics::Longitudinal along = k.Describe(axis, 0.14 * GeV);
+    EXPECT_EQ(along.pseudorapidity,
+              std::copysign(std::numeric_limits<double>::infinity(), along.rapidity));
+    EXPECT_NEAR(along.rapidity, std::log(10.0 / 0.14) * -1.0 + k.GetRapidityShift(), 1e-3);
+  }
 }
 
 TEST(EventKinematics, StringKindsUnitsAndRapiditiesWithout) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -41,6 +42,7 @@ CollisionEvent Filled() {
     s.second = {2101, -1, CLHEP::HepLorentzVector(-1.0, -2.0, -3.0, 50.0 + k)};
     s.momentum = s.first.momentum + s.second.momentum;
     s.mass = k == 2 ? -12.5 : 88.25;
+    s.fate = k == 0 ? CollisionEvent::Fate::Unsaved : CollisionEvent::Fate::Fragmented;
     e.strings.push_back(s);
   }
   e.rawStringMomentum = CLHEP::HepLorentzVector(1.5, -2.25, 1e5, 1.25e5);
@@ -58,6 +60,22 @@ CollisionEvent Filled() {
   e.kineticEnergyLimitReached = true;
   e.productionProbability = 0.625;
   e.discRadius = 8.6e-12;
+  e.hadronLevel = true;
+  for (int k = 0; k < 3; ++k) {
+    CollisionEvent::Hadron h;
+    h.pdg = k == 0 ? 113 : 211 * (k == 1 ? 1 : -1);
+    h.charge = k == 0 ? 0 : (k == 1 ? 1 : -1);
+    h.baryonNumber = k - 1;
+    h.string = k == 0 ? 2 : 1;
+    h.parent = k == 0 ? -1 : 0;
+    h.decayed = k == 0;
+    h.mass = 775.0 + k;
+    h.momentum.set(1.0 + k, 2.0, -3.0e4 * k, 3.1e4);
+    e.hadrons.push_back(h);
+  }
+  e.remnantMomentum.set(-1.0, 2.0, -1.9e5, 1.95e5);
+  e.fragmentation = {2, 9, 1, 3, 1, 4, 5, 2, 1, 6, 2.5e-13};
+  e.decays = {7, 15, 1, 2};
   e.failed = true;
   e.failure = std::string("a message with a \0 byte and \xff", 30);
   return e;
@@ -119,6 +137,33 @@ TEST(EventRecord, EveryFieldRoundTripsExactlyAndReachesTheRecord) {
       {"kineticEnergyLimitReached", [](auto& e) { e.kineticEnergyLimitReached = false; }},
       {"productionProbability", [](auto& e) { e.productionProbability = -1.0; }},
       {"discRadius", [](auto& e) { e.discRadius = 0.0; }},
+      {"string fate", [](auto& e) { e.strings[1].fate = CollisionEvent::Fate::Photon; }},
+      {"hadronLevel", [](auto& e) { e.hadronLevel = false; }},
+      {"no hadrons", [](auto& e) { e.hadrons.clear(); }},
+      {"hadron pdg", [](auto& e) { e.hadrons[2].pdg = 22; }},
+      {"hadron charge", [](auto& e) { e.hadrons[2].charge = 2; }},
+      {"hadron baryon number", [](auto& e) { e.hadrons[1].baryonNumber = -1; }},
+      {"hadron string", [](auto& e) { e.hadrons[1].string = 0; }},
+      {"hadron parent", [](auto& e) { e.hadrons[2].parent = 1; }},
+      {"hadron decayed", [](auto& e) { e.hadrons[0].decayed = false; }},
+      {"hadron mass", [](auto& e) { e.hadrons[0].mass = 770.0; }},
+      {"hadron momentum", [](auto& e) { e.hadrons[1].momentum.setPy(-2.0); }},
+      {"remnantMomentum", [](auto& e) { e.remnantMomentum.setPx(1.0); }},
+      {"fragmented strings", [](auto& e) { e.fragmentation.strings = 0; }},
+      {"fragmentation hadrons", [](auto& e) { e.fragmentation.hadrons = 0; }},
+      {"two-hadron strings", [](auto& e) { e.fragmentation.twoHadron = 0; }},
+      {"restarts", [](auto& e) { e.fragmentation.restarts = 0; }},
+      {"fallbacks", [](auto& e) { e.fragmentation.fallbacks = 0; }},
+      {"light with string", [](auto& e) { e.fragmentation.lightWithString = 0; }},
+      {"light with remnant", [](auto& e) { e.fragmentation.lightWithRemnant = 0; }},
+      {"light pairs", [](auto& e) { e.fragmentation.lightPairs = 0; }},
+      {"unsaved", [](auto& e) { e.fragmentation.unsaved = 0; }},
+      {"slow z envelopes", [](auto& e) { e.fragmentation.zSlowEnvelopes = 0; }},
+      {"worst imbalance", [](auto& e) { e.fragmentation.worstImbalance = 0.0; }},
+      {"decays", [](auto& e) { e.decays.decays = 0; }},
+      {"daughters", [](auto& e) { e.decays.daughters = 0; }},
+      {"closed channels", [](auto& e) { e.decays.closedChannels = 0; }},
+      {"closed daughter channels", [](auto& e) { e.decays.closedDaughterChannels = 0; }},
       {"failed", [](auto& e) { e.failed = false; }},
       {"failure", [](auto& e) { e.failure.clear(); }},
   };
@@ -165,6 +210,12 @@ TEST(EventRecord, DamagedRecordsAreRefused) {
   const std::size_t woundedCount = 8 + 8 + 32 + 8 + 8 + 4 + 4 + 8;
   // Offset of the failed flag: the last 8 + 30 bytes are the message, before them the flag.
   const std::size_t flag = good.size() - 30 - 8 - 1;
+  // Offset of a string's fate: where the records of two fates differ.
+  CollisionEvent other = Filled();
+  other.strings[1].fate = CollisionEvent::Fate::OneHadron;
+  const std::string changed = Record(other);
+  const std::size_t fate = static_cast<std::size_t>(
+      std::mismatch(good.begin(), good.end(), changed.begin()).first - good.begin());
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"empty", std::string()},
       {"truncated by one byte", good.substr(0, good.size() - 1)},
@@ -172,6 +223,7 @@ TEST(EventRecord, DamagedRecordsAreRefused) {
       {"trailing byte", good + '\0'},
       {"huge count", std::string(good).replace(woundedCount, 8, std::string(8, '\xff'))},
       {"flag neither 0 nor 1", std::string(good).replace(flag, 1, "\x02")},
+      {"no such fate", std::string(good).replace(fate, 1, "\x05")},
   };
   for (const auto& [name, bytes] : cases) {
     EXPECT_THROW(EventRecord::Decode(bytes.data(), bytes.size()), std::runtime_error) << name;

@@ -198,13 +198,114 @@ TEST_F(OptionParserTest, TheCommandLineOverridesTheFileKeyByKeyAndTheEnergyAsAWh
   EXPECT_NE(err.str().find("--config: unknown key 'run.plab'"), std::string::npos) << err.str();
 }
 
+// Two beams give the energy, as sqrt(s) = sqrt(m^2 + M^2 + 2 (E1 E2 + p1 p2)), and the frame;
+// the named frames leave the energy to --plab or --sqrt-snn.
+TEST_F(OptionParserTest, FramesAreNamedOrGivenByTwoBeams) {
+  using Frame = RunConfiguration::Frame;
+  const struct {
+    std::vector<std::string> args;
+    Frame frame;
+    double sqrtS; // GeV
+  } cases[] = {
+      {{}, Frame::TargetAtRest, 13.769},
+      {{"--frame", "nn", "--sqrt-snn", "200"}, Frame::NucleonNucleon, 200.0},
+      {{"--frame", "target", "--plab", "31"}, Frame::TargetAtRest, 7.7472},
+      {{"--frame", "4000,1580"}, Frame::Beams, 5027.92},
+      {{"--frame", "100,0"}, Frame::Beams, 13.769},
+      {{"--frame", "6500,6500", "--target", "H"}, Frame::Beams, 13000.0},
+  };
+  for (const auto& k : cases) {
+    const OptionParser::Result r = Parse(k.args);
+    ASSERT_TRUE(r.run) << err.str();
+    const RunConfiguration& c = r.configuration;
+    EXPECT_EQ(c.frame, k.frame) << err.str();
+    EXPECT_NEAR(c.sqrtSNN / CLHEP::GeV, k.sqrtS, 1e-4 * k.sqrtS) << c.sqrtSNN;
+    if (k.frame == Frame::Beams) {
+      EXPECT_EQ(c.energyOption, "frame");
+      const double m = c.projectileMass, M = c.nucleonMass;
+      const double p1 = c.projectileBeamMomentum, p2 = c.targetBeamMomentum;
+      const double s = m * m + M * M + 2.0 * (std::hypot(p1, m) * std::hypot(p2, M) + p1 * p2);
+      EXPECT_NEAR(c.sqrtSNN, std::sqrt(s), 1e-12 * c.sqrtSNN);
+    }
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"--frame", "lab"}, "--frame: unknown frame 'lab'; accepts target, nn, or the two beams"},
+      {{"--frame", "4000"}, "--frame: unknown frame '4000'"},
+      {{"--frame", "4000,"}, "--frame: unknown frame '4000,'"},
+      {{"--frame", "0,1580"}, "--frame: beam momenta '0,1580' out of range"},
+      {{"--frame", "4000,-1"}, "--frame: beam momenta '4000,-1' out of range"},
+      {{"--frame", "1,0.5"}, "--frame: the beams 1,0.5 give a beam momentum of"},
+      {{"--frame", "4000,1580", "--plab", "100"}, "--frame: two beams give the energy; excludes"},
+      {{"--frame", "4000,1580", "--sqrt-snn", "100"}, "--frame: two beams give the energy"},
+  };
+  for (const auto& k : refused) {
+    EXPECT_FALSE(Parse(k.args).run) << k.message;
+    EXPECT_EQ(err.str().rfind(std::string("hxqgs: error: ") + k.message, 0), 0u) << err.str();
+  }
+}
+
+TEST_F(OptionParserTest, StableParticlesByCodeOrNameAndTheLevel) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<int> stable;
+    bool decayAll, stringsOnly;
+  } cases[] = {
+      {{}, {}, false, false},
+      {{"--stable", "pi0"}, {111}, false, false},
+      {{"--stable", "pi0,eta,111"}, {111, 221}, false, false},
+      {{"--stable", "-3122,kaon0S,anti_proton"}, {-3122, 310, -2212}, false, false},
+      {{"--decay-all", "--stable", "pi+,pi-"}, {211, -211}, true, false},
+      {{"--strings-only"}, {}, false, true},
+  };
+  for (const auto& k : cases) {
+    const OptionParser::Result r = Parse(k.args);
+    ASSERT_TRUE(r.run) << err.str();
+    EXPECT_EQ(r.configuration.stableCodes, k.stable);
+    EXPECT_EQ(r.configuration.decayAll, k.decayAll);
+    EXPECT_EQ(r.configuration.stringsOnly, k.stringsOnly);
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"--stable", "pion"}, "--stable: unknown particle 'pion'; accepts a comma-separated list"},
+      {{"--stable", "pi0,"}, "--stable: unknown particle ''"},
+      {{"--stable", "2.5"}, "--stable: unknown particle '2.5'"},
+      {{"--stable", "311"}, "--stable: '311' is no mass eigenstate"},
+      {{"--stable", "K0bar"}, "--stable: 'K0bar' is no mass eigenstate"},
+      {{"--strings-only", "--decay-all"}, "--decay-all: excludes --strings-only"},
+      {{"--strings-only", "--stable", "pi0"}, "--stable: excludes --strings-only"},
+  };
+  for (const auto& k : refused) {
+    EXPECT_FALSE(Parse(k.args).run) << k.message;
+    EXPECT_EQ(err.str().rfind(std::string("hxqgs: error: ") + k.message, 0), 0u) << err.str();
+  }
+  // The same from a file, and in the records.
+  const fs::path cfg = dir / "level.toml";
+  std::ofstream(cfg) << "frame = \"nn\"\nstable = \"pi0,eta\"\ndecay-all = true\n";
+  const OptionParser::Result r = Parse({"--config", cfg.string()});
+  ASSERT_TRUE(r.run) << err.str();
+  EXPECT_EQ(r.configuration.frame, RunConfiguration::Frame::NucleonNucleon);
+  const auto& o = r.configuration.options;
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"frame", "nn"},
+                                   {"stable", "111,221"},
+                                   {"decay-all", "true"},
+                                   {"strings-only", "false"}}) {
+    EXPECT_NE(std::find(o.begin(), o.end(), std::make_pair(key, value)), o.end()) << key;
+  }
+}
+
 TEST_F(OptionParserTest, HelpAndVersionExitWithZero) {
   OptionParser::Result r = Parse({"--help"});
   EXPECT_FALSE(r.run);
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option :
        {"--projectile", "--target", "--plab", "--sqrt-snn", "--events", "--seed", "--output",
-        "--hepmc", "--quiet", "--force", "--version", "--config", "--no-balance"}) {
+        "--hepmc", "--quiet", "--force", "--version", "--config", "--no-balance", "--frame",
+        "--strings-only", "--stable", "--decay-all"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   EXPECT_NE(out.str().find("options on the command line override the file"), std::string::npos);
@@ -306,6 +407,17 @@ TEST_F(OptionParserTest, TypedCollisionIsConfiguredAsItsOptionsAndItsCommandLine
          k.plab = 5.5;
        }),
        {"--projectile", "gamma", "--target", "C", "--plab", "5.5"}},
+      {Typed([](auto& k) {
+         k.frame = "4000,1580";
+         k.stable = "pi0,-3122";
+         k.decayAll = true;
+       }),
+       {"--frame", "4000,1580", "--stable", "pi0,-3122", "--decay-all"}},
+      {Typed([](auto& k) {
+         k.frame = "nn";
+         k.stringsOnly = true;
+       }),
+       {"--frame", "nn", "--strings-only"}},
   };
   for (const TypedCase& k : cases) {
     const std::string label = testing::PrintToString(k.options);
@@ -335,6 +447,12 @@ TEST_F(OptionParserTest, TypedCollisionIsConfiguredAsItsOptionsAndItsCommandLine
       EXPECT_EQ(a.rapidityNN, b.rapidityNN) << label;
       EXPECT_EQ(a.seed, b.seed) << label;
       EXPECT_EQ(a.balance, b.balance) << label;
+      EXPECT_EQ(a.frame, b.frame) << label;
+      EXPECT_EQ(a.projectileBeamMomentum, b.projectileBeamMomentum) << label;
+      EXPECT_EQ(a.targetBeamMomentum, b.targetBeamMomentum) << label;
+      EXPECT_EQ(a.stringsOnly, b.stringsOnly) << label;
+      EXPECT_EQ(a.stableCodes, b.stableCodes) << label;
+      EXPECT_EQ(a.decayAll, b.decayAll) << label;
       EXPECT_EQ(typed.warnings, r.warnings) << label;
     }
   }

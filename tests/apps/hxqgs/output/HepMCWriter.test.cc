@@ -1,5 +1,6 @@
 // HepMC3 output reads back with the same particles, vertices, colour flow, heavy-ion record
-// and run information.
+// and run information; at hadron level every final particle walks back through its decays to
+// a string, and the final state with the remnant carries the beams.
 #include "output/HepMCWriter.hh"
 #include "../ConfigureRun.hh"
 
@@ -131,11 +132,16 @@ protected:
       if (p->status() == HepMCWriter::WoundedStatus) {
         ++wounded;
       }
-      if (p->status() != HepMCWriter::StringStatus) {
+      if (p->pid() != HepMCWriter::StringPdg) {
         continue;
       }
       ++strings;
-      EXPECT_EQ(p->pid(), HepMCWriter::StringPdg);
+      if (c.stringsOnly) {
+        EXPECT_EQ(p->status(), HepMCWriter::StringStatus);
+      } else {
+        EXPECT_TRUE(p->status() == HepMCWriter::FragmentedStatus ||
+                    p->status() == HepMCWriter::StringStatus);
+      }
       const auto v = p->production_vertex();
       ASSERT_TRUE(v);
       ASSERT_EQ(v->particles_in().size(), 2u);
@@ -164,15 +170,65 @@ protected:
     EXPECT_GE(strings, 1);
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(std::adjacent_find(tags.begin(), tags.end()), tags.end());
-    // The nucleus breaks up into the wounded nucleons and the remnant, conserving momentum.
-    const auto breakup = beams[1]->end_vertex();
-    ASSERT_TRUE(breakup);
-    HepMC3::FourVector out;
-    for (const auto& p : breakup->particles_out()) {
-      out += p->momentum();
+    if (c.stringsOnly) {
+      // The nucleus breaks up into the wounded nucleons and the remnant, conserving momentum.
+      const auto breakup = beams[1]->end_vertex();
+      ASSERT_TRUE(breakup);
+      HepMC3::FourVector out;
+      for (const auto& p : breakup->particles_out()) {
+        out += p->momentum();
+      }
+      EXPECT_NEAR(out.e(), beams[1]->momentum().e(), 1e-9 * beams[1]->momentum().e());
+      EXPECT_NEAR(out.pz(), 0.0, 1e-9 * beams[1]->momentum().e());
+    } else {
+      CheckHadrons(e);
     }
-    EXPECT_NEAR(out.e(), beams[1]->momentum().e(), 1e-9 * beams[1]->momentum().e());
-    EXPECT_NEAR(out.pz(), 0.0, 1e-9 * beams[1]->momentum().e());
+  }
+
+  // Decays conserve four-momentum, every final particle comes from a string through its
+  // decays, and the final state with the remnant (which took what light strings exchanged with
+  // it) carries the beams.
+  static void CheckHadrons(const HepMC3::GenEvent& e) {
+    HepMC3::FourVector beams, out;
+    int finals = 0;
+    for (const auto& p : e.particles()) {
+      if (p->status() == HepMCWriter::BeamStatus) {
+        beams += p->momentum();
+      }
+      if (p->status() == HepMCWriter::RemnantStatus) {
+        out += p->momentum();
+      }
+      if (p->status() == HepMCWriter::DecayedStatus) {
+        ASSERT_TRUE(p->end_vertex());
+        HepMC3::FourVector daughters;
+        for (const auto& d : p->end_vertex()->particles_out()) {
+          daughters += d->momentum();
+        }
+        const HepMC3::FourVector diff = daughters - p->momentum();
+        EXPECT_LT(std::max({std::abs(diff.e()), std::abs(diff.px()), std::abs(diff.py()),
+                            std::abs(diff.pz())}),
+                  1e-12 * p->momentum().e())
+            << p->pid();
+      }
+      if (p->status() != HepMCWriter::FinalStatus) {
+        continue;
+      }
+      ++finals;
+      out += p->momentum();
+      EXPECT_FALSE(p->end_vertex());
+      HepMC3::ConstGenParticlePtr ancestor = p;
+      while (ancestor->pid() != HepMCWriter::StringPdg) {
+        ASSERT_EQ(ancestor->production_vertex()->particles_in().size(), 1u);
+        ancestor = ancestor->production_vertex()->particles_in().front();
+        ASSERT_TRUE(ancestor->status() == HepMCWriter::DecayedStatus ||
+                    ancestor->status() == HepMCWriter::FragmentedStatus);
+      }
+    }
+    EXPECT_GE(finals, 2);
+    const HepMC3::FourVector diff = out - beams;
+    EXPECT_LT(std::max({std::abs(diff.e()), std::abs(diff.px()), std::abs(diff.py()),
+                        std::abs(diff.pz())}),
+              1e-9 * beams.e());
   }
 
   fs::path dir;
@@ -180,6 +236,10 @@ protected:
 
 TEST_F(HepMCWriterTest, ProtonCarbonReadsBack) {
   RoundTrip(Configure({"--target", "C", "--seed", "8"}), 25);
+}
+
+TEST_F(HepMCWriterTest, StringsOnlyReadsBack) {
+  RoundTrip(Configure({"--target", "C", "--seed", "8", "--strings-only"}), 25);
 }
 
 TEST_F(HepMCWriterTest, PionLeadReadsBack) {
