@@ -3,6 +3,7 @@
 #ifndef HxFragmentationStatistics_hh
 #define HxFragmentationStatistics_hh
 
+// Members are appended, never reordered: callers initialise it member by member.
 struct HxFragmentationStatistics {
   long strings = 0;   // fragmented into two or more hadrons
   long hadrons = 0;   // made by them and by light strings
@@ -18,22 +19,22 @@ struct HxFragmentationStatistics {
   long lightWithString = 0;
   long lightWithRemnant = 0;
   long lightPairs = 0; // two light strings that put each other on their mass shells (strings)
+  long unsaved = 0;    // light strings nothing could save (see HxEventFragmentation): no hadrons
+  long zSlowEnvelopes = 0; // z draws whose envelope was built for their own b mT^2 (exact, slower)
+  double worstImbalance = 0.; // largest |sum of hadrons - string| / E of the string seen
   long lightWithEvent = 0;
-  long lightBaryonPairs = 0; // of the above, diquark-antidiquark strings (two hadrons each)
+  long lightBaryonPairs = 0; // of the light strings saved, diquark-antidiquark ones
   // Events whose hadrons and remnant gave up momentum for light strings (lightWithEvent): their
   // three-momenta scaled by one factor in the event's rest frame; the largest |1 - factor|.
   long rescaledEvents = 0;
   double largestRescaling = 0.;
-  long unsaved = 0; // light strings nothing could save (see HxEventFragmentation): no hadrons
-  long zSlowEnvelopes = 0; // z draws whose envelope was built for their own b mT^2 (exact, slower)
   // Resonance masses: hadrons whose mass bound shut some of their decay channels (the channel
-  // chosen among the open ones, renormalised: changes physics, counted); two-hadron systems'
-  // masses drawn again (turned down, or leaving the finish no solution); two-hadron systems
-  // that after every try took the lightest state at its minimum masses (changes physics).
+  // chosen among the open ones: changes physics, counted); two-hadron systems' masses drawn
+  // again (turned down, or leaving the finish no solution); two-hadron systems that after every
+  // try took the lightest state at its minimum masses (changes physics).
   long channelsClosed = 0;
   long massRedraws = 0;
   long massFallbacks = 0;
-  double worstImbalance = 0.; // largest |sum of hadrons - string| / E of the string seen
 
   void Add(const HxFragmentationStatistics& o);
 };
@@ -47,16 +48,16 @@ inline void HxFragmentationStatistics::Add(const HxFragmentationStatistics& o) {
   lightWithString += o.lightWithString;
   lightWithRemnant += o.lightWithRemnant;
   lightPairs += o.lightPairs;
+  unsaved += o.unsaved;
+  zSlowEnvelopes += o.zSlowEnvelopes;
+  worstImbalance = worstImbalance > o.worstImbalance ? worstImbalance : o.worstImbalance;
   lightWithEvent += o.lightWithEvent;
   lightBaryonPairs += o.lightBaryonPairs;
   rescaledEvents += o.rescaledEvents;
   largestRescaling = largestRescaling > o.largestRescaling ? largestRescaling : o.largestRescaling;
-  unsaved += o.unsaved;
-  zSlowEnvelopes += o.zSlowEnvelopes;
   channelsClosed += o.channelsClosed;
   massRedraws += o.massRedraws;
   massFallbacks += o.massFallbacks;
-  worstImbalance = worstImbalance > o.worstImbalance ? worstImbalance : o.worstImbalance;
 }
 
 #endif
