@@ -46,7 +46,9 @@ class HxMomentumScaling;
 // saves them whenever their hadrons' masses and all the others fit below that mass and anything
 // moves in its frame; otherwise the heaviest of them is left out, and so on. What is left out
 // can be saved by nothing (the event's mass is below its hadrons', or a light string is alone
-// with nothing that moves against it: one hadron of its momentum cannot have another mass):
+// with nothing that moves against it: one hadron of its momentum cannot have another mass; or
+// the frame moves so fast against the bodies that double precision keeps too few digits for
+// an exact scaling, the result then refused):
 // reported with no hadrons, outcome Unsaved, listed in unsaved and counted
 // (HxFragmentationStatistics::unsaved); the caller decides (keep it as a string, or an error).
 //

@@ -10,9 +10,12 @@ using CLHEP::HepLorentzVector;
 // Newton steps: from the right each at least halves the distance to the root (quadratically
 // once near it); a root at lambda = 0 (masses that just fit) is approached by halving.
 constexpr int kMaxSteps = 200;
-constexpr double kTolerance = 1e-15; // of the factor
+constexpr double kConverged = 1e-15; // of the factor
 // The energies' sum at the end, against M: far above the rounding of a few thousand terms.
 constexpr double kResidual = 1e-13;
+// The bodies' sum after against before (of the energies' sum) and their shells (of E): a tenth
+// of what fragmentation and the decayer ask.
+constexpr double kTolerance = 1e-13;
 
 // v boosted by the Lorentz boost that takes a vector at rest to four-velocity u (inverse =
 // false), or one of four-velocity u to rest (inverse = true).
@@ -64,17 +67,39 @@ bool HxMomentumScaling::Solve() {
     // From the right the iterates stay above the root; halving guards against rounding below.
     const double moved = std::fabs(next - x);
     x = next > 0. ? next : 0.5 * x;
-    if (moved <= kTolerance * x) {
+    if (moved <= kConverged * x) {
       break;
     }
   }
   lambda = x;
-  return std::isfinite(lambda) && lambda > 0. && lambda <= kLargestFactor &&
-         std::fabs(residual) <= kResidual * mass;
+  if (!(std::isfinite(lambda) && lambda > 0. && lambda <= kLargestFactor &&
+        std::fabs(residual) <= kResidual * mass)) {
+    return false;
+  }
+  return Verify(total);
+}
+
+// The bodies after the scaling, kept only if they add up to the sum before and sit on their
+// shells to kTolerance: a frame moving fast against the bodies' (gamma^2 1e-16 of digits lost
+// in the boosts) may not leave that many.
+bool HxMomentumScaling::Verify(const HepLorentzVector& total) {
+  HepLorentzVector sum;
+  double energy = 0.;
+  bool shells = true;
+  for (Body& b : bodies) {
+    const CLHEP::Hep3Vector q = lambda * b.q;
+    b.after = Boost(HepLorentzVector(q, std::sqrt(q.mag2() + b.mass * b.mass)), velocity, false);
+    sum += b.after;
+    energy += std::fabs(b.p.e());
+    const double e = b.after.e();
+    const double off = e * e - b.after.vect().mag2() - b.mass * b.mass;
+    shells = shells && e > 0. && std::fabs(off) <= 2. * kTolerance * (e * e);
+  }
+  const HepLorentzVector d = sum - total;
+  const double norm = std::sqrt(d.e() * d.e() + d.vect().mag2());
+  return shells && norm <= kTolerance * energy;
 }
 
 HepLorentzVector HxMomentumScaling::GetMomentum(std::size_t i) const {
-  const Body& b = bodies[i];
-  const CLHEP::Hep3Vector q = lambda * b.q;
-  return Boost(HepLorentzVector(q, std::sqrt(q.mag2() + b.mass * b.mass)), velocity, false);
+  return bodies[i].after;
 }

@@ -139,32 +139,47 @@ struct UnsavedCase {
   const char* what;
   std::vector<HxStringEnds> strings;
   std::vector<int> unsaved;
+  HepLorentzVector remnant; // none when zero
 };
 
 TEST_F(EventFragmentation, StringsNothingSavesAreReportedNotDropped) {
   const std::vector<UnsavedCase> cases = {
       {"a lone light string: one hadron of its momentum cannot have another mass",
        {MakeString(2, -2, 200. * MeV, {0., 0., 1.}, {0., 0.3, 0.})},
-       {0}},
+       {0},
+       {}},
       {"a lone diquark-antidiquark string below p pbar",
        {MakeString(-2101, 2101, 1.5 * GeV, {0., 0., 1.})},
-       {0}},
+       {0},
+       {}},
       {"two light strings whose Deltas outweigh the event",
        {MakeString(2, 2203, 482. * MeV, {0., 0., 1.}, {0., 0., 0.1}),
         MakeString(1, 1103, 482. * MeV, {1., 0., 0.}, {0., 0., -0.1})},
-       {0, 1}},
+       {0, 1},
+       {}},
+      // The fuzzer's: the event's frame moves with gamma 2e4 against the light string and the
+      // remnant, so that its boosts keep 1e-8 of the digits: the scaling is refused.
+      {"a light string at rest beside a string of gamma 2e4",
+       {{{2, {1672517245.5828967, 1672517245.5828967, 1672517243.0614085, 2896884844.4289479}},
+         {-2, {0.37803876399993896, 0.37803876399993896, 2.8995269536972046, 2.9484035703204476}}},
+        {{3101, {0., 0., 0.5, 0.5}}, {1, {0., 0., -0.5, 0.5}}}},
+       {1},
+       {0., 0., 0., 1. * MeV}},
   };
   for (const UnsavedCase& c : cases) {
     HxEventFragmentation fragmentation;
     Result r;
-    fragmentation.Fragment(c.strings, r);
-    ExpectBalanced(c.strings, HepLorentzVector(), r);
+    if (c.remnant.e() > 0.) {
+      fragmentation.Fragment(c.strings, c.remnant, r);
+    } else {
+      fragmentation.Fragment(c.strings, r);
+    }
+    ExpectBalanced(c.strings, c.remnant, r);
     ASSERT_EQ(r.unsaved, c.unsaved) << c.what;
     for (const int i : c.unsaved) {
       EXPECT_EQ(r.strings[i].outcome, Outcome::Unsaved) << c.what;
       EXPECT_EQ(r.strings[i].begin, r.strings[i].end) << c.what;
     }
-    EXPECT_TRUE(r.hadrons.empty()) << c.what;
     EXPECT_EQ(fragmentation.GetStatistics().unsaved, static_cast<long>(c.unsaved.size())) << c.what;
     EXPECT_EQ(r.rescaling, 1.) << c.what;
   }

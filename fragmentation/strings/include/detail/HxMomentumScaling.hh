@@ -26,10 +26,12 @@ public:
   static constexpr double kLargestFactor = 1e3;
 
   void Clear() { bodies.clear(); }
-  void Add(const CLHEP::HepLorentzVector& p, double mass) { bodies.push_back({p, {}, mass}); }
+  void Add(const CLHEP::HepLorentzVector& p, double mass) { bodies.push_back({p, {}, mass, {}}); }
 
   // Finds the factor; false (nothing changed) when the masses do not fit below M, every body is
-  // at rest in the frame (or the factor exceeds kLargestFactor), or P is not time-like.
+  // at rest in the frame (or the factor exceeds kLargestFactor), P is not time-like, or the
+  // bodies after do not add up to P within 1e-13 of their energies or leave their shells by
+  // more than 1e-13 of E (a frame moving too fast against the bodies for the digits).
   bool Solve();
   double GetFactor() const { return lambda; }
   // Body i after the scaling (after a successful Solve).
@@ -40,7 +42,9 @@ private:
     CLHEP::HepLorentzVector p;
     CLHEP::Hep3Vector q; // in P's rest frame
     double mass;
+    CLHEP::HepLorentzVector after;
   };
+  bool Verify(const CLHEP::HepLorentzVector& total);
   std::vector<Body> bodies;
   CLHEP::HepLorentzVector velocity; // P / M
   double lambda = 1.;
