@@ -67,6 +67,22 @@ COMPONENTS = [
      "bench_HxProductionCrossSection", "Sample/p_Pb_100GeV/m:4/repeats:3", None),
     ("event record through a pipe (encode, write, read, decode), p + Pb, 100 GeV/c",
      "bench_hxqgs_event_record", "BM_PipeRoundTrip", "bytes/event"),
+    ("fragmentation of a p + Pb event's strings, 100 GeV/c", "bench_HxStringFragmentation",
+     "Fragmentation/p_Pb_100GeV", "ns/hadron"),
+    ("fragmentation and decays, p + Pb, 100 GeV/c (per hadron with the decays')",
+     "bench_HxStringFragmentation", "FragmentationAndDecays/p_Pb_100GeV", "ns/hadron"),
+    ("fragmentation of a p + Pb event's strings, 5.02 TeV", "bench_HxStringFragmentation",
+     "Fragmentation/p_Pb_5020GeV", "ns/hadron"),
+    ("fragmentation and decays, p + Pb, 5.02 TeV (per hadron with the decays')",
+     "bench_HxStringFragmentation", "FragmentationAndDecays/p_Pb_5020GeV", "ns/hadron"),
+    ("one 100 GeV u ubar string, caches warm", "bench_HxStringFragmentation", "OneString",
+     "ns/hadron"),
+    ("z draw, b mT^2 spread as a string's", "bench_HxStringFragmentation", "ZDrawSpread", None),
+    ("decays of 300 primaries of a string-fragmented list", "bench_HxDecayer",
+     "BM_DecayPrimaries/300/1", "ns_per_decay"),
+    ("rho0 decay at rest", "bench_HxDecayer", "BM_DecayOne/113", "ns_per_decay"),
+    ("omega decay at rest, its pi0's included", "bench_HxDecayer", "BM_DecayOne/223",
+     "ns_per_decay"),
 ]
 
 
@@ -229,6 +245,10 @@ def table(args, build_dir):
             per = "%.0f ns / nucleon" % (entry[counter] * 1e9)
         elif counter == "bytes/event" and counter in entry:
             per = "%.1f kB record" % (entry[counter] / 1e3)
+        elif counter == "ns/hadron" and counter in entry:
+            per = "%.0f ns / hadron" % (entry[counter] * 1e9)
+        elif counter == "ns_per_decay" and counter in entry:
+            per = "%.0f ns / decay" % (entry[counter] * 1e9)
         lines.append("| %s | %s | %s |" % (label, human_time(nanoseconds(entry)), per))
     return "\n".join(lines) + "\n"
 

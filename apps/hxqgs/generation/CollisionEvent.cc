@@ -21,7 +21,11 @@ bool Same(const HxFragmentationStatistics& a, const HxFragmentationStatistics& b
          a.restarts == b.restarts && a.fallbacks == b.fallbacks &&
          a.lightWithString == b.lightWithString && a.lightWithRemnant == b.lightWithRemnant &&
          a.lightPairs == b.lightPairs && a.unsaved == b.unsaved &&
-         a.zSlowEnvelopes == b.zSlowEnvelopes && a.worstImbalance == b.worstImbalance;
+         a.zSlowEnvelopes == b.zSlowEnvelopes && a.worstImbalance == b.worstImbalance &&
+         a.lightWithEvent == b.lightWithEvent && a.lightBaryonPairs == b.lightBaryonPairs &&
+         a.rescaledEvents == b.rescaledEvents && a.largestRescaling == b.largestRescaling &&
+         a.channelsClosed == b.channelsClosed && a.massRedraws == b.massRedraws &&
+         a.massFallbacks == b.massFallbacks;
 }
 
 bool Same(const HxDecayer::Counts& a, const HxDecayer::Counts& b) {

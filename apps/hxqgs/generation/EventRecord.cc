@@ -22,6 +22,13 @@ template <class Archive, class Statistics> void FragmentationFields(Archive& a, 
   a(f.unsaved);
   a(f.zSlowEnvelopes);
   a(f.worstImbalance);
+  a(f.lightWithEvent);
+  a(f.lightBaryonPairs);
+  a(f.rescaledEvents);
+  a(f.largestRescaling);
+  a(f.channelsClosed);
+  a(f.massRedraws);
+  a(f.massFallbacks);
 }
 
 // The model's part of an event: the beam, the nucleus and the strings.

@@ -272,6 +272,13 @@ void AddFragmentation(json& j, const HadronStatistics& h) {
                         {"light_strings_with_string", f.lightWithString},
                         {"light_strings_with_remnant", f.lightWithRemnant},
                         {"light_string_pairs", f.lightPairs},
+                        {"light_strings_with_event", f.lightWithEvent},
+                        {"light_baryon_pairs", f.lightBaryonPairs},
+                        {"rescaled_events", f.rescaledEvents},
+                        {"max_rescaling", Number(f.largestRescaling)},
+                        {"resonance_channels_closed", f.channelsClosed},
+                        {"resonance_mass_redraws", f.massRedraws},
+                        {"resonance_mass_fallbacks", f.massFallbacks},
                         {"slow_z_envelopes", f.zSlowEnvelopes},
                         {"max_string_imbalance", Number(f.worstImbalance)}};
   const HxDecayer::Counts& d = h.GetDecays();
@@ -453,6 +460,12 @@ void PrintHadronRows(std::ostream& out, const json& j) {
       Text(f["strings"]["fragmented"]) + "  " + Text(f["strings"]["one_hadron"]) + "  " +
           Text(f["strings"]["unsaved"]));
   Row(out, "fragmentation restarts, fallbacks", Text(f["restarts"]) + "  " + Text(f["fallbacks"]));
+  Row(out, "light strings by string, remnant, pairs, event",
+      Text(f["light_strings_with_string"]) + "  " + Text(f["light_strings_with_remnant"]) + "  " +
+          Text(f["light_string_pairs"]) + "  " + Text(f["light_strings_with_event"]) + "  (" +
+          Text(f["rescaled_events"]) + " events rescaled)");
+  Row(out, "resonance channels closed, mass fallbacks",
+      Text(f["resonance_channels_closed"]) + "  " + Text(f["resonance_mass_fallbacks"]));
   Row(out, "decays (closed channels)",
       Text(j["decays"]["decays"]) + "  (" + Text(j["decays"]["closed_channel_decays"]) + ")");
 }

@@ -83,6 +83,19 @@ public:
   MassSample SampleMass(const HxParticleDefinition& particle,
                         double upper = std::numeric_limits<double>::infinity()) const;
 
+  // The unbounded SampleMass(particle) seen below a mass x, for a caller whose kinematics take
+  // only masses up to x (a two-hadron system): the chance P(m <= x) that it lies there, the sum
+  // over channels of fraction times the share of the channel's cut shape below x (1 or 0 for a
+  // narrow particle or one without channels: its pole); and a draw conditional on m <= x: the
+  // channel by those terms, the mass from its shape cut at x (the unbounded draw repeated until
+  // it lies below x, at once). Unlike SampleMass(particle, x) nothing is renormalised to x: the
+  // channels keep their fractions and the line its shape. channelsClosed tells when x lies below
+  // some channels' thresholds. Draws: one for the channel when two or more have a share below
+  // x, then one for the mass; none for a narrow particle. x at least GetMinimumMass(particle),
+  // else HxHadronicException.
+  double GetProbabilityBelow(const HxParticleDefinition& particle, double x) const;
+  MassSample SampleMassBelow(const HxParticleDefinition& particle, double x) const;
+
   HxDecayTable(const HxDecayTable&) = delete;
   HxDecayTable& operator=(const HxDecayTable&) = delete;
 
@@ -105,8 +118,10 @@ private:
   double MinimumMass(const HxParticleDefinition& particle, int depth) const;
   void AddLines(const Mode& mode);
   [[noreturn]] void NoMassBelow(const HxParticleDefinition& particle, double upper) const;
+  const Lines* BroadLines(const HxParticleDefinition& particle) const; // null: narrow
 
   static constexpr int directCodes = 4096; // codes below it in absolute value: direct index
+  static constexpr std::size_t maxBroadChannels = 16; // SampleMassBelow's weights
   std::vector<Mode> modes;
   std::array<short, 2 * directCodes> modeIndex{}; // code + directCodes -> index + 1, 0 = none
   std::vector<Line> lines;

@@ -46,6 +46,7 @@
 #include <vector>
 
 class HxDecayTable;
+class HxParticleDefinition;
 
 class HxDecayer {
 public:
@@ -75,6 +76,7 @@ private:
   struct Plans;
   void Validate(const std::vector<HxHadron>& hadrons) const;
   int ModeToDecay(const HxHadron& hadron) const;                  // -1 when final
+  bool Known(const HxParticleDefinition* definition) const;       // the catalogue's own
   const char* DecayFault(const HxHadron& hadron, int mode) const; // null when it may decay
   void DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int mode);
 

@@ -3,6 +3,7 @@
 
 #include "HxHadronicException.hh"
 #include "HxParticleDefinition.hh"
+#include "detail/HxUnitCircle.hh"
 
 #include <CLHEP/Random/Random.h>
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -45,7 +46,7 @@ double HxBreitWigner::Theta(double m) const {
 }
 
 double HxBreitWigner::MassAt(double theta) const {
-  const double s = mass * mass + massWidth * std::tan(theta);
+  const double s = mass * mass + massWidth * HxUnitCircle::Tan(theta);
   // Rounding may carry s a few ulp past a bound.
   return std::clamp(std::sqrt(std::max(s, 0.)), lower, upper);
 }

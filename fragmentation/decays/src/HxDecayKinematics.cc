@@ -37,59 +37,28 @@ double HxDecayKinematics::TwoBodyMomentum(double M, double a, double b) {
   return s > 0. ? std::sqrt(s) / (2. * M) : 0.;
 }
 
-void HxDecayKinematics::CosSinTwoPi(double v, double& c, double& s) {
-  // 2 pi v = q pi/2 + r with |r| <= pi/4; cos r and sin r by their series to r^16 and r^15
-  // (remainders below 2e-16 relative), turned by q quarter turns. libm's sincos costs three
-  // times as much, and this is every decay's.
-  const double t = 4. * v;
-  const int q = static_cast<int>(t + 0.5); // t >= 0: truncation rounds to the nearest
-  const double r = (t - q) * (CLHEP::pi / 2.);
-  const double r2 = r * r;
-  // (-1)^k / (2k)! and (-1)^k / (2k+1)!, by Horner's scheme.
-  constexpr double cosTerms[] = {1.,
-                                 -1. / 2.,
-                                 1. / 24.,
-                                 -1. / 720.,
-                                 1. / 40320.,
-                                 -1. / 3628800.,
-                                 1. / 479001600.,
-                                 -1. / 87178291200.,
-                                 1. / 20922789888000.};
-  constexpr double sinTerms[] = {
-      1.,           -1. / 6.,        1. / 120.,        -1. / 5040.,
-      1. / 362880., -1. / 39916800., 1. / 6227020800., -1. / 1307674368000.};
-  double cr = cosTerms[8];
-  for (int k = 7; k >= 0; --k) {
-    cr = cr * r2 + cosTerms[k];
-  }
-  double sr = sinTerms[7];
-  for (int k = 6; k >= 0; --k) {
-    sr = sr * r2 + sinTerms[k];
-  }
-  sr *= r;
-  // A table, not a switch: the quadrant is random, and a branch on it mispredicts.
-  const double cosines[4] = {cr, -sr, -cr, sr};
-  const double sines[4] = {sr, cr, -sr, -cr};
-  c = cosines[q & 3];
-  s = sines[q & 3];
-}
-
 CLHEP::Hep3Vector HxDecayKinematics::Direction() {
-  const double cosTheta = 2. * Flat() - 1.;
+  double u[2];
+  engine.flatArray(2, u); // cos(theta)'s, then phi's
+  const double cosTheta = 2. * u[0] - 1.;
   double cosPhi = 0.;
   double sinPhi = 0.;
-  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  CosSinTwoPi(u[1], cosPhi, sinPhi);
   const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
   return {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
 }
 
-CLHEP::HepLorentzVector HxDecayKinematics::AlongAxis(const CLHEP::Hep3Vector& n, double q,
-                                                     double m) {
-  return {q * n, std::sqrt(q * q + m * m)};
+void HxDecayKinematics::Split(const CLHEP::Hep3Vector& n, double M, double a, double b,
+                              CLHEP::HepLorentzVector& pa, CLHEP::HepLorentzVector& pb) {
+  const double q = TwoBodyMomentum(M, a, b);
+  // M^2 - b^2 as (M - b)(M + b): no digits lost where b nearly takes M (n -> p e nu).
+  const double half = 0.5 / M;
+  pa = {q * n, ((M - b) * (M + b) + a * a) * half};
+  pb = {-q * n, ((M - a) * (M + a) + b * b) * half};
 }
 
 HxDecayKinematics::Boost::Boost(const CLHEP::HepLorentzVector& P, double M)
-    : u(P.vect() / M), gamma(P.e() / M), c(M / (P.e() + M)) {}
+    : u(P.vect() * (1. / M)), gamma(std::sqrt(1. + u.mag2())), c(1. / (gamma + 1.)) {}
 
 CLHEP::HepLorentzVector
 HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p) const {
@@ -98,12 +67,18 @@ HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p) const {
   return {p.vect() + u * (p.e() + up * c), gamma * p.e() + up};
 }
 
+CLHEP::HepLorentzVector HxDecayKinematics::Boost::operator()(const CLHEP::HepLorentzVector& p,
+                                                             double mass) const {
+  CLHEP::HepLorentzVector q = (*this)(p);
+  if (gamma * p.e() > recomputed * q.e()) {
+    q.setE(std::sqrt(q.vect().mag2() + mass * mass));
+  }
+  return q;
+}
+
 void HxDecayKinematics::PhaseSpace(double M, const double* m, int n, Momenta& out) {
   if (n == 2) {
-    const CLHEP::Hep3Vector dir = Direction();
-    const double q = TwoBodyMomentum(M, m[0], m[1]);
-    out[0] = AlongAxis(dir, q, m[0]);
-    out[1] = AlongAxis(-dir, q, m[1]);
+    Split(Direction(), M, m[0], m[1], out[0], out[1]);
     return;
   }
   ThreeBody(M, m, PairMass(M, m), out);
@@ -126,15 +101,13 @@ double HxDecayKinematics::PairMass(double M, const double* m) {
 }
 
 void HxDecayKinematics::ThreeBody(double M, const double* m, double m01, Momenta& out) {
-  const CLHEP::Hep3Vector first = Direction();
-  const double q = TwoBodyMomentum(M, m01, m[2]);
-  out[2] = AlongAxis(first, q, m[2]);
-  const CLHEP::HepLorentzVector pair = AlongAxis(-first, q, m01);
-  const CLHEP::Hep3Vector second = Direction();
-  const double k = TwoBodyMomentum(m01, m[0], m[1]);
+  CLHEP::HepLorentzVector pair;
+  Split(Direction(), M, m[2], m01, out[2], pair);
+  CLHEP::HepLorentzVector a, b;
+  Split(Direction(), m01, m[0], m[1], a, b);
   const Boost toParent(pair, m01);
-  out[0] = toParent(AlongAxis(second, k, m[0]));
-  out[1] = toParent(AlongAxis(-second, k, m[1]));
+  out[0] = toParent(a, m[0]);
+  out[1] = toParent(b, m[1]);
 }
 
 void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double b, Momenta& out) {
@@ -161,9 +134,8 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
   }
   const double q = std::sqrt(q2);
   const CLHEP::Hep3Vector n = Direction();
-  const double k = TwoBodyMomentum(M, 0., q);
-  out[static_cast<std::size_t>(photon)] = AlongAxis(n, k, 0.);
-  const CLHEP::HepLorentzVector pair = AlongAxis(-n, k, q);
+  CLHEP::HepLorentzVector pair;
+  Split(n, M, 0., q, out[static_cast<std::size_t>(photon)], pair);
   // The lepton's angle to the pair's line of flight, -n.
   const double kappa = q2min / q2;
   double cosTheta = 0.;
@@ -184,22 +156,69 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
   CosSinTwoPi(Flat(), cosPhi, sinPhi);
   const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
   const CLHEP::Hep3Vector dir = cosTheta * axis + sinTheta * (cosPhi * e1 + sinPhi * e2);
-  const double p = TwoBodyMomentum(q, m[lepton], m[other]);
+  CLHEP::HepLorentzVector pl, po;
+  Split(dir, q, m[lepton], m[other], pl, po);
   const Boost toParent(pair, q);
-  out[static_cast<std::size_t>(lepton)] = toParent(AlongAxis(dir, p, m[lepton]));
-  out[static_cast<std::size_t>(other)] = toParent(AlongAxis(-dir, p, m[other]));
+  out[static_cast<std::size_t>(lepton)] = toParent(pl, m[lepton]);
+  out[static_cast<std::size_t>(other)] = toParent(po, m[other]);
+}
+
+HxDecayKinematics::DalitzPoint HxDecayKinematics::DrawDalitz(double M, const double* m) {
+  DalitzPoint d;
+  d.m01 = PairMass(M, m);
+  d.c = 2. * Flat() - 1.;
+  d.q = TwoBodyMomentum(M, d.m01, m[2]);
+  const double k = TwoBodyMomentum(d.m01, m[0], m[1]);
+  // The pair's energy and daughter 0's in the pair's frame (as Split makes them), then daughter
+  // 0's in the parent's: gamma e0 + gamma beta k c, gamma = E01 / m01, gamma beta = q / m01.
+  const double pairEnergy = ((M - m[2]) * (M + m[2]) + d.m01 * d.m01) / (2. * M);
+  const double e0 = ((d.m01 - m[1]) * (d.m01 + m[1]) + m[0] * m[0]) / (2. * d.m01);
+  d.energy[0] = (pairEnergy * e0 + d.q * k * d.c) / d.m01;
+  d.energy[1] = pairEnergy - d.energy[0];
+  d.energy[2] = M - pairEnergy;
+  return d;
+}
+
+void HxDecayKinematics::Orient(double M, const double* m, const DalitzPoint& d, Momenta& out) {
+  const CLHEP::Hep3Vector first = Direction();
+  CLHEP::HepLorentzVector pair;
+  Split(first, M, m[2], d.m01, out[2], pair);
+  // Daughter 0 in the pair's frame: cosine c to the pair's flight, -first, and an azimuth.
+  const CLHEP::Hep3Vector axis = -first;
+  const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
+  const CLHEP::Hep3Vector e2 = axis.cross(e1);
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  const double sine = std::sqrt(std::max(0., (1. - d.c) * (1. + d.c)));
+  CLHEP::HepLorentzVector a, b;
+  Split(d.c * axis + sine * (cosPhi * e1 + sinPhi * e2), d.m01, m[0], m[1], a, b);
+  const Boost toParent(pair, d.m01);
+  out[0] = toParent(a, m[0]);
+  out[1] = toParent(b, m[1]);
 }
 
 void HxDecayKinematics::VectorToThreePions(double M, const double* m, Momenta& out) {
   // |p+ x p-| is twice the area of the triangle of the three momenta, at most that of the
   // equilateral one of the same perimeter; the perimeter is at most 3 sqrt((M/3)^2 - m_min^2)
   // (p = sqrt(E^2 - m^2) is concave in E and the energies sum to M).
+  // That bound counts the kinetic energy from the lightest mass alone: near the threshold (a
+  // mass drawn from the line's foot) it exceeds the largest |p+|^2 |p-|^2 by orders of
+  // magnitude, and |p+|^2 |p-|^2 is at most the product of the largest momenta each can have
+  // (the other two at rest with each other): the smaller of the two bounds.
   const double mMin = std::min({m[0], m[1], m[2]});
   const double p2 = (M / 3.) * (M / 3.) - mMin * mMin;
-  const double bound = 0.75 * p2 * p2;
+  const double plus = TwoBodyMomentum(M, m[0], m[1] + m[2]);
+  const double minus = TwoBodyMomentum(M, m[1], m[0] + m[2]);
+  const double bound = std::min(0.75 * p2 * p2, plus * plus * minus * minus);
   for (int t = 0; t < maxTries; ++t) {
-    PhaseSpace(M, m, 3, out);
-    if (Flat() * bound <= out[0].vect().cross(out[1].vect()).mag2()) {
+    const DalitzPoint d = DrawDalitz(M, m);
+    // |p0 x p1|^2 = p0^2 p1^2 - (p0.p1)^2 with p0.p1 = (p2^2 - p0^2 - p1^2) / 2.
+    const double p0 = (d.energy[0] - m[0]) * (d.energy[0] + m[0]);
+    const double p1 = (d.energy[1] - m[1]) * (d.energy[1] + m[1]);
+    const double dot = 0.5 * (d.q * d.q - p0 - p1);
+    if (Flat() * bound <= p0 * p1 - dot * dot) {
+      Orient(M, m, d, out);
       return;
     }
   }
@@ -212,15 +231,16 @@ void HxDecayKinematics::EtaToThreePions(double M, const double* m, Momenta& out)
       1. + std::abs(etaA) + std::abs(etaB) + std::abs(etaD) + std::abs(etaF) + std::abs(etaG);
   const double Q = M - m[0] - m[1] - m[2];
   for (int t = 0; t < maxTries; ++t) {
-    PhaseSpace(M, m, 3, out);
-    const double tPlus = out[0].e() - m[0];
-    const double tMinus = out[1].e() - m[1];
-    const double tZero = out[2].e() - m[2];
+    const DalitzPoint d = DrawDalitz(M, m);
+    const double tPlus = d.energy[0] - m[0];
+    const double tMinus = d.energy[1] - m[1];
+    const double tZero = d.energy[2] - m[2];
     const double X = std::sqrt(3.) * (tPlus - tMinus) / Q;
     const double Y = 3. * tZero / Q - 1.;
     const double w =
         1. + etaA * Y + etaB * Y * Y + etaD * X * X + etaF * Y * Y * Y + etaG * X * X * Y;
     if (Flat() * bound <= w) {
+      Orient(M, m, d, out);
       return;
     }
   }

@@ -93,6 +93,12 @@ HxDecayTable::HxDecayTable() {
 void HxDecayTable::AddLines(const Mode& mode) {
   Lines l{lines.size(), 0, 0.};
   if (mode.parent->GetPDGWidth() >= HxBreitWigner::narrowWidth) {
+    if (mode.channels.size() > maxBroadChannels) {
+      throw HxHadronicException(kSourceFile, __LINE__,
+                                "HxDecayTable: " + mode.parent->GetParticleName() +
+                                    " has more channels than a resonance may have here (" +
+                                    std::to_string(maxBroadChannels) + ")");
+    }
     double cumulative = 0.;
     for (const Channel& c : mode.channels) {
       lines.push_back({&c, cumulative += c.fraction, HxBreitWigner(*mode.parent, c.threshold)});
@@ -156,6 +162,73 @@ HxDecayTable::MassSample HxDecayTable::SampleMass(const HxParticleDefinition& pa
   s.channel = static_cast<int>(i);
   const HxBreitWigner& shape = lines[l->first + i].shape;
   s.mass = std::isinf(upper) ? shape.Sample() : shape.Sample(upper);
+  return s;
+}
+
+const HxDecayTable::Lines* HxDecayTable::BroadLines(const HxParticleDefinition& particle) const {
+  const int index = FindModeIndex(particle.GetPDGEncoding());
+  const Lines* l = index < 0 ? nullptr : &linesOfMode[static_cast<std::size_t>(index)];
+  return l != nullptr && l->size > 0 ? l : nullptr;
+}
+
+double HxDecayTable::GetProbabilityBelow(const HxParticleDefinition& particle, double x) const {
+  const Lines* l = BroadLines(particle);
+  if (l == nullptr) {
+    return x >= particle.GetPDGMass() ? 1. : 0.;
+  }
+  double p = 0.;
+  for (std::size_t i = l->first; i < l->first + l->size; ++i) {
+    if (lines[i].channel->threshold < x) {
+      p += lines[i].channel->fraction * lines[i].shape.Cumulative(x);
+    }
+  }
+  return std::min(p, 1.);
+}
+
+HxDecayTable::MassSample HxDecayTable::SampleMassBelow(const HxParticleDefinition& particle,
+                                                       double x) const {
+  const Lines* l = BroadLines(particle);
+  if (l == nullptr) {
+    if (!(x >= particle.GetPDGMass())) {
+      NoMassBelow(particle, x);
+    }
+    return {particle.GetPDGMass(), -1, false};
+  }
+  if (!(x >= GetMinimumMass(particle))) {
+    NoMassBelow(particle, x);
+  }
+  std::array<double, maxBroadChannels> weights{};
+  double total = 0.;
+  std::size_t shares = 0;
+  std::size_t chosen = 0; // the last channel with a share, or the lightest
+  for (std::size_t i = 0; i < l->size; ++i) {
+    const Line& line = lines[l->first + i];
+    weights[i] =
+        line.channel->threshold < x ? line.channel->fraction * line.shape.Cumulative(x) : 0.;
+    total += weights[i];
+    if (weights[i] > 0.) {
+      chosen = i;
+      ++shares;
+    } else if (shares == 0 &&
+               line.channel->threshold < lines[l->first + chosen].channel->threshold) {
+      chosen = i;
+    }
+  }
+  if (shares > 1) {
+    double u = CLHEP::HepRandom::getTheEngine()->flat() * total;
+    for (std::size_t i = 0; i < chosen; ++i) {
+      if (weights[i] > 0. && (u -= weights[i]) < 0.) {
+        chosen = i;
+        break;
+      }
+    }
+  }
+  const Line& line = lines[l->first + chosen];
+  MassSample s;
+  s.channel = static_cast<int>(chosen);
+  s.channelsClosed = x < l->allOpen;
+  // x on the lightest threshold itself: that channel at its threshold.
+  s.mass = shares > 0 ? line.shape.Sample(x) : line.channel->threshold;
   return s;
 }
 

@@ -56,14 +56,28 @@ struct HxDecayer::Plans {
   };
   std::vector<Channel> channels;
   std::vector<Mode> modes;
+  // By code + directCodes for |code| < directCodes: the catalogue's entry, and the mode to
+  // decay under the stable set plus one (0: final), so that a hadron costs two loads.
+  static constexpr int directCodes = 4096;
+  std::vector<const HxParticleDefinition*> entries;
+  std::vector<short> decayMode;
 
-  Plans();
+  explicit Plans(const HxStableSet& stable);
   void Add(const HxDecayTable::Mode& mode);
 };
 
-HxDecayer::Plans::Plans() {
-  for (const HxDecayTable::Mode& mode : HxDecayTable::GetDecayTable().GetModes()) {
+HxDecayer::Plans::Plans(const HxStableSet& stable)
+    : entries(2 * directCodes), decayMode(2 * directCodes) {
+  const HxDecayTable& table = HxDecayTable::GetDecayTable();
+  for (const HxDecayTable::Mode& mode : table.GetModes()) {
     Add(mode);
+  }
+  const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
+  for (int code = -directCodes + 1; code < directCodes; ++code) {
+    const auto k = static_cast<std::size_t>(code + directCodes);
+    entries[k] = catalogue.FindParticle(code);
+    const int mode = table.FindModeIndex(code);
+    decayMode[k] = static_cast<short>(mode >= 0 && !stable.IsStableMode(mode) ? mode + 1 : 0);
   }
 }
 
@@ -95,25 +109,43 @@ void HxDecayer::Plans::Add(const HxDecayTable::Mode& mode) {
 
 HxDecayer::HxDecayer(HxStableSet stable)
     : table(HxDecayTable::GetDecayTable()), stable(std::move(stable)),
-      plans(std::make_unique<const Plans>()) {
+      plans(std::make_unique<const Plans>(this->stable)) {
   flagged.reserve(64);
 }
 
 HxDecayer::~HxDecayer() = default;
 
 int HxDecayer::ModeToDecay(const HxHadron& hadron) const {
-  const int mode = table.FindModeIndex(hadron.definition->GetPDGEncoding());
+  const int code = hadron.definition->GetPDGEncoding();
+  if (code > -Plans::directCodes && code < Plans::directCodes) {
+    return plans->decayMode[static_cast<std::size_t>(code + Plans::directCodes)] - 1;
+  }
+  const int mode = table.FindModeIndex(code);
   return mode < 0 || stable.IsStableMode(mode) ? -1 : mode;
+}
+
+bool HxDecayer::Known(const HxParticleDefinition* definition) const {
+  if (definition == nullptr) {
+    return false;
+  }
+  const int code = definition->GetPDGEncoding();
+  if (code > -Plans::directCodes && code < Plans::directCodes) {
+    return plans->entries[static_cast<std::size_t>(code + Plans::directCodes)] == definition;
+  }
+  return HxParticleTable::GetParticleTable()->FindParticle(code) == definition;
 }
 
 const char* HxDecayer::DecayFault(const HxHadron& h, int modeIndex) const {
   const Plans::Mode& mode = plans->modes[static_cast<std::size_t>(modeIndex)];
   const CLHEP::HepLorentzVector& p = h.momentum;
-  const double e = std::sqrt(p.vect().mag2() + h.mass * h.mass);
-  if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e)) {
+  const double e2 = p.vect().mag2() + h.mass * h.mass;
+  if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e2)) {
     return "a non-finite mass or four-momentum";
   }
-  if (!(std::abs(p.e() - e) <= shellTolerance * p.e())) {
+  // |E - e| <= tolerance E as |E^2 - e^2| = |E - e| (E + e) <= 2 tolerance E^2, without a root
+  // (as HxDecayCheck does it).
+  const double E = p.e();
+  if (!(E > 0. && std::abs(E * E - e2) <= 2. * shellTolerance * (E * E))) {
     return "a four-momentum off the hadron's mass shell";
   }
   if (h.mass < mode.threshold) {
@@ -131,15 +163,13 @@ const char* HxDecayer::DecayFault(const HxHadron& h, int modeIndex) const {
 }
 
 void HxDecayer::Validate(const std::vector<HxHadron>& hadrons) const {
-  const HxParticleTable& catalogue = *HxParticleTable::GetParticleTable();
   for (std::size_t i = 0; i < hadrons.size(); ++i) {
     const HxHadron& h = hadrons[i];
     if (h.decayed) {
       continue;
     }
     const char* fault = nullptr;
-    if (h.definition == nullptr ||
-        catalogue.FindParticle(h.definition->GetPDGEncoding()) != h.definition) {
+    if (!Known(h.definition)) {
       fault = "a particle the catalogue does not know";
     } else if (const int mode = ModeToDecay(h); mode >= 0) {
       fault = DecayFault(h, mode);
@@ -261,16 +291,11 @@ void HxDecayer::DecayOne(std::vector<HxHadron>& hadrons, std::size_t index, int 
     // The same four-momentum, not its boost of (M, 0): identical to the last bit.
     hadrons.push_back({c.daughters[0], M, P, parent, false});
   } else {
-    // Each daughter's energy from its momentum and mass: a daughter sent backwards from a fast
-    // parent has a boosted energy that is the difference of two large numbers, off its shell by
-    // far more than its momentum is off; recomputed, it stays on its shell to rounding, and the
-    // sum stays the parent's to rounding of the parent's energy.
+    // A backward daughter of a fast parent: its energy from its momentum and mass.
     const HxDecayKinematics::Boost toFrame(P, M);
     for (int i = 0; i < c.size; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      CLHEP::HepLorentzVector p = toFrame(rest[k]);
-      p.setE(std::sqrt(p.vect().mag2() + m[k] * m[k]));
-      hadrons.push_back({c.daughters[k], m[k], p, parent, false, channel[k]});
+      hadrons.push_back({c.daughters[k], m[k], toFrame(rest[k], m[k]), parent, false, channel[k]});
     }
   }
   ++counts.decays;

@@ -1,9 +1,11 @@
-// One collision's strings into hadrons, light strings settled by momentum exchange first.
+// One collision's strings into hadrons, light strings settled by momentum exchange first and
+// by the whole event last.
 #include "HxEventFragmentation.hh"
 
 #include "HxHadronicException.hh"
 #include "detail/HxFlavourTables.hh"
 #include "detail/HxLundFragmenter.hh"
+#include "detail/HxMomentumScaling.hh"
 #include "detail/HxStringChecks.hh"
 
 #include <CLHEP/Random/Random.h>
@@ -21,10 +23,21 @@ struct HxEventFragmentation::Entry {
   int end1 = -1, end2 = -1;
   double mass = 0.;
   bool light = false;
-  const HxFlavourTables::Species* hadron = nullptr; // of a light string
-  HepLorentzVector hadronMomentum;
-  Outcome outcome = Outcome::Fragmented;
+  // A light string's hadron, or its baryon and antibaryon (count 2; the first end's first),
+  // their masses and channels, the cluster's mass, whether it is settled, the hadrons' momenta.
+  const HxFlavourTables::Species* hadron[2] = {};
+  HxLundFragmenter::Mass hadronMass[2] = {};
+  int count = 0;
+  double clusterMass = 0.;
+  bool settled = false;
+  HepLorentzVector momentum[2];
   int partner = NO_PARTNER;
+
+  // The cluster of momentum p: its hadrons in proportion to their masses.
+  void Place(const HepLorentzVector& p) {
+    momentum[0] = count == 1 ? p : (hadronMass[0].value / clusterMass) * p;
+    momentum[1] = count == 1 ? HepLorentzVector() : p - momentum[0];
+  }
 };
 
 namespace {
@@ -96,7 +109,7 @@ void MoveEnds(HxStringEnds& ends, const HepLorentzVector& p, const HepLorentzVec
 } // namespace
 
 HxEventFragmentation::HxEventFragmentation(const HxLundParameters& parameters)
-    : single(parameters) {}
+    : single(parameters), scaling(std::make_unique<HxMomentumScaling>()) {}
 
 HxEventFragmentation::~HxEventFragmentation() = default;
 
@@ -123,8 +136,34 @@ void HxEventFragmentation::Prepare(const std::vector<HxStringEnds>& strings) {
     e.mass = c.frame.GetMass();
     e.light = e.mass < tables.TwoHadronThreshold(c.end1, c.end2);
     if (e.light) {
-      e.hadron = tables.SingleHadron(c.end1, c.end2, e.mass);
-      e.outcome = Outcome::Unsaved;
+      e.hadron[0] = tables.SingleHadron(c.end1, c.end2, e.mass);
+      e.count = 1;
+      if (e.hadron[0] == nullptr) {
+        const HxFlavourTables::TwoHadrons& pair = tables.LightestTwoHadrons(c.end1, c.end2);
+        e.hadron[0] = pair.hadron1;
+        e.hadron[1] = pair.hadron2;
+        e.count = 2;
+      }
+    }
+  }
+}
+
+// A light string is a one-hadron system: its hadron's mass lies below the two-hadron threshold
+// of its flavours (a resonance's line cut there, at its minimum mass if that is higher); a pair
+// takes its minimum masses (HxLundFragmenter::DrawMass).
+void HxEventFragmentation::DrawLightMasses() {
+  const HxLundFragmenter& fragmenter = *single.fragmenter;
+  const HxFlavourTables& tables = fragmenter.GetTables();
+  for (Entry& e : entries) {
+    if (!e.light) {
+      continue;
+    }
+    e.clusterMass = 0.;
+    for (int k = 0; k < e.count; ++k) {
+      const double upper =
+          e.count == 1 ? tables.TwoHadronThreshold(e.end1, e.end2) : e.hadron[k]->minimumMass;
+      e.hadronMass[k] = fragmenter.DrawMass(*e.hadron[k], upper, single.statistics);
+      e.clusterMass += e.hadronMass[k].value;
     }
   }
 }
@@ -159,7 +198,7 @@ HxEventFragmentation::Candidate HxEventFragmentation::HeavyPartner(std::size_t i
     const HepLorentzVector p =
         remnant ? work.remnant : entries[static_cast<std::size_t>(j)].ends.GetMomentum();
     Candidate c;
-    if (Exchange(l, e.mass, p, mass, e.hadron->mass, mass, lOut, pOut) &&
+    if (Exchange(l, e.mass, p, mass, e.clusterMass, mass, lOut, pOut) &&
         (remnant || MovePartner(entries[static_cast<std::size_t>(j)], pOut, c))) {
       c.partner = j;
       c.mass = mass;
@@ -178,9 +217,8 @@ HxEventFragmentation::Candidate HxEventFragmentation::LightPartner(std::size_t i
   HepLorentzVector lOut, pOut;
   for (std::size_t j = 0; j < entries.size(); ++j) {
     const Entry& o = entries[j];
-    if (j != i && o.light && o.hadron != nullptr && o.outcome == Outcome::Unsaved &&
-        o.mass > best.mass &&
-        Exchange(l, e.mass, o.ends.GetMomentum(), o.mass, e.hadron->mass, o.hadron->mass, lOut,
+    if (j != i && o.light && !o.settled && o.mass > best.mass &&
+        Exchange(l, e.mass, o.ends.GetMomentum(), o.mass, e.clusterMass, o.clusterMass, lOut,
                  pOut)) {
       best.partner = static_cast<int>(j);
       best.mass = o.mass;
@@ -209,14 +247,32 @@ void HxEventFragmentation::Settle(std::size_t i) {
       return;
     }
     Entry& o = entries[static_cast<std::size_t>(c.partner)];
-    o.hadronMomentum = c.other;
-    o.outcome = Outcome::OneHadron;
+    o.Place(c.other);
+    o.settled = true;
     o.partner = static_cast<int>(i);
     stats.lightPairs += 2;
   }
-  e.hadronMomentum = c.light;
-  e.outcome = Outcome::OneHadron;
+  e.Place(c.light);
+  e.settled = true;
   e.partner = c.partner;
+}
+
+void HxEventFragmentation::PushLight(std::size_t i, std::vector<HxHadron>& hadrons) {
+  const Entry& e = entries[i];
+  const std::size_t first = hadrons.size();
+  for (int k = 0; k < e.count; ++k) {
+    hadrons.push_back(HxHadron{e.hadron[k]->definition, e.hadronMass[k].value, e.momentum[k],
+                               HxHadron::FROM_STRING, false, e.hadronMass[k].channel});
+  }
+  HepLorentzVector sum;
+  for (std::size_t k = first; k < hadrons.size(); ++k) {
+    sum += hadrons[k].momentum;
+  }
+  // Its quantum numbers; the four-momentum is the cluster's by construction.
+  HxStringChecks::Verify(e.ends, sum, hadrons.data() + first, hadrons.data() + hadrons.size(),
+                         static_cast<int>(i));
+  single.statistics.hadrons += e.count;
+  single.statistics.lightBaryonPairs += e.count == 2 ? 1 : 0;
 }
 
 void HxEventFragmentation::Emit() {
@@ -226,7 +282,6 @@ void HxEventFragmentation::Emit() {
     Entry& e = entries[i];
     StringHadrons range;
     range.begin = static_cast<int>(work.hadrons.size());
-    range.outcome = e.outcome;
     range.partner = e.partner;
     if (!e.light) {
       single.fragmenter->Fragment(e.frame, e.end1, e.end2, engine, work.hadrons, stats);
@@ -235,18 +290,102 @@ void HxEventFragmentation::Emit() {
           HxStringChecks::Verify(e.ends, e.frame.GetMomentum(), first,
                                  work.hadrons.data() + work.hadrons.size(), static_cast<int>(i));
       stats.worstImbalance = std::max(stats.worstImbalance, imbalance);
-    } else if (e.outcome == Outcome::OneHadron) {
-      work.hadrons.push_back(HxHadron{e.hadron->definition, e.hadron->mass, e.hadronMomentum,
-                                      HxHadron::FROM_STRING, false});
-      ++stats.hadrons;
-      HxStringChecks::Verify(e.ends, e.hadronMomentum, &work.hadrons.back(),
-                             &work.hadrons.back() + 1, static_cast<int>(i));
+    } else if (e.settled) {
+      PushLight(i, work.hadrons);
+      range.outcome = e.count == 1 ? Outcome::OneHadron : Outcome::Fragmented;
     } else {
-      work.unsaved.push_back(static_cast<int>(i));
-      ++stats.unsaved;
+      range.outcome = Outcome::Unsaved; // unless the event saves it (Rescue)
     }
     range.end = static_cast<int>(work.hadrons.size());
     work.strings.push_back(range);
+  }
+}
+
+// The bodies of the event's rescue: every hadron, the remnant, the rescued light strings'
+// hadrons; leaves out the heaviest light string while they do not fit.
+bool HxEventFragmentation::ScaleForLight(bool withRemnant) {
+  while (!rescued.empty()) {
+    scaling->Clear();
+    for (const HxHadron& h : work.hadrons) {
+      scaling->Add(h.momentum, h.mass);
+    }
+    if (withRemnant) {
+      scaling->Add(work.remnant, remnantMass);
+    }
+    for (const int i : rescued) {
+      Entry& e = entries[static_cast<std::size_t>(i)];
+      e.Place(e.ends.GetMomentum());
+      for (int k = 0; k < e.count; ++k) {
+        scaling->Add(e.momentum[k], e.hadronMass[k].value);
+      }
+    }
+    if (scaling->Solve()) {
+      return true;
+    }
+    const auto heaviest = std::max_element(rescued.begin(), rescued.end(), [this](int x, int y) {
+      return entries[static_cast<std::size_t>(x)].clusterMass <
+             entries[static_cast<std::size_t>(y)].clusterMass;
+    });
+    rescued.erase(heaviest);
+  }
+  return false;
+}
+
+void HxEventFragmentation::Rescue(bool withRemnant) {
+  rescued.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].light && !entries[i].settled) {
+      rescued.push_back(static_cast<int>(i));
+    }
+  }
+  if (rescued.empty() || !ScaleForLight(withRemnant)) {
+    return;
+  }
+  std::size_t body = 0;
+  for (HxHadron& h : work.hadrons) {
+    h.momentum = scaling->GetMomentum(body++);
+  }
+  if (withRemnant) {
+    work.remnant = scaling->GetMomentum(body++);
+  }
+  for (const int i : rescued) {
+    Entry& e = entries[static_cast<std::size_t>(i)];
+    for (int k = 0; k < e.count; ++k) {
+      e.momentum[k] = scaling->GetMomentum(body++);
+    }
+    e.settled = true;
+    e.partner = EVENT;
+  }
+  // The list again in string order, the rescued strings' hadrons in their places.
+  rebuilt.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    StringHadrons& range = work.strings[i];
+    const int begin = static_cast<int>(rebuilt.size());
+    if (entries[i].partner == EVENT) {
+      PushLight(i, rebuilt);
+      range.outcome = entries[i].count == 1 ? Outcome::OneHadron : Outcome::Fragmented;
+      range.partner = EVENT;
+    } else {
+      rebuilt.insert(rebuilt.end(), work.hadrons.begin() + range.begin,
+                     work.hadrons.begin() + range.end);
+    }
+    range.begin = begin;
+    range.end = static_cast<int>(rebuilt.size());
+  }
+  std::swap(work.hadrons, rebuilt);
+  HxFragmentationStatistics& stats = single.statistics;
+  work.rescaling = scaling->GetFactor();
+  stats.lightWithEvent += static_cast<long>(rescued.size());
+  ++stats.rescaledEvents;
+  stats.largestRescaling = std::max(stats.largestRescaling, std::fabs(1. - work.rescaling));
+}
+
+void HxEventFragmentation::ReportUnsaved() {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].light && !entries[i].settled) {
+      work.unsaved.push_back(static_cast<int>(i));
+      ++single.statistics.unsaved;
+    }
   }
 }
 
@@ -292,17 +431,33 @@ void HxEventFragmentation::Run(const std::vector<HxStringEnds>& strings,
   work.hadrons.clear();
   work.strings.clear();
   work.unsaved.clear();
+  work.rescaling = 1.;
   remnantIn = remnant != nullptr ? *remnant : HepLorentzVector();
   work.remnant = remnantIn;
-  // Partners by falling mass: the strings fragmented in full and the remnant.
+  remnantMass = remnant != nullptr ? std::sqrt(remnant->m2()) : 0.;
+  SortPartners(remnant != nullptr);
+  DrawLightMasses();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].light && !entries[i].settled) {
+      Settle(i);
+    }
+  }
+  Emit();
+  Rescue(remnant != nullptr);
+  ReportUnsaved();
+  CheckBalance(strings, remnant != nullptr);
+  std::swap(work, result);
+}
+
+// Partners by falling mass: the strings fragmented in full and the remnant.
+void HxEventFragmentation::SortPartners(bool withRemnant) {
   partners.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].light) {
       partners.push_back(static_cast<int>(i));
     }
   }
-  remnantMass = remnant != nullptr ? std::sqrt(remnant->m2()) : 0.;
-  if (remnant != nullptr) {
+  if (withRemnant) {
     partners.push_back(REMNANT);
   }
   // std::sort with the index breaking ties: stable_sort would take a buffer from the heap.
@@ -311,13 +466,4 @@ void HxEventFragmentation::Run(const std::vector<HxStringEnds>& strings,
     const double my = y == REMNANT ? remnantMass : entries[static_cast<std::size_t>(y)].mass;
     return mx > my || (mx == my && x < y);
   });
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].light && entries[i].hadron != nullptr &&
-        entries[i].outcome == Outcome::Unsaved) {
-      Settle(i);
-    }
-  }
-  Emit();
-  CheckBalance(strings, remnant != nullptr);
-  std::swap(work, result);
 }

@@ -1,10 +1,14 @@
 // Hadrons of two string ends and the break tables of every end.
 #include "detail/HxFlavourTables.hh"
 
+#include "HxBreitWigner.hh"
+#include "HxDecayTable.hh"
 #include "HxHadronicException.hh"
 #include "HxLundParameters.hh"
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+
+#include <CLHEP/Units/PhysicalConstants.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,10 @@ namespace {
 
 constexpr int kDiquarks[9] = {1103, 2101, 2103, 2203, 3101, 3103, 3201, 3203, 3303};
 constexpr double kNoHadrons = std::numeric_limits<double>::infinity();
+
+// Nodes of a BelowBound: in the angle (the line's core) and in the mass below it (its tail).
+constexpr int kAngleNodes = 48;
+constexpr int kTailNodes = 16;
 
 // Flavours 1 d, 2 u, 3 s.
 int QuarkCharge3(int flavour) {
@@ -182,6 +190,41 @@ HxFlavourTables::HxFlavourTables(const HxLundParameters& p) {
 
 HxFlavourTables::~HxFlavourTables() = default;
 
+HxFlavourTables::BelowBound::BelowBound(const HxParticleDefinition& p, double minimumMass)
+    : particle(&p) {
+  const HxDecayTable& decays = HxDecayTable::GetDecayTable();
+  const double m = p.GetPDGMass();
+  const double mg = m * p.GetPDGWidth();
+  const double lowest = std::atan((minimumMass - m) * (minimumMass + m) / mg);
+  const double step = (CLHEP::halfpi - lowest) / kAngleNodes;
+  const double core = std::sqrt(std::max(m * m + mg * std::tan(lowest + step), 0.));
+  for (int j = 1; j <= kTailNodes; ++j) {
+    nodes.push_back(minimumMass + (core - minimumMass) * j / (kTailNodes + 1.));
+  }
+  for (int j = 1; j < kAngleNodes; ++j) {
+    nodes.push_back(std::sqrt(std::max(m * m + mg * std::tan(lowest + j * step), 0.)));
+  }
+  for (const double x : nodes) {
+    probabilities.push_back(decays.GetProbabilityBelow(p, x));
+  }
+}
+
+double HxFlavourTables::BelowBound::operator()(double x) const {
+  const auto next = std::lower_bound(nodes.begin(), nodes.end(), x);
+  return next == nodes.end() ? 1. : probabilities[static_cast<std::size_t>(next - nodes.begin())];
+}
+
+const HxFlavourTables::BelowBound* HxFlavourTables::BoundOf(const HxParticleDefinition& particle,
+                                                            double minimumMass) {
+  for (const std::unique_ptr<BelowBound>& b : bounds) {
+    if (b->GetParticle() == &particle) {
+      return b.get();
+    }
+  }
+  bounds.push_back(std::make_unique<BelowBound>(particle, minimumMass));
+  return bounds.back().get();
+}
+
 void HxFlavourTables::BuildJoins(const HxLundParameters& p) {
   for (int e1 = 0; e1 < kEnds; ++e1) {
     for (int e2 = 0; e2 < kEnds; ++e2) {
@@ -203,10 +246,15 @@ void HxFlavourTables::BuildJoins(const HxLundParameters& p) {
       }
       std::vector<Species>& species = joins[e1][e2];
       double cumulative = 0.;
+      const HxDecayTable& decays = HxDecayTable::GetDecayTable();
       for (const Weighted& w : list) {
         Species s;
         s.definition = Find(w.code);
         s.mass = s.definition->GetPDGMass();
+        s.minimumMass = decays.GetMinimumMass(*s.definition);
+        s.broad = s.definition->GetPDGWidth() >= HxBreitWigner::narrowWidth &&
+                  decays.FindMode(w.code) != nullptr;
+        s.below = s.broad ? BoundOf(*s.definition, s.minimumMass) : nullptr;
         s.probability = w.probability;
         s.weight = w.code == 221 ? p.etaSuppression : (w.code == 331 ? p.etaPrimeSuppression : 1.);
         cumulative += w.probability;
@@ -301,9 +349,10 @@ std::vector<HxFlavourTables::TwoHadrons> HxFlavourTables::MakeTwoHadronStates(in
       const double prior = pb * s.probability * s.weight;
       if (prior > 0.) {
         TwoHadrons t;
-        t.threshold = b.hadron->mass + s.mass;
-        t.mass1Squared = b.hadron->mass * b.hadron->mass;
-        t.mass2Squared = s.mass * s.mass;
+        t.threshold = b.hadron->minimumMass + s.minimumMass;
+        t.mass1Squared = b.hadron->minimumMass * b.hadron->minimumMass;
+        t.mass2Squared = s.minimumMass * s.minimumMass;
+        t.broad = b.hadron->broad || s.broad;
         t.prior = prior;
         t.hadron1 = b.hadron;
         t.hadron2 = &s;
@@ -329,6 +378,17 @@ const std::vector<HxFlavourTables::TwoHadrons>& HxFlavourTables::TwoHadronStates
     states = std::make_unique<std::vector<TwoHadrons>>(MakeTwoHadronStates(end1, end2));
   }
   return *states;
+}
+
+const HxFlavourTables::TwoHadrons& HxFlavourTables::LightestTwoHadrons(int end1, int end2) const {
+  const std::vector<TwoHadrons>& states = TwoHadronStates(end1, end2);
+  const TwoHadrons* best = &states.front();
+  for (const TwoHadrons& t : states) {
+    if (t.hadron1->mass + t.hadron2->mass < best->hadron1->mass + best->hadron2->mass) {
+      best = &t;
+    }
+  }
+  return *best;
 }
 
 const HxFlavourTables::Species* HxFlavourTables::SingleHadron(int end1, int end2,

@@ -1,14 +1,17 @@
 // Iterative Lund fragmentation of one string, its two-body finish and two-hadron strings.
 #include "detail/HxLundFragmenter.hh"
 
+#include "HxDecayTable.hh"
 #include "HxFastMath.hh"
 #include "HxHadronicException.hh"
 #include "detail/HxStringFrame.hh"
+#include "detail/HxUnitCircle.hh"
 
 #include <CLHEP/Random/RandomEngine.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,52 +21,17 @@ double Kallen(double s, double x, double y) {
   return d * d - 4. * x * y;
 }
 
-// cos and sin of 2 pi u, u in [0, 1): the octant's centre from a table, the rest (|r| <= pi / 8)
-// by Taylor series to r^15 (remainder below 1e-19), so that no library call is needed.
-void CosSinTwoPi(double u, double& c, double& s) {
-  static constexpr double kCentre[8][2] = {
-      {0.92387953251128674, 0.38268343236508978},   {0.38268343236508978, 0.92387953251128674},
-      {-0.38268343236508978, 0.92387953251128674},  {-0.92387953251128674, 0.38268343236508978},
-      {-0.92387953251128674, -0.38268343236508978}, {-0.38268343236508978, -0.92387953251128674},
-      {0.38268343236508978, -0.92387953251128674},  {0.92387953251128674, -0.38268343236508978}};
-  const double t = 8. * u;
-  const int octant = std::min(static_cast<int>(t), 7);
-  const double r = (t - octant - 0.5) * 0.78539816339744831; // pi / 4
-  const double r2 = r * r;
-  const double cr =
-      1. +
-      r2 * (-1. / 2 +
-            r2 * (1. / 24 +
-                  r2 * (-1. / 720 + r2 * (1. / 40320 + r2 * (-1. / 3628800 +
-                                                             r2 * (1. / 479001600 +
-                                                                   r2 * (-1. / 87178291200.)))))));
-  const double sr =
-      r * (1. + r2 * (-1. / 6 +
-                      r2 * (1. / 120 +
-                            r2 * (-1. / 5040 + r2 * (1. / 362880 +
-                                                     r2 * (-1. / 39916800 +
-                                                           r2 * (1. / 6227020800. +
-                                                                 r2 * (-1. / 1307674368000.))))))));
-  const double c0 = kCentre[octant][0];
-  const double s0 = kCentre[octant][1];
-  c = c0 * cr - s0 * sr;
-  s = s0 * cr + c0 * sr;
-}
-
-// The finish draws its break again when the second hadron's weight turns it down; with valid
-// parameters a draw is kept with a chance far from zero, so this many show a broken table.
-constexpr int kMaxRedraws = 100000;
-
-// A two-hadron system with more open states than this draws one by its prior and keeps it with
-// its fit chance, up to kStateTries times, before it weighs them all.
-constexpr std::size_t kEnumeratedStates = 8;
-constexpr int kStateTries = 64;
+// A string's resonances draw their masses from their whole line (no bound); its kinematics then
+// take or refuse them.
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 } // namespace
 
 HxLundFragmenter::HxLundFragmenter(const HxLundParameters& p)
-    : parameters(p), tables(p), quarkSampler(p.a), diquarkSampler(p.a + p.aDiquark),
-      sigma2(p.sigmaPt * p.sigmaPt) {
+    : parameters(p), decays(HxDecayTable::GetDecayTable()), tables(p),
+      twoHadrons(tables, p.sigmaPt * p.sigmaPt), quarkSampler(p.a),
+      diquarkSampler(p.a + p.aDiquark), sigma2(p.sigmaPt * p.sigmaPt),
+      perComponent(p.sigmaPt / std::sqrt(2.)) {
   plusSide.reserve(64);
   minusSide.reserve(64);
 }
@@ -78,9 +46,19 @@ void HxLundFragmenter::TransverseMomentum(double u1, double u2, double span, dou
   const double k = std::sqrt(-sigma2 * hxfast::Log(1. - u1 * span));
   double c = 0.;
   double s = 0.;
-  CosSinTwoPi(u2, c, s);
+  HxUnitCircle::CosSinTwoPi(u2, c, s);
   kx = k * c;
   ky = k * s;
+}
+
+void HxLundFragmenter::GaussianPt(double u1, double u2, CLHEP::HepRandomEngine& engine, double& kx,
+                                  double& ky) const {
+  kx = 0.;
+  ky = 0.;
+  if (sigma2 > 0.) {
+    kx = perComponent * normal.Normal(u1, engine);
+    ky = perComponent * normal.Normal(u2, engine);
+  }
 }
 
 void HxLundFragmenter::TransverseMomentum(CLHEP::HepRandomEngine& engine, double span, double& kx,
@@ -100,6 +78,24 @@ double HxLundFragmenter::StopThreshold() const {
          stopFactor;
 }
 
+double HxLundFragmenter::RestMass() const {
+  const double tx = plusEnd.px + minusEnd.px;
+  const double ty = plusEnd.py + minusEnd.py;
+  return std::sqrt(std::max(wPlus * wMinus - tx * tx - ty * ty, 0.));
+}
+
+HxLundFragmenter::Mass HxLundFragmenter::DrawMass(const HxFlavourTables::Species& species,
+                                                  double upper,
+                                                  HxFragmentationStatistics& statistics) const {
+  if (!species.broad) {
+    return {species.mass, -1};
+  }
+  const HxDecayTable::MassSample m =
+      decays.SampleMass(*species.definition, std::max(upper, species.minimumMass));
+  statistics.channelsClosed += m.channelsClosed ? 1 : 0;
+  return {m.mass, m.channel};
+}
+
 void HxLundFragmenter::Start(double mass, int end1, int end2) {
   wPlus = mass;
   wMinus = mass;
@@ -109,11 +105,20 @@ void HxLundFragmenter::Start(double mass, int end1, int end2) {
   minusSide.clear();
 }
 
-bool HxLundFragmenter::SolveTwo(const HxFlavourTables::Species* h1, double px1, double py1,
-                                const HxFlavourTables::Species* h2, double px2, double py2,
-                                bool force) {
-  const double mt1 = h1->mass * h1->mass + px1 * px1 + py1 * py1;
-  const double mt2 = h2->mass * h2->mass + px2 * px2 + py2 * py2;
+bool HxLundFragmenter::Fits(const Made& h1, const Made& h2) const {
+  const double m1 = h1.mass.value;
+  const double m2 = h2.mass.value;
+  const double mt1 = m1 * m1 + h1.px * h1.px + h1.py * h1.py;
+  const double mt2 = m2 * m2 + h2.px * h2.px + h2.py * h2.py;
+  const double s = wPlus * wMinus;
+  return s - mt1 - mt2 >= 0. && Kallen(s, mt1, mt2) >= 0.;
+}
+
+bool HxLundFragmenter::SolveTwo(const Made& h1, const Made& h2, bool force) {
+  const double m1 = h1.mass.value;
+  const double m2 = h2.mass.value;
+  const double mt1 = m1 * m1 + h1.px * h1.px + h1.py * h1.py;
+  const double mt2 = m2 * m2 + h2.px * h2.px + h2.py * h2.py;
   const double s = wPlus * wMinus;
   // sqrt(s) >= mT1 + mT2 without roots: s - mT1^2 - mT2^2 >= 0 and Kallen's lambda >= 0.
   const double lambda = Kallen(s, mt1, mt2);
@@ -126,65 +131,80 @@ bool HxLundFragmenter::SolveTwo(const HxFlavourTables::Species* h1, double px1, 
   const double x2 = 2. * mt2 / (s - mt1 + mt2 + root);
   const double plus1 = x1 * wPlus;
   const double plus2 = x2 * wPlus;
-  plusSide.push_back(Made{h1, plus1, mt1 / plus1, px1, py1});
-  minusSide.push_back(Made{h2, plus2, mt2 / plus2, px2, py2});
+  plusSide.push_back(Made{h1.species, h1.mass, plus1, mt1 / plus1, h1.px, h1.py});
+  minusSide.push_back(Made{h2.species, h2.mass, plus2, mt2 / plus2, h2.px, h2.py});
   return true;
 }
 
-bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine) {
-  const bool quarkOnly = HxFlavourTables::IsDiquarkType(minusEnd.end);
+bool HxLundFragmenter::Finish(CLHEP::HepRandomEngine& engine,
+                              HxFragmentationStatistics& statistics) {
+  using State = HxFlavourTables::TwoHadrons;
+  const std::vector<State>& states = tables.TwoHadronStates(plusEnd.end, minusEnd.end);
+  const double total = states.back().cumulativePrior;
+  const double rest = RestMass();
   for (int attempt = 0; attempt < parameters.finishTries; ++attempt) {
-    const HxFlavourTables::Break* b = nullptr;
-    const HxFlavourTables::Species* second = nullptr;
-    for (int redraw = 0;; ++redraw) {
-      if (redraw == kMaxRedraws) {
-        throw HxHadronicException(__FILE__, __LINE__,
-                                  "HxLundFragmenter: no second hadron kept in the two-body finish");
-      }
-      b = &tables.DrawBreak(plusEnd.end, quarkOnly, engine.flat());
-      const std::vector<HxFlavourTables::Species>& join = tables.Join(b->newEnd, minusEnd.end);
-      const double u = engine.flat();
-      std::size_t i = 0;
-      while (join[i].cumulative < u) {
-        ++i;
-      }
-      second = &join[i];
-      if (second->weight >= 1. || engine.flat() < second->weight) {
-        break;
-      }
+    const double u = engine.flat() * total;
+    const State& t =
+        *std::min(std::lower_bound(states.begin(), states.end(), u,
+                                   [](const State& x, double v) { return x.cumulativePrior < v; }),
+                  states.end() - 1);
+    // Its minimum masses outweigh the rest: no pT fits either.
+    if (!(t.threshold < rest)) {
+      continue;
     }
     double kx = 0.;
     double ky = 0.;
-    TransverseMomentum(engine, 1., kx, ky);
-    if (SolveTwo(b->hadron, plusEnd.px - kx, plusEnd.py - ky, second, minusEnd.px + kx,
-                 minusEnd.py + ky, false)) {
+    if (sigma2 > 0.) {
+      double u[2];
+      engine.flatArray(2, u);
+      GaussianPt(u[0], u[1], engine, kx, ky);
+    }
+    // Two thirds of the tries leave no room even for the minimum masses: no masses drawn.
+    Made h1{t.hadron1, {t.hadron1->minimumMass, -1}, 0., 0., plusEnd.px - kx, plusEnd.py - ky};
+    Made h2{t.hadron2, {t.hadron2->minimumMass, -1}, 0., 0., minusEnd.px + kx, minusEnd.py + ky};
+    if (!Fits(h1, h2)) {
+      continue;
+    }
+    h1.mass = DrawMass(*t.hadron1, kNoBound, statistics);
+    h2.mass = DrawMass(*t.hadron2, kNoBound, statistics);
+    if (SolveTwo(h1, h2, false)) {
       return true;
     }
+    ++statistics.massRedraws;
   }
   return false;
 }
 
 bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
                                 HxFragmentationStatistics& statistics) {
-  // The side, the break and (with sigmaPt > 0) the pT's two numbers, in one call.
-  double u[4] = {};
-  engine.flatArray(sigma2 > 0. ? 4 : 2, u);
+  // The side, the break, (with sigmaPt > 0) the pT's two numbers and the first z try's two, in
+  // one call; a resonance's mass after them.
+  double u[6] = {};
+  const bool pt = sigma2 > 0.;
+  engine.flatArray(pt ? 6 : 4, u);
   const bool fromPlus = u[0] < 0.5;
   Side& side = fromPlus ? plusEnd : minusEnd;
   const Side& other = fromPlus ? minusEnd : plusEnd;
   const HxFlavourTables::Break& b = tables.DrawBreak(side.end, false, u[1]);
   double kx = 0.;
   double ky = 0.;
-  TransverseMomentum(u[2], u[3], 1., kx, ky);
+  GaussianPt(u[2], u[3], engine, kx, ky);
   const double hx = side.px - kx;
   const double hy = side.py - ky;
-  const double m = b.hadron->mass;
-  const double mt2 = m * m + hx * hx + hy * hy;
+  const double threshold = fromPlus ? tables.TwoHadronThreshold(b.newEnd, other.end)
+                                    : tables.TwoHadronThreshold(other.end, b.newEnd);
+  // No rest of the two lightest hadrons is left beside a heavier hadron (masses of time-like
+  // vectors add up to at most their sum's): the step is not taken.
+  const Mass m = DrawMass(*b.hadron, kNoBound, statistics);
+  if (b.hadron->broad && !(m.value <= RestMass() - threshold)) {
+    return false;
+  }
+  const double mt2 = m.value * m.value + hx * hx + hy * hy;
   const HxLundZSampler& sampler =
       HxFlavourTables::IsDiquarkType(side.end) ? diquarkSampler : quarkSampler;
   double oneMinusZ = 0.;
   bool slow = false;
-  const double z = sampler.Sample(parameters.b * mt2, engine, oneMinusZ, slow);
+  const double z = sampler.Sample(parameters.b * mt2, u + (pt ? 4 : 2), engine, oneMinusZ, slow);
   statistics.zSlowEnvelopes += slow;
   double& w = fromPlus ? wPlus : wMinus;
   double& wOther = fromPlus ? wMinus : wPlus;
@@ -194,15 +214,13 @@ bool HxLundFragmenter::TakeStep(CLHEP::HepRandomEngine& engine,
   const double restOther = wOther - against;
   const double tx = kx + other.px;
   const double ty = ky + other.py;
-  const double threshold = fromPlus ? tables.TwoHadronThreshold(b.newEnd, other.end)
-                                    : tables.TwoHadronThreshold(other.end, b.newEnd);
   if (!(restOther > 0.) || restW * restOther - tx * tx - ty * ty < threshold * threshold) {
     return false;
   }
   if (fromPlus) {
-    plusSide.push_back(Made{b.hadron, along, against, hx, hy});
+    plusSide.push_back(Made{b.hadron, m, along, against, hx, hy});
   } else {
-    minusSide.push_back(Made{b.hadron, against, along, hx, hy});
+    minusSide.push_back(Made{b.hadron, m, against, along, hx, hy});
   }
   w = restW;
   wOther = restOther;
@@ -217,70 +235,28 @@ bool HxLundFragmenter::Iterate(CLHEP::HepRandomEngine& engine,
     const double ty = plusEnd.py + minusEnd.py;
     const double stop = StopThreshold();
     if (wPlus * wMinus - tx * tx - ty * ty < stop * stop || !TakeStep(engine, statistics)) {
-      return Finish(engine);
+      return Finish(engine, statistics);
     }
   }
-}
-
-// The chance that the pair's |k| fits a state, 1 - exp(-k_max^2 / sigma^2).
-double HxLundFragmenter::FitChance(const HxFlavourTables::TwoHadrons& t, double s) const {
-  const double k2 = Kallen(s, t.mass1Squared, t.mass2Squared) / (4. * s);
-  return sigma2 > 0. ? 1. - hxfast::Exp(-std::max(k2, 0.) / sigma2) : 1.;
-}
-
-const HxFlavourTables::TwoHadrons*
-HxLundFragmenter::DrawTwoHadronState(const std::vector<HxFlavourTables::TwoHadrons>& states,
-                                     std::size_t open, double s, CLHEP::HepRandomEngine& engine) {
-  using State = HxFlavourTables::TwoHadrons;
-  const double total = states[open - 1].cumulativePrior;
-  const auto byPrior = [&](double u) {
-    return &*std::lower_bound(states.begin(), states.begin() + static_cast<long>(open), u,
-                              [](const State& t, double x) { return t.cumulativePrior < x; });
-  };
-  if (open > kEnumeratedStates) {
-    for (int attempt = 0; attempt < kStateTries; ++attempt) {
-      const State* t = byPrior(engine.flat() * total);
-      if (engine.flat() < FitChance(*t, s)) {
-        return t;
-      }
-    }
-  }
-  stateWeights.clear();
-  double sum = 0.;
-  for (std::size_t i = 0; i < open; ++i) {
-    sum += states[i].prior * FitChance(states[i], s);
-    stateWeights.push_back(sum);
-  }
-  const double u = engine.flat() * sum;
-  std::size_t i = 0;
-  while (i + 1 < open && stateWeights[i] < u) {
-    ++i;
-  }
-  return &states[i];
 }
 
 void HxLundFragmenter::TwoHadronString(double mass, int end1, int end2,
-                                       CLHEP::HepRandomEngine& engine) {
+                                       CLHEP::HepRandomEngine& engine,
+                                       HxFragmentationStatistics& statistics) {
   Start(mass, end1, end2);
-  const std::vector<HxFlavourTables::TwoHadrons>& states = tables.TwoHadronStates(end1, end2);
-  const double s = mass * mass;
-  const auto open =
-      static_cast<std::size_t>(std::lower_bound(states.begin(), states.end(), mass,
-                                                [](const HxFlavourTables::TwoHadrons& t, double m) {
-                                                  return t.threshold < m;
-                                                }) -
-                               states.begin());
-  // At the threshold itself (or on its rounding) nothing has room: the lightest state at rest.
-  const HxFlavourTables::TwoHadrons& t =
-      open > 0 ? *DrawTwoHadronState(states, open, s, engine) : states.front();
+  HxTwoHadronSampler::Hadron a{};
+  HxTwoHadronSampler::Hadron b{};
+  twoHadrons.Draw(end1, end2, mass, engine, statistics, a, b);
   double kx = 0.;
   double ky = 0.;
-  if (open > 0) {
-    TransverseMomentum(engine, FitChance(t, s), kx, ky);
+  const double chance = twoHadrons.FitChance(a.mass * a.mass, b.mass * b.mass, mass * mass);
+  if (chance > 0.) {
+    TransverseMomentum(engine, chance, kx, ky);
   }
   // |k| <= k_max by construction: a Kallen function below zero is rounding, and its root taken
-  // as zero moves x1 + x2 from 1 by as little.
-  SolveTwo(t.hadron1, -kx, -ky, t.hadron2, kx, ky, true);
+  // as zero moves x1 + x2 from 1 by as little. At the threshold itself the pair is at rest.
+  SolveTwo(Made{a.species, {a.mass, a.channel}, 0., 0., -kx, -ky},
+           Made{b.species, {b.mass, b.channel}, 0., 0., kx, ky}, true);
 }
 
 void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,
@@ -290,7 +266,7 @@ void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,
   stopFactor = 1. + parameters.stopSmear * (2. * engine.flat() - 1.);
   Start(mass, end1, end2);
   if (mass * mass < StopThreshold() * StopThreshold()) {
-    TwoHadronString(mass, end1, end2, engine);
+    TwoHadronString(mass, end1, end2, engine, statistics);
     ++statistics.twoHadron;
   } else {
     bool done = false;
@@ -303,17 +279,18 @@ void HxLundFragmenter::Fragment(const HxStringFrame& frame, int end1, int end2,
     }
     if (!done) {
       ++statistics.fallbacks;
-      TwoHadronString(mass, end1, end2, engine);
+      TwoHadronString(mass, end1, end2, engine, statistics);
     }
   }
   for (const Made& h : plusSide) {
-    out.push_back(HxHadron{h.species->definition, h.species->mass,
-                           frame.ToLab(h.plus, h.minus, h.px, h.py), HxHadron::FROM_STRING, false});
+    out.push_back(HxHadron{h.species->definition, h.mass.value,
+                           frame.ToLab(h.plus, h.minus, h.px, h.py), HxHadron::FROM_STRING, false,
+                           h.mass.channel});
   }
   for (auto h = minusSide.rbegin(); h != minusSide.rend(); ++h) {
-    out.push_back(HxHadron{h->species->definition, h->species->mass,
+    out.push_back(HxHadron{h->species->definition, h->mass.value,
                            frame.ToLab(h->plus, h->minus, h->px, h->py), HxHadron::FROM_STRING,
-                           false});
+                           false, h->mass.channel});
   }
   ++statistics.strings;
   statistics.hadrons += static_cast<long>(plusSide.size() + minusSide.size());

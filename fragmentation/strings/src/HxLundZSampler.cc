@@ -157,22 +157,22 @@ void HxLundZSampler::BuildAlias(Table& t, double total) {
   }
 }
 
-double HxLundZSampler::SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine) const {
+double HxLundZSampler::SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine,
+                                   const double* first) const {
   const std::size_t n = t.pieces.size();
-  for (;;) {
-    double r[2];
-    engine.flatArray(2, r);
-    const double x = r[0] * double(n);
-    std::size_t i = std::min(static_cast<std::size_t>(x), n - 1);
-    const double f = x - double(i);
-    double u = 0.;
-    if (f < t.pieces[i].prob) {
-      u = f * t.pieces[i].invProb;
-    } else {
-      u = (f - t.pieces[i].prob) * t.pieces[i].invRest;
-      i = static_cast<std::size_t>(t.pieces[i].alias);
+  double r[2] = {first[0], first[1]};
+  for (bool drawn = false;; drawn = true) {
+    if (drawn) {
+      engine.flatArray(2, r);
     }
-    const Piece& p = t.pieces[i];
+    const double x = r[0] * double(n);
+    const std::size_t i = std::min(static_cast<std::size_t>(x), n - 1);
+    const double f = x - double(i);
+    // The piece itself or its alias, chosen without a branch (half the draws go either way).
+    const Piece& first = t.pieces[i];
+    const bool own = f < first.prob;
+    const double u = own ? f * first.invProb : (f - first.prob) * first.invRest;
+    const Piece& p = t.pieces[own ? i : static_cast<std::size_t>(first.alias)];
     const double z = p.lo + std::min(u, 1.) * p.width;
     if (r[1] <= p.ratio) {
       return z;
@@ -226,10 +226,12 @@ HxLundZSampler::Envelope HxLundZSampler::MakeEnvelope(double c) const {
 }
 
 double HxLundZSampler::SampleEnvelope(const Envelope& e, double c, CLHEP::HepRandomEngine& engine,
-                                      double& oneMinusZ) const {
-  for (;;) {
-    double r[2];
-    engine.flatArray(2, r);
+                                      const double* first, double& oneMinusZ) const {
+  double r[2] = {first[0], first[1]};
+  for (bool drawn = false;; drawn = true) {
+    if (drawn) {
+      engine.flatArray(2, r);
+    }
     double u = r[0] * e.area;
     double s = 0.;
     double g = 0.; // ln of the envelope over e^logScale at s
@@ -257,21 +259,38 @@ double HxLundZSampler::SampleEnvelope(const Envelope& e, double c, CLHEP::HepRan
   }
 }
 
-double HxLundZSampler::Sample(double c, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
-                              bool& slow) const {
+void HxLundZSampler::Require(double c) {
   if (!(c > 0.) || !std::isfinite(c)) {
     std::ostringstream why;
     why << "HxLundZSampler: b mT^2 = " << c << " is not positive and finite";
     throw HxHadronicException(__FILE__, __LINE__, why.str());
   }
+}
+
+double HxLundZSampler::Sample(double c, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
+                              bool& slow) const {
+  Require(c);
+  double first[2];
+  engine.flatArray(2, first);
+  return Draw(c, first, engine, oneMinusZ, slow);
+}
+
+double HxLundZSampler::Sample(double c, const double* first, CLHEP::HepRandomEngine& engine,
+                              double& oneMinusZ, bool& slow) const {
+  Require(c);
+  return Draw(c, first, engine, oneMinusZ, slow);
+}
+
+double HxLundZSampler::Draw(double c, const double* first, CLHEP::HepRandomEngine& engine,
+                            double& oneMinusZ, bool& slow) const {
   if (const Table* t = TableFor(c)) {
     slow = false;
-    const double z = SampleTable(*t, c, engine);
+    const double z = SampleTable(*t, c, engine, first);
     oneMinusZ = 1. - z;
     return z;
   }
   slow = true;
-  return SampleEnvelope(MakeEnvelope(c), c, engine, oneMinusZ);
+  return SampleEnvelope(MakeEnvelope(c), c, engine, first, oneMinusZ);
 }
 
 double HxLundZSampler::LogEnvelope(double c, double z) const {

@@ -99,12 +99,25 @@ TEST_F(HxDecayKinematicsSeeded, DalitzPlotsFollowTheirDensities) {
     std::array<int, 3> daughters;
     Generator generator;
     Density density;
+    double aboveThreshold; // MeV: the parent's mass this much above the daughters', else its own
   } cases[] = {
-      {"eta -> 3 pi0, phase space", 221, {111, 111, 111}, Generator::PhaseSpace, Flat},
-      {"phi -> pi+ pi- pi0, phase space", 333, {211, -211, 111}, Generator::PhaseSpace, Flat},
-      {"K+ -> pi+ pi+ pi-, phase space", 321, {211, 211, -211}, Generator::PhaseSpace, Flat},
-      {"omega -> pi+ pi- pi0, |p+ x p-|^2", 223, {211, -211, 111}, Generator::Vector, VectorMeson},
-      {"eta -> pi+ pi- pi0, KLOE-2", 221, {211, -211, 111}, Generator::Eta, EtaKloe},
+      {"eta -> 3 pi0, phase space", 221, {111, 111, 111}, Generator::PhaseSpace, Flat, 0.},
+      {"phi -> pi+ pi- pi0, phase space", 333, {211, -211, 111}, Generator::PhaseSpace, Flat, 0.},
+      {"K+ -> pi+ pi+ pi-, phase space", 321, {211, 211, -211}, Generator::PhaseSpace, Flat, 0.},
+      {"omega -> pi+ pi- pi0, |p+ x p-|^2",
+       223,
+       {211, -211, 111},
+       Generator::Vector,
+       VectorMeson,
+       0.},
+      // The foot of the omega's line, where a bound from the lightest mass alone kept 1e-5.
+      {"omega 0.05 MeV above pi+ pi- pi0",
+       223,
+       {211, -211, 111},
+       Generator::Vector,
+       VectorMeson,
+       0.05},
+      {"eta -> pi+ pi- pi0, KLOE-2", 221, {211, -211, 111}, Generator::Eta, EtaKloe, 0.},
   };
   constexpr int decays = 100000;
   constexpr int reference = 2000000;
@@ -112,8 +125,11 @@ TEST_F(HxDecayKinematicsSeeded, DalitzPlotsFollowTheirDensities) {
   CLHEP::HepRandomEngine& engine = *CLHEP::HepRandom::getTheEngine();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Dalitz d{PdgMass(c.parent),
-                   {PdgMass(c.daughters[0]), PdgMass(c.daughters[1]), PdgMass(c.daughters[2])}};
+    const std::array<double, 3> m = {PdgMass(c.daughters[0]), PdgMass(c.daughters[1]),
+                                     PdgMass(c.daughters[2])};
+    const double M =
+        c.aboveThreshold > 0. ? m[0] + m[1] + m[2] + c.aboveThreshold * MeV : PdgMass(c.parent);
+    const Dalitz d{M, m};
     const auto cell = [&d](double s01, double s12) {
       const int i = std::min(cells - 1, int(cells * (s01 - d.Low01()) / (d.High01() - d.Low01())));
       const int j = std::min(cells - 1, int(cells * (s12 - d.Low12()) / (d.High12() - d.Low12())));
@@ -319,14 +335,19 @@ TEST_F(HxDecayKinematicsScripted, KrollWadaDrawsPairMassPhotonThenLepton) {
 }
 
 TEST_F(HxDecayKinematicsScripted, MatrixElementsRedrawTheWholePhaseSpacePoint) {
-  // omega -> pi+ pi- pi0 with |p+ x p-|^2: the first point rejected (accept draw 1 - 1e-12),
-  // the second accepted (0): two phase-space points of six draws each and two accept draws.
+  // omega -> pi+ pi- pi0 with |p+ x p-|^2: the first Dalitz point rejected (accept draw
+  // 1 - 1e-12), the second accepted (0): two points of three draws each (the pair mass, its
+  // acceptance, the cosine) and two accept draws, then the orientation's three.
   const double M = PdgMass(223);
   const double m[3] = {PdgMass(211), PdgMass(-211), PdgMass(111)};
-  Script({0.5, 0., 0.3, 0.3, 0.6, 0.2, 1. - 1e-12, 0.5, 0., 0.3, 0.3, 0.6, 0.2, 0.});
+  Script({0.5, 0., 0.3, 1. - 1e-12, 0.5, 0., 0.3, 0., 0.6, 0.2, 0.5});
   Momenta p;
   Kinematics().VectorToThreePions(M, m, p);
-  EXPECT_EQ(Draws(), 14u);
+  EXPECT_EQ(Draws(), 11u);
+  // The cosine 2 (0.3) - 1 of pi+ in the pair's frame against the pair's flight, -p(pi0).
+  HepLorentzVector plus = p[0];
+  plus.boost(-(p[0] + p[1]).boostVector());
+  EXPECT_NEAR(plus.vect().unit().dot(-p[2].vect().unit()), -0.4, 1e-12);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Tests of the decay table: the reference file's channels with their fractions renormalised,
 // the K0 rule, conservation and thresholds of every channel, antiparticles' channels, the
-// minimum masses that bound the resonances' Breit-Wigners, and resonance masses drawn with
-// their channels.
+// minimum masses that bound the resonances' Breit-Wigners, resonance masses drawn with their
+// channels, and the unbounded draw seen below a mass.
 #include "HxDecayTable.hh"
 
 #include "HxBreitWigner.hh"
@@ -10,6 +10,7 @@
 #include "HxParticleTable.hh"
 #include "ReferenceCsv.hh"
 #include "ScriptedEngine.hh"
+#include "TwoSampleTests.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
@@ -256,7 +257,79 @@ TEST_F(HxDecayTableScripted, SampleMassRefusesAnUpperBoundBelowTheMinimumMass) {
   }
 }
 
+TEST_F(HxDecayTableScripted, SampleMassBelowDrawsTheChannelThenItsMassCutAtTheBound) {
+  const struct {
+    const char* what;
+    int code;
+    double below; // MeV
+    std::vector<double> draws;
+    int channel;
+    bool closed;
+  } cases[] = {
+      // Below 1100 MeV the Delta+'s p gamma line, cut at 938 MeV, has a larger share (0.074)
+      // than the pion channels' (0.022, 0.019): its term is 2 % of the sum, its fraction 0.6 %.
+      {"Delta+ into p pi0 below 1100 MeV", 2214, 1100., {0.5, 0.5}, 0, false},
+      {"Delta+ into p gamma below 1100 MeV", 2214, 1100., {0.99, 0.5}, 2, false},
+      {"rho0, one channel: the mass alone", 113, 600., {0.3}, 0, false},
+      {"phi below K K: among the three open", 333, 900., {0.1, 0.5}, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(c.draws);
+    const HxDecayTable::MassSample s = Table().SampleMassBelow(Particle(c.code), c.below * MeV);
+    EXPECT_EQ(Draws(), c.draws.size());
+    EXPECT_EQ(s.channel, c.channel);
+    EXPECT_EQ(s.channelsClosed, c.closed);
+    const HxBreitWigner cut(Particle(c.code), Threshold(c.code, c.channel), c.below * MeV);
+    EXPECT_NEAR(cut.Cumulative(s.mass), c.draws.back(), 1e-12);
+  }
+  Script({});
+  hxtest::HxcoutCapture quiet;
+  EXPECT_EQ(Table().SampleMassBelow(Particle(211), 200. * MeV).mass, Particle(211).GetPDGMass());
+  EXPECT_EQ(Table().GetProbabilityBelow(Particle(211), 200. * MeV), 1.);
+  EXPECT_EQ(Table().GetProbabilityBelow(Particle(211), 100. * MeV), 0.);
+  EXPECT_THROW(Table().SampleMassBelow(Particle(113), 270. * MeV), HxHadronicException);
+  EXPECT_EQ(Draws(), 0u);
+}
+
 class HxDecayTableSeeded : public hxtest::SeededEngineTest {};
+
+TEST_F(HxDecayTableSeeded, SampleMassBelowIsTheUnboundedDrawSeenBelow) {
+  // The unbounded SampleMass kept when below x: its rate is GetProbabilityBelow, its channels
+  // and masses those of SampleMassBelow. Cases where the radiative channels' lines, cut far
+  // below the pole, take shares unlike their fractions.
+  constexpr int n = 10000;
+  const struct {
+    int code;
+    double below; // MeV
+  } cases[] = {{2214, 1100.}, {223, 700.}, {331, 950.}, {113, 600.}};
+  for (const auto& c : cases) {
+    const HxParticleDefinition& p = Particle(c.code);
+    SCOPED_TRACE(p.GetParticleName());
+    std::map<int, double> keptChannels, belowChannels;
+    std::vector<double> keptMasses, belowMasses;
+    long tries = 0;
+    while (keptMasses.size() < n) {
+      ++tries;
+      const HxDecayTable::MassSample s = Table().SampleMass(p);
+      if (s.mass <= c.below * MeV) {
+        ++keptChannels[s.channel];
+        keptMasses.push_back(s.mass);
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      const HxDecayTable::MassSample s = Table().SampleMassBelow(p, c.below * MeV);
+      ASSERT_LE(s.mass, c.below * MeV);
+      ++belowChannels[s.channel];
+      belowMasses.push_back(s.mass);
+    }
+    const double rate = double(n) / double(tries);
+    const double probability = Table().GetProbabilityBelow(p, c.below * MeV);
+    EXPECT_NEAR(rate, probability, 4. * rate * std::sqrt(1. / n));
+    EXPECT_LT(hxtest::TwoSampleChiSquareDeviate(keptChannels, belowChannels), 3.5);
+    EXPECT_LT(hxtest::TwoSampleKolmogorovSmirnov(keptMasses, belowMasses), 1.95);
+  }
+}
 
 TEST_F(HxDecayTableSeeded, EachChannelsMassesFollowTheShapeCutAtItsThreshold) {
   constexpr int n = 200000;

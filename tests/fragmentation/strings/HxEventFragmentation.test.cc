@@ -1,10 +1,13 @@
 // Tests of the event-level fragmentation: light strings settled against the heaviest partner,
-// the remnant or one another, the ones nothing saves reported, exact balance of whole events,
-// and bad input refused with the caller's result kept.
+// the remnant or one another, by the whole event when no exchange exists, the ones nothing
+// saves reported, exact balance of whole events, and bad input refused with the caller's result
+// kept.
 #include "HxEventFragmentation.hh"
 
 #include "HxHadronicException.hh"
 #include "HxParticleTable.hh"
+#include "HxScopedEngine.hh"
+#include "HxStringFragmentation.hh"
 #include "ScriptedEngine.hh"
 #include "StringFixtures.hh"
 
@@ -12,6 +15,7 @@
 #include <CLHEP/Units/SystemOfUnits.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -134,27 +138,137 @@ TEST_F(EventFragmentation, TwoLightStringsSettleEachOther) {
 struct UnsavedCase {
   const char* what;
   std::vector<HxStringEnds> strings;
+  std::vector<int> unsaved;
+  HepLorentzVector remnant; // none when zero
 };
 
 TEST_F(EventFragmentation, StringsNothingSavesAreReportedNotDropped) {
   const std::vector<UnsavedCase> cases = {
-      {"a lone light string", {MakeString(2, -2, 200. * MeV, {0., 0., 1.})}},
-      {"a light diquark-antidiquark string (no one hadron)",
-       {MakeString(-2101, 2101, 1.5 * GeV, {0., 0., 1.}),
-        MakeString(2, -2, 9. * GeV, {1., 0., 0.})}},
-      {"a partner without relative motion",
-       {MakeString(2, 2101, 500. * MeV, {0., 0., 1.}), MakeString(2, -2, 9. * GeV, {1., 0., 0.})}},
+      {"a lone light string: one hadron of its momentum cannot have another mass",
+       {MakeString(2, -2, 200. * MeV, {0., 0., 1.}, {0., 0.3, 0.})},
+       {0},
+       {}},
+      {"a lone diquark-antidiquark string below p pbar",
+       {MakeString(-2101, 2101, 1.5 * GeV, {0., 0., 1.})},
+       {0},
+       {}},
+      {"two light strings whose Deltas outweigh the event",
+       {MakeString(2, 2203, 482. * MeV, {0., 0., 1.}, {0., 0., 0.1}),
+        MakeString(1, 1103, 482. * MeV, {1., 0., 0.}, {0., 0., -0.1})},
+       {0, 1},
+       {}},
+      // The fuzzer's: the event's frame moves with gamma 2e4 against the light string and the
+      // remnant, so that its boosts keep 1e-8 of the digits: the scaling is refused.
+      {"a light string at rest beside a string of gamma 2e4",
+       {{{2, {1672517245.5828967, 1672517245.5828967, 1672517243.0614085, 2896884844.4289479}},
+         {-2, {0.37803876399993896, 0.37803876399993896, 2.8995269536972046, 2.9484035703204476}}},
+        {{3101, {0., 0., 0.5, 0.5}}, {1, {0., 0., -0.5, 0.5}}}},
+       {1},
+       {0., 0., 0., 1. * MeV}},
   };
   for (const UnsavedCase& c : cases) {
     HxEventFragmentation fragmentation;
     Result r;
+    if (c.remnant.e() > 0.) {
+      fragmentation.Fragment(c.strings, c.remnant, r);
+    } else {
+      fragmentation.Fragment(c.strings, r);
+    }
+    ExpectBalanced(c.strings, c.remnant, r);
+    ASSERT_EQ(r.unsaved, c.unsaved) << c.what;
+    for (const int i : c.unsaved) {
+      EXPECT_EQ(r.strings[i].outcome, Outcome::Unsaved) << c.what;
+      EXPECT_EQ(r.strings[i].begin, r.strings[i].end) << c.what;
+    }
+    EXPECT_EQ(fragmentation.GetStatistics().unsaved, static_cast<long>(c.unsaved.size())) << c.what;
+    EXPECT_EQ(r.rescaling, 1.) << c.what;
+  }
+}
+
+struct RescueCase {
+  const char* what;
+  std::vector<HxStringEnds> strings;
+  std::vector<int> codes; // of the light string 0's hadrons (either of two for a pair)
+};
+
+TEST_F(EventFragmentation, TheEventSavesWhatNoExchangeCan) {
+  // String 0 is light, and no exchange with string 1 exists: the two at rest with respect to
+  // each other (no axis), or too slow for the mass it needs. All hadrons give up momentum.
+  const std::vector<RescueCase> cases = {
+      {"u ud0 at rest beside a string at rest: a proton",
+       {MakeString(2, 2101, 500. * MeV, {0., 0., 1.}), MakeString(2, -2, 9. * GeV, {1., 0., 0.})},
+       {2212}},
+      {"anti-ud0 ud0 at rest beside a string at rest: a baryon pair",
+       {MakeString(-2101, 2101, 1.5 * GeV, {0., 0., 1.}),
+        MakeString(2, -2, 9. * GeV, {1., 0., 0.})},
+       {-2212, 2212, -2112, 2112}},
+      {"u uu1 of 482 MeV beside a slow 3 GeV string: a Delta++",
+       {MakeString(2, 2203, 482. * MeV, {0., 0., 1.}),
+        MakeString(1, -2, 3. * GeV, {0., 1., 0.}, {0., 0., 0.1})},
+       {2224}},
+  };
+  for (const RescueCase& c : cases) {
+    HxEventFragmentation fragmentation;
+    Result r;
     fragmentation.Fragment(c.strings, r);
     ExpectBalanced(c.strings, HepLorentzVector(), r);
-    ASSERT_EQ(r.unsaved, std::vector<int>{0}) << c.what;
-    EXPECT_EQ(r.strings[0].outcome, Outcome::Unsaved) << c.what;
-    EXPECT_EQ(r.strings[0].begin, r.strings[0].end) << c.what;
-    EXPECT_EQ(fragmentation.GetStatistics().unsaved, 1) << c.what;
+    EXPECT_TRUE(r.unsaved.empty()) << c.what;
+    const HxEventFragmentation::StringHadrons& light = r.strings[0];
+    EXPECT_EQ(light.partner, HxEventFragmentation::EVENT) << c.what;
+    ASSERT_EQ(light.end - light.begin, c.codes.size() == 1 ? 1 : 2) << c.what;
+    EXPECT_EQ(light.outcome, c.codes.size() == 1 ? Outcome::OneHadron : Outcome::Fragmented);
+    for (int i = light.begin; i < light.end; ++i) {
+      const HxHadron& h = r.hadrons[i];
+      const int code = h.GetPDGEncoding();
+      EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << code;
+      // A Delta++ below every other hadron of its flavours: its minimum mass, p pi+ at rest.
+      if (code == 2224) {
+        EXPECT_EQ(h.mass, HxDecayTable::GetDecayTable().GetMinimumMass(*h.definition));
+        EXPECT_EQ(h.decayChannel, 0);
+      }
+    }
+    EXPECT_GT(r.rescaling, 0.5) << c.what;
+    EXPECT_LT(r.rescaling, 1.) << c.what;
+    const HxFragmentationStatistics& s = fragmentation.GetStatistics();
+    EXPECT_EQ(s.lightWithEvent, 1) << c.what;
+    EXPECT_EQ(s.rescaledEvents, 1) << c.what;
+    EXPECT_EQ(s.lightBaryonPairs, c.codes.size() == 1 ? 0 : 1) << c.what;
+    EXPECT_DOUBLE_EQ(s.largestRescaling, 1. - r.rescaling) << c.what;
   }
+}
+
+TEST_F(EventFragmentation, TheEventsHadronsScaleByOneFactorInItsRestFrame) {
+  // The strings at rest: the event's rest frame is the lab. The string's hadrons are those it
+  // makes alone (the light string's proton draws nothing), their momenta scaled by the factor,
+  // their masses kept; the proton at rest.
+  const std::vector<HxStringEnds> strings = {MakeString(2, 2101, 500. * MeV, {0., 0., 1.}),
+                                             MakeString(2, -2, 9. * GeV, {1., 0., 0.})};
+  HxEventFragmentation fragmentation;
+  Result r;
+  std::vector<HxHadron> alone;
+  for (const bool event : {true, false}) {
+    CLHEP::MTwistEngine engine(17);
+    const HxScopedEngine installed(engine);
+    if (event) {
+      fragmentation.Fragment(strings, r);
+    } else {
+      HxStringFragmentation(HxLundParameters()).Fragment(strings[1], alone);
+    }
+  }
+  ExpectBalanced(strings, HepLorentzVector(), r);
+  const HxEventFragmentation::StringHadrons& heavy = r.strings[1];
+  ASSERT_EQ(static_cast<std::size_t>(heavy.end - heavy.begin), alone.size());
+  for (std::size_t k = 0; k < alone.size(); ++k) {
+    const HxHadron& h = r.hadrons[static_cast<std::size_t>(heavy.begin) + k];
+    EXPECT_EQ(h.definition, alone[k].definition);
+    EXPECT_EQ(h.mass, alone[k].mass);
+    const Hep3Vector d = h.momentum.vect() - r.rescaling * alone[k].momentum.vect();
+    EXPECT_LE(d.mag(), 1e-12 * 9. * GeV) << k;
+    EXPECT_NEAR(h.momentum.m2(), h.mass * h.mass, 2e-12 * h.momentum.e() * h.momentum.e());
+  }
+  const HxHadron& proton = r.hadrons[static_cast<std::size_t>(r.strings[0].begin)];
+  EXPECT_LE(proton.momentum.vect().mag(), 1e-12 * GeV);
+  EXPECT_NEAR(proton.momentum.e(), Mass(2212), 1e-9 * MeV);
 }
 
 // A string of random flavours, mass (light ones among them) and motion.
@@ -195,6 +309,7 @@ TEST_F(EventFragmentation, EveryEventBalancesExactly) {
   }
   const HxFragmentationStatistics& s = fragmentation.GetStatistics();
   EXPECT_GT(s.lightWithString + s.lightWithRemnant, 0);
+  EXPECT_GT(s.lightWithEvent, 0);
   EXPECT_LE(s.worstImbalance, 1e-12);
 }
 

@@ -120,9 +120,11 @@ TEST_F(StringFragmentation, ExhaustedTriesEndInTheCountedFallback) {
 }
 
 TEST_F(StringFragmentation, StringsAtTheirThresholdBecomeTwoHadrons) {
+  // 1 MeV above pi0 pi0 (F = 1e-3): the tails of the resonances' lines (eta' and omega, through
+  // their radiative channels) weigh below 1e-6 of it; within a hair of it they would outweigh it.
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
-  fragmentation.Fragment(MakeString(2, -2, 2. * Mass(111) * (1. + 1e-12), {0., 0., 1.}), hadrons);
+  fragmentation.Fragment(MakeString(2, -2, 2. * Mass(111) + 1. * MeV, {0., 0., 1.}), hadrons);
   ASSERT_EQ(hadrons.size(), 2u);
   EXPECT_EQ(hadrons[0].GetPDGEncoding(), 111);
   EXPECT_EQ(hadrons[1].GetPDGEncoding(), 111);
@@ -223,15 +225,18 @@ TEST_F(StringFragmentation, BadInputIsRefusedAndTheCallersHadronsStay) {
 class StringFragmentationDraws : public hxtest::ScriptedEngineTest {};
 
 TEST_F(StringFragmentationDraws, ATwoHadronStringDrawsSmearingStatePtAndAzimuth) {
-  // A u ubar string of 300 MeV is a two-hadron system with two open states, pi0 pi0 and
-  // pi+ pi-: (1) the stopping threshold's smearing, (2) the state, here the last, (3) |k| from
-  // the truncated Gaussian, (4) the azimuth, here pi / 2: hadron 2 gets +k along y.
+  // A u ubar string of 300 MeV is a two-hadron system of two states of narrow hadrons, pi0 pi0
+  // (a quarter of the weight) and pi+ pi- (the rest but 1e-8: the tails of eta', omega and rho0
+  // below 300 MeV open ten more, first and last): (1) the stopping threshold's smearing, (2) the
+  // state, here pi+ pi-, by the bounds of its bin of mass, (3) the number that keeps it (with
+  // its weight over the bound, 0.8), (4) |k| from the truncated Gaussian, (5) the azimuth, here
+  // pi / 2: hadron 2 gets +k along y.
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
   const HxStringEnds string = MakeString(2, -2, 300. * MeV, {0., 0., 1.});
-  Script({0.5, 0.999, 0.5, 0.25});
+  Script({0.5, 0.999, 0.5, 0.5, 0.25});
   fragmentation.Fragment(string, hadrons);
-  EXPECT_EQ(Draws(), 4u);
+  EXPECT_EQ(Draws(), 5u);
   ASSERT_EQ(hadrons.size(), 2u);
   EXPECT_EQ(hadrons[0].GetPDGEncoding(), 211);
   EXPECT_EQ(hadrons[1].GetPDGEncoding(), -211);
@@ -239,11 +244,11 @@ TEST_F(StringFragmentationDraws, ATwoHadronStringDrawsSmearingStatePtAndAzimuth)
   EXPECT_NEAR(hadrons[1].momentum.px(), 0., 1e-9 * MeV);
   EXPECT_GT(hadrons[1].momentum.py(), 0.);
   EXPECT_NEAR(hadrons[0].momentum.py(), -hadrons[1].momentum.py(), 1e-9 * MeV);
-  // |k| = 0 with the first state: pi0 pi0 back to back along the axis.
+  // |k| = 0 with pi0 pi0: back to back along the axis.
   hadrons.clear();
-  Script({0.5, 1e-9, 0., 0.7});
+  Script({0.5, 0.1, 0., 0., 0.7});
   fragmentation.Fragment(string, hadrons);
-  EXPECT_EQ(Draws(), 4u);
+  EXPECT_EQ(Draws(), 5u);
   ASSERT_EQ(hadrons.size(), 2u);
   EXPECT_EQ(hadrons[0].GetPDGEncoding(), 111);
   EXPECT_NEAR(hadrons[0].momentum.perp(), 0., 1e-9 * MeV);

@@ -1,9 +1,11 @@
 // Statistics of first-rank hadrons, the hadron next to the first end made by the first break:
 // its z against the Lund function (Kolmogorov-Smirnov, quark and diquark ends), its transverse
-// momentum's width, and the flavour ratios of the breaks against their parameters, with the Monash
-// 2013 set (under which few strings are fragmented again).
+// momentum's width, the flavour ratios of the breaks against their parameters, and resonance
+// masses and channels from their whole lines, with the Monash 2013 set (under which few strings
+// are fragmented again).
 #include "HxStringFragmentation.hh"
 
+#include "HxDecayTable.hh"
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
 #include "HxScopedEngine.hh"
@@ -198,6 +200,46 @@ TEST(FirstRankHadrons, FlavourRatiosOfTheFirstBreakFollowTheParameters) {
     // Poisson errors of both counts.
     const double error = ratio * std::sqrt(1. / r.top + 1. / r.bottom);
     EXPECT_NEAR(ratio, r.expected, 4. * error) << r.what;
+  }
+}
+
+TEST(FirstRankHadrons, ResonancesTakeTheirWholeLineAndChannels) {
+  // Where the rest of the string has tens of GeV left, nothing cuts a resonance's line: its
+  // masses follow the unbounded HxDecayTable::SampleMass, whose distribution function is
+  // GetProbabilityBelow (Kolmogorov-Smirnov), and its channels their fractions (chi-square).
+  const HxLundParameters p = HxLundParameters::Monash2013();
+  const HxDecayTable& decays = HxDecayTable::GetDecayTable();
+  std::map<int, std::vector<double>> masses;
+  std::map<int, std::map<int, double>> channels;
+  for (const HxHadron& h : FirstRank(p, 2, -2, 30. * GeV, 40000, 5)) {
+    masses[h.GetPDGEncoding()].push_back(h.mass);
+    ++channels[h.GetPDGEncoding()][h.decayChannel];
+  }
+  for (const int code : {213, 223, 323, 113}) {
+    const HxParticleDefinition& d = *HxParticleTable::GetParticleTable()->FindParticle(code);
+    SCOPED_TRACE(d.GetParticleName());
+    std::vector<double>& m = masses[code];
+    ASSERT_GT(m.size(), 1000u);
+    std::sort(m.begin(), m.end());
+    double distance = 0.;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      const double f = decays.GetProbabilityBelow(d, m[i]);
+      distance = std::max(
+          {distance, std::fabs(f - double(i) / m.size()), std::fabs(f - double(i + 1) / m.size())});
+    }
+    EXPECT_LT(distance * std::sqrt(double(m.size())), 1.95); // false alarms 1e-3
+    const std::vector<HxDecayTable::Channel>& all = decays.FindMode(code)->channels;
+    double chi2 = 0.;
+    for (std::size_t c = 0; c < all.size(); ++c) {
+      const double expected = all[c].fraction * double(m.size());
+      const double seen = channels[code][static_cast<int>(c)];
+      chi2 += (seen - expected) * (seen - expected) / expected;
+    }
+    // The Wilson-Hilferty deviate of chi^2 with as many degrees of freedom as channels (the
+    // fractions are given): false alarms 2e-4.
+    const double k = double(all.size());
+    const double v = 2. / (9. * k);
+    EXPECT_LT((std::cbrt(chi2 / k) - (1. - v)) / std::sqrt(v), 3.5) << "channels";
   }
 }
 

@@ -3,6 +3,8 @@
 #ifndef HxTest_StringFixtures_hh
 #define HxTest_StringFixtures_hh
 
+#include "HxBreitWigner.hh"
+#include "HxDecayTable.hh"
 #include "HxHadron.hh"
 #include "HxParticleDefinition.hh"
 #include "HxStringEnds.hh"
@@ -55,9 +57,25 @@ inline EndNumbers NumbersOf(int code) {
   return n;
 }
 
+// A hadron's mass as the decayer takes it: a narrow one's PDG mass without a channel, a
+// resonance's with a channel of its own whose threshold the mass reaches.
+inline void ExpectMassAndChannel(const HxHadron& h, const char* what) {
+  const HxParticleDefinition& d = *h.definition;
+  const HxDecayTable::Mode* mode = HxDecayTable::GetDecayTable().FindMode(d.GetPDGEncoding());
+  if (d.GetPDGWidth() < HxBreitWigner::narrowWidth || mode == nullptr) {
+    EXPECT_EQ(h.mass, d.GetPDGMass()) << what << ": " << h;
+    EXPECT_EQ(h.decayChannel, -1) << what << ": " << h;
+    return;
+  }
+  ASSERT_GE(h.decayChannel, 0) << what << ": " << h;
+  ASSERT_LT(h.decayChannel, static_cast<int>(mode->channels.size())) << what << ": " << h;
+  EXPECT_GE(h.mass, mode->channels[static_cast<std::size_t>(h.decayChannel)].threshold)
+      << what << ": " << h;
+}
+
 // The string's hadrons carry its four-momentum (1e-12 of its energy), charge, baryon number and
-// strangeness, have positive energy and are on their mass shells as the decayer asks it,
-// |E - sqrt(p^2 + m^2)| <= 1e-12 E, that is |p^2 - m^2| <= 2e-12 E^2.
+// strangeness, have positive energy, masses and channels the decayer takes, and are on their
+// mass shells as it asks, |E - sqrt(p^2 + m^2)| <= 1e-12 E, that is |p^2 - m^2| <= 2e-12 E^2.
 inline void ExpectConserved(const HxStringEnds& string, const HxHadron* begin, const HxHadron* end,
                             const CLHEP::HepLorentzVector& momentum, const char* what) {
   CLHEP::HepLorentzVector sum;
@@ -71,7 +89,7 @@ inline void ExpectConserved(const HxStringEnds& string, const HxHadron* begin, c
     const double eh = h->momentum.e();
     EXPECT_EQ(h->parent, HxHadron::FROM_STRING);
     EXPECT_GT(eh, 0.) << what;
-    EXPECT_EQ(h->mass, h->definition->GetPDGMass()) << what;
+    ExpectMassAndChannel(*h, what);
     EXPECT_NEAR(h->momentum.m2(), h->mass * h->mass, 2e-12 * eh * eh) << what << ": " << *h;
   }
   const CLHEP::HepLorentzVector d = sum - momentum;

@@ -11,6 +11,7 @@
 #define HxDecayKinematics_hh
 
 #include "HxDecayTable.hh"
+#include "detail/HxUnitCircle.hh"
 
 #include <CLHEP/Vector/LorentzVector.h>
 #include <CLHEP/Vector/ThreeVector.h>
@@ -49,7 +50,11 @@ public:
 
   // Vector meson -> pi+ pi- pi0 (in that order): phase space accepted with |p+ x p-|^2, the
   // matrix element of a vector decaying into three pseudoscalars (M. Gell-Mann, D. Sharp,
-  // W. G. Wagner, Phys. Rev. Lett. 8 (1962) 261). Draws: phase space's, then accept; repeated.
+  // W. G. Wagner, Phys. Rev. Lett. 8 (1962) 261). Both matrix elements depend on the energies
+  // alone: the point's Dalitz variables are drawn and accepted first (DrawDalitz), its
+  // orientation after (Orient). Draws: the pair mass (as for phase space), the cosine, the
+  // accept, repeated until accepted; then cos(theta), phi of the first splitting and the
+  // second's azimuth.
   void VectorToThreePions(double M, const double* m, Momenta& out);
 
   // eta -> pi+ pi- pi0 (in that order): phase space accepted with the Dalitz-plot density
@@ -58,18 +63,30 @@ public:
   void EtaToThreePions(double M, const double* m, Momenta& out);
 
   // cos(2 pi v) and sin(2 pi v) to rounding, for v in [0, 1].
-  static void CosSinTwoPi(double v, double& c, double& s);
+  static void CosSinTwoPi(double v, double& c, double& s) { HxUnitCircle::CosSinTwoPi(v, c, s); }
 
   // The two-body momentum of masses a, b at rest in M; 0 at or below threshold.
   static double TwoBodyMomentum(double M, double a, double b);
 
   // From the rest frame of a system of mass M to the frame where it has four-momentum P, with
-  // gamma = E / M and gamma beta = p / M taken from P itself: daughters that sum to (M, 0) sum
-  // to P to rounding even at large gamma.
+  // gamma beta = u = p / M and gamma = sqrt(1 + u^2): a Lorentz boost to rounding even where P
+  // is a hair off its shell (a parent whose energy is a boost's, within 1e-13), which E / M
+  // would amplify by gamma^2 in its daughters' shells. Daughters that sum to (M, 0) sum to p
+  // exactly but for rounding at any gamma, and to E within P's hair.
   class Boost {
   public:
+    // A daughter sent backwards from a fast system has a boosted energy that is the difference
+    // of two large numbers, its rounding some 4.4e-16 gamma e against e' (and as much in |p'|):
+    // where gamma e exceeds this times e', the mass's version takes the energy from the
+    // momentum and the mass instead, so that the daughter stays on its shell to rounding
+    // (elsewhere within some 1e-14, also through the two boosts of a three-body decay, whose
+    // factors multiply), the sum the system's to rounding of its energy. 5 % of the massless
+    // daughters of a fast parent are recomputed.
+    static constexpr double recomputed = 10.;
+
     Boost(const CLHEP::HepLorentzVector& P, double M);
     CLHEP::HepLorentzVector operator()(const CLHEP::HepLorentzVector& p) const;
+    CLHEP::HepLorentzVector operator()(const CLHEP::HepLorentzVector& p, double mass) const;
 
   private:
     CLHEP::Hep3Vector u; // P / M
@@ -80,10 +97,23 @@ public:
 private:
   double Flat();
   CLHEP::Hep3Vector Direction(); // isotropic: cos(theta) = 2 u - 1, phi = 2 pi v
-  // The momentum a splitting gives a daughter along direction n; its partner gets -q n.
-  static CLHEP::HepLorentzVector AlongAxis(const CLHEP::Hep3Vector& n, double q, double m);
+  // Masses a and b at rest in M split along direction n (a's), back to back: energies
+  // ((M - b)(M + b) + a^2) / 2M and likewise, on their shells and adding up to M without a root.
+  static void Split(const CLHEP::Hep3Vector& n, double M, double a, double b,
+                    CLHEP::HepLorentzVector& pa, CLHEP::HepLorentzVector& pb);
   // Intermediate masses for n = 3 until the Raubold-Lynch weight accepts: the (0, 1) pair's.
   double PairMass(double M, const double* m);
+  // A three-body point by its Dalitz variables: the pair mass m01, the cosine c of daughter
+  // 0's direction in the pair's frame against the pair's flight (uniform: the second splitting
+  // is isotropic), the pair's momentum q and the three energies in the parent's frame. Orient
+  // gives it the first splitting's isotropic direction and the second's azimuth about the
+  // pair's flight: the momenta ThreeBody makes for the same point.
+  struct DalitzPoint {
+    double m01, c, q;
+    double energy[3];
+  };
+  DalitzPoint DrawDalitz(double M, const double* m);
+  void Orient(double M, const double* m, const DalitzPoint& d, Momenta& out);
   void ThreeBody(double M, const double* m, double m01, Momenta& out);
   [[noreturn]] void Fail(const char* what) const;
 

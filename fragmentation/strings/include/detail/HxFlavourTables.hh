@@ -33,12 +33,33 @@ class HxFlavourTables {
 public:
   static constexpr int kEnds = 24;
 
+  // An upper bound of a resonance's HxDecayTable::GetProbabilityBelow(x), which rises with x:
+  // its value at the next node above x, on nodes evenly spaced in the Breit-Wigner angle
+  // atan((x^2 - M^2) / (M Gamma)) (where the probability rises linearly between thresholds)
+  // and, below the first of those, evenly in x down to the minimum mass; 1 beyond the last.
+  class BelowBound {
+  public:
+    BelowBound(const HxParticleDefinition& particle, double minimumMass);
+    double operator()(double x) const;
+    const HxParticleDefinition* GetParticle() const { return particle; }
+
+  private:
+    const HxParticleDefinition* particle;
+    std::vector<double> nodes, probabilities;
+  };
+
   struct Species {
     const HxParticleDefinition* definition = nullptr;
-    double mass = 0.;        // MeV
-    double probability = 0.; // a priori, among the hadrons of the two ends
-    double weight = 1.;      // kept with this probability (eta, eta' suppression)
-    double cumulative = 0.;  // of probability, in the order of the list
+    double mass = 0.; // MeV, the PDG mass
+    // The lightest mass it takes (HxDecayTable::GetMinimumMass), and whether its mass is drawn
+    // (HxDecayTable::SampleMass: a resonance of width at least HxBreitWigner::narrowWidth) or
+    // is the PDG mass.
+    double minimumMass = 0.;
+    bool broad = false;
+    const BelowBound* below = nullptr; // of a broad one
+    double probability = 0.;           // a priori, among the hadrons of the two ends
+    double weight = 1.;                // kept with this probability (eta, eta' suppression)
+    double cumulative = 0.;            // of probability, in the order of the list
   };
   // One outcome of a break at an end: the hadron it makes with the end and the end it leaves.
   struct Break {
@@ -48,8 +69,9 @@ public:
   };
   // Two hadrons of a string of these ends made by one break: hadron1 holds the first end.
   struct TwoHadrons {
-    double threshold = 0.; // m1 + m2
-    double mass1Squared = 0., mass2Squared = 0.;
+    double threshold = 0.;                       // the sum of their minimum masses
+    double mass1Squared = 0., mass2Squared = 0.; // of their minimum masses
+    bool broad = false;                          // one of them or both draw their masses
     double prior = 0.;           // a-priori probability, weights included, not normalised
     double cumulativePrior = 0.; // of this state and the lighter ones before it
     const Species* hadron1 = nullptr;
@@ -79,10 +101,16 @@ public:
   // The break at an end, drawn with u in (0, 1): a quark pair or (at a quark or antiquark end,
   // unless quarkOnly) a diquark pair, and the hadron; eta and eta' weights included.
   const Break& DrawBreak(int end, bool quarkOnly, double u) const;
-  // Lightest two hadrons one break can make between the ends (MeV; infinite when none).
+  // Lightest two hadrons one break can make between the ends, at their PDG masses (MeV;
+  // infinite when none): a string below it is light. (A resonance's line reaches below its
+  // pole, down to an electromagnetic channel's threshold, with a weight that only two-hadron
+  // systems within a hair of a threshold could notice.)
   double TwoHadronThreshold(int end1, int end2) const { return thresholds[end1][end2]; }
-  // Every two-hadron state of a string of these ends, by increasing threshold.
+  // Every two-hadron state of a string of these ends, by increasing threshold (the sum of their
+  // minimum masses: where a state opens at all).
   const std::vector<TwoHadrons>& TwoHadronStates(int end1, int end2) const;
+  // The state of the lightest PDG masses (the first of them in TwoHadronStates).
+  const TwoHadrons& LightestTwoHadrons(int end1, int end2) const;
   // The single hadron a light string of these ends becomes: the one of its flavours whose mass
   // is closest to the string's; null for a diquark and an antidiquark.
   const Species* SingleHadron(int end1, int end2, double mass) const;
@@ -92,6 +120,7 @@ private:
   void BuildBreaks(const HxLundParameters& p);
   void BuildThresholds();
   std::vector<TwoHadrons> MakeTwoHadronStates(int end1, int end2) const;
+  const BelowBound* BoundOf(const HxParticleDefinition& particle, double minimumMass);
 
   // a-priori probability of each pair, quark pairs d u s (0..2) then diquark pairs (3..11), at
   // a quark end; and the same with quark pairs only.
@@ -102,6 +131,7 @@ private:
   std::vector<Break> breaks[kEnds][2];
   double thresholds[kEnds][kEnds];
   mutable std::unique_ptr<std::vector<TwoHadrons>> twoHadrons[kEnds][kEnds];
+  std::vector<std::unique_ptr<BelowBound>> bounds; // one per resonance
 };
 
 #endif

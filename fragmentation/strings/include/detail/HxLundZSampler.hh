@@ -44,8 +44,12 @@ public:
   HxLundZSampler& operator=(const HxLundZSampler&) = delete;
 
   // z in (0, 1); oneMinusZ = 1 - z; slow tells whether the envelope was built for c itself.
-  // Raises HxHadronicException unless c is positive and finite.
+  // Raises HxHadronicException unless c is positive and finite, before any draw.
   double Sample(double c, CLHEP::HepRandomEngine& engine, double& oneMinusZ, bool& slow) const;
+  // The same with the first try's two numbers given (drawn by the caller with its own), the
+  // engine's only after that.
+  double Sample(double c, const double* first, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
+                bool& slow) const;
 
   // The envelope that Sample uses for c, for the tests: its logarithm at z, an upper bound of
   // ln g(z; c), and the logarithm of its integral over z in (0, 1).
@@ -77,15 +81,19 @@ private:
     double areaFlat = 0., areaRight = 0., areaLeft = 0., area = 0.;
   };
 
+  static void Require(double c); // positive and finite, else HxHadronicException
+  double Draw(double c, const double* first, CLHEP::HepRandomEngine& engine, double& oneMinusZ,
+              bool& slow) const;
   double LogG(double c, double z) const; // ln g(z; c), exactly
   double Mode(double c) const;
   const Table* TableFor(double c) const; // null outside the tables' range
   std::unique_ptr<Table> MakeTable(double c0, double c1) const;
   static void BuildAlias(Table& t, double total);
   Envelope MakeEnvelope(double c) const;
-  double SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine) const;
+  double SampleTable(const Table& t, double c, CLHEP::HepRandomEngine& engine,
+                     const double* first) const;
   double SampleEnvelope(const Envelope& e, double c, CLHEP::HepRandomEngine& engine,
-                        double& oneMinusZ) const;
+                        const double* first, double& oneMinusZ) const;
 
   double a;
   int perOctave;

@@ -74,7 +74,7 @@ CollisionEvent Filled() {
     e.hadrons.push_back(h);
   }
   e.remnantMomentum.set(-1.0, 2.0, -1.9e5, 1.95e5);
-  e.fragmentation = {2, 9, 1, 3, 1, 4, 5, 2, 1, 6, 2.5e-13};
+  e.fragmentation = {2, 9, 1, 3, 1, 4, 5, 2, 1, 6, 2.5e-13, 3, 1, 2, 0.04, 5, 7, 1};
   e.decays = {7, 15, 1, 2};
   e.failed = true;
   e.failure = std::string("a message with a \0 byte and \xff", 30);
@@ -160,6 +160,13 @@ TEST(EventRecord, EveryFieldRoundTripsExactlyAndReachesTheRecord) {
       {"unsaved", [](auto& e) { e.fragmentation.unsaved = 0; }},
       {"slow z envelopes", [](auto& e) { e.fragmentation.zSlowEnvelopes = 0; }},
       {"worst imbalance", [](auto& e) { e.fragmentation.worstImbalance = 0.0; }},
+      {"light with event", [](auto& e) { e.fragmentation.lightWithEvent = 0; }},
+      {"light baryon pairs", [](auto& e) { e.fragmentation.lightBaryonPairs = 0; }},
+      {"rescaled events", [](auto& e) { e.fragmentation.rescaledEvents = 0; }},
+      {"largest rescaling", [](auto& e) { e.fragmentation.largestRescaling = 0.0; }},
+      {"channels closed", [](auto& e) { e.fragmentation.channelsClosed = 0; }},
+      {"mass redraws", [](auto& e) { e.fragmentation.massRedraws = 0; }},
+      {"mass fallbacks", [](auto& e) { e.fragmentation.massFallbacks = 0; }},
       {"decays", [](auto& e) { e.decays.decays = 0; }},
       {"daughters", [](auto& e) { e.decays.daughters = 0; }},
       {"closed channels", [](auto& e) { e.decays.closedChannels = 0; }},
