@@ -118,7 +118,10 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   }
   const double e1 = (m2 + m1s - m2s) * halfInvMass;
   const double e2 = (m2 - m1s + m2s) * halfInvMass;
-  const double a = m2s == 0. ? 1. : (k + e2) / (2. * k);
+  // 1 - a in its own closed form (k - e2 = -m2^2 / (k + e2)): taken as 1 - a it would keep
+  // none of its digits where an end of tiny mass meets one of much larger energy.
+  const double oneMinusA = m2s == 0. ? 0. : -m2s / (2. * k * (k + e2));
+  const double a = 1. - oneMinusA;
   const double b = m1s == 0. ? 0. : -m1s / (2. * k * (k + e1));
   // Ends far off their mass shells (one without energy in the rest frame, or coefficients
   // whose rounding would show in the sum) make no string.
@@ -130,7 +133,7 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   const double invMass = 2. * halfInvMass;
   for (int i = 0; i < 4; ++i) {
     nPlus[i] = a * a1[i] + b * a2[i];
-    nMinus[i] = (1. - a) * a1[i] + (1. - b) * a2[i];
+    nMinus[i] = oneMinusA * a1[i] + (1. - b) * a2[i];
     nPlusOverM[i] = nPlus[i] * invMass;
     nMinusOverM[i] = nMinus[i] * invMass;
   }

@@ -73,6 +73,11 @@ TEST_F(StringFragmentation, HadronsCarryEveryStringKindsBookkeeping) {
       {"one fast end, one slow",
        {{2, {0., 0., 90. * GeV, 90. * GeV}}, {-2, {0., 0., -0.1 * GeV, 0.1 * GeV}}},
        200},
+      // The fuzzer's: gamma 4e4 obliquely, the slow end a hair off light-like (m^2 5e-8 E^2).
+      {"a 3 PeV end against one of 3 MeV with a hair of mass",
+       {{2, {1672517245.5828967, 1672517245.5828967, 1672517243.0614085, 2896884844.4289479}},
+        {-2, {0.37803876399993896, 0.37803876399993896, 2.8995269536972046, 2.9484035703204476}}},
+       2000},
   };
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
