@@ -93,6 +93,11 @@ void CheckHadrons(const HxStringEnds& s, const HepLorentzVector& p, const HxHadr
                    s.second.momentum.e(), (std::ostringstream() << *h).str().c_str());
       hxfuzz::Finding("a hadron with a non-finite momentum or no energy");
     }
+    // As the decayer asks of what it decays.
+    const double e2 = h->momentum.e() * h->momentum.e();
+    if (!(std::fabs(h->momentum.m2() - h->mass * h->mass) <= 2e-12 * e2)) {
+      hxfuzz::Finding("a hadron off its mass shell");
+    }
     sum += h->momentum;
     charge3 += static_cast<int>(std::lround(3. * h->GetCharge()));
   }
@@ -145,17 +150,6 @@ void FragmentEvent(const std::vector<HxStringEnds>& strings, const HepLorentzVec
       fragmentation.Fragment(strings, result);
     }
   } catch (const HxHadronicException& e) {
-    for (const HxStringEnds& s : strings) {
-      std::fprintf(stderr, "%d %.17g %.17g %.17g %.17g / %d %.17g %.17g %.17g %.17g\n",
-                   s.first.pdgCode, s.first.momentum.px(), s.first.momentum.py(),
-                   s.first.momentum.pz(), s.first.momentum.e(), s.second.pdgCode,
-                   s.second.momentum.px(), s.second.momentum.py(), s.second.momentum.pz(),
-                   s.second.momentum.e());
-    }
-    if (remnant != nullptr) {
-      std::fprintf(stderr, "remnant %.17g %.17g %.17g %.17g\n", remnant->px(), remnant->py(),
-                   remnant->pz(), remnant->e());
-    }
     CheckException(e);
     if (result.hadrons.size() != 3 || !result.strings.empty()) {
       hxfuzz::Finding("refused event changed the caller's result");

@@ -1,7 +1,7 @@
 // Uses the installed headers of the library and of the toolkit layer.
 #include "HxBaryonSplitter.hh"
-#include "HxParticleTable.hh"
 #include "HxParticleDefinition.hh"
+#include "HxParticleTable.hh"
 
 #include <iostream>
 

@@ -16,8 +16,8 @@ struct HxHadron {
   const HxParticleDefinition* definition = nullptr; // the catalogue's entry, compared by identity
   double mass = 0.;                                 // MeV; a resonance's own, not the PDG mass
   CLHEP::HepLorentzVector momentum;                 // MeV
-  int parent = FROM_STRING; // index of the decayed hadron in the same list
-  bool decayed = false;     // its daughters follow in the list
+  int parent = FROM_STRING;                         // index of the decayed hadron in the same list
+  bool decayed = false;                             // its daughters follow in the list
   // The channel it decays through, chosen with its mass (HxDecayTable::SampleMass): an index
   // into HxDecayTable::FindMode(code)->channels; -1 when none is chosen, and the decayer chooses.
   int decayChannel = -1;

@@ -6,15 +6,14 @@
 #include <functional>
 
 enum class HxExceptionSeverity {
-  Fatal = 0,   // the process must not go on
+  Fatal = 0, // the process must not go on
   RunMustBeAborted,
   EventMustBeAborted,
   Warning
 };
 
-using HxExceptionHandler =
-    std::function<void(const char* origin, const char* code, HxExceptionSeverity severity,
-                       const char* description)>;
+using HxExceptionHandler = std::function<void(
+    const char* origin, const char* code, HxExceptionSeverity severity, const char* description)>;
 
 void HxException(const char* origin, const char* code, HxExceptionSeverity severity,
                  const char* description);
