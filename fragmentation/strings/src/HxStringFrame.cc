@@ -39,6 +39,16 @@ void UnitTransverse(const double* nPlus, const double* nMinus, double invHalf, c
     out[i] = (i == best ? 1. : 0.) - alongPlus * nPlus[i] - alongMinus * nMinus[i] +
              (e != nullptr ? alongE * e[i] : 0.);
   }
+  // Once more on what rounding left along nPlus, nMinus and e: where the string moves fast
+  // across its axis, the terms above are gamma times out's and cancel, leaving it off
+  // orthogonal by 1e-16 gamma |n|, which a hadron's transverse momentum would carry into its
+  // mass; the second pass leaves only the rounding of the products (Kahan's twice is enough).
+  const double restPlus = Dot(out, nMinus) * invHalf;
+  const double restMinus = Dot(out, nPlus) * invHalf;
+  const double restE = e != nullptr ? -Dot(out, e) : 0.;
+  for (int i = 0; i < 4; ++i) {
+    out[i] -= restPlus * nPlus[i] + restMinus * nMinus[i] + (e != nullptr ? restE * e[i] : 0.);
+  }
   // -(out.out) is bestLength, which keeps its digits where out's components are large (a
   // string boosted across its axis) and their Minkowski square would not.
   const double norm = 1. / std::sqrt(bestLength);
