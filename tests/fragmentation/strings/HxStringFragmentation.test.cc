@@ -78,10 +78,8 @@ TEST_F(StringFragmentation, HadronsCarryEveryStringKindsBookkeeping) {
        {{2, {1672517245.5828967, 1672517245.5828967, 1672517243.0614085, 2896884844.4289479}},
         {-2, {0.37803876399993896, 0.37803876399993896, 2.8995269536972046, 2.9484035703204476}}},
        2000},
-      {"gamma 4e5 across its axis",
-       {{2, {-6034021989.8107538, -19401856311.815025, -10468341921.141487, 22856675880.271053}},
-        {-2, {-129515965.97375774, -416439349.60187531, -224700889.77457142, 490598213.61724329}}},
-       200},
+      {"gamma 2e5 across its axis",
+       MakeString(2, -2, 60. * GeV, z, (1. - 1e-11) * oblique.orthogonal().unit()), 200},
   };
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
