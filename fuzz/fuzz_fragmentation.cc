@@ -96,6 +96,11 @@ void CheckHadrons(const HxStringEnds& s, const HepLorentzVector& p, const HxHadr
     // As the decayer asks of what it decays.
     const double e2 = h->momentum.e() * h->momentum.e();
     if (!(std::fabs(h->momentum.m2() - h->mass * h->mass) <= 2e-12 * e2)) {
+      std::fprintf(stderr, "string %.17g %.17g %.17g %.17g / %.17g %.17g %.17g %.17g\n%s\n",
+                   s.first.momentum.px(), s.first.momentum.py(), s.first.momentum.pz(),
+                   s.first.momentum.e(), s.second.momentum.px(), s.second.momentum.py(),
+                   s.second.momentum.pz(), s.second.momentum.e(),
+                   (std::ostringstream() << *h).str().c_str());
       hxfuzz::Finding("a hadron off its mass shell");
     }
     sum += h->momentum;

@@ -1,6 +1,7 @@
 // The light-cone basis of a string in the lab frame.
 #include "detail/HxStringFrame.hh"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,16 @@ void UnitTransverse(const double* nPlus, const double* nMinus, double invHalf, c
   for (int i = 0; i < 4; ++i) {
     out[i] = (i == best ? 1. : 0.) - alongPlus * nPlus[i] - alongMinus * nMinus[i] +
              (e != nullptr ? alongE * e[i] : 0.);
+  }
+  // Once more on what rounding left along nPlus, nMinus and e: where the string moves fast
+  // across its axis, the terms above are gamma times out's and cancel, leaving it off
+  // orthogonal by 1e-16 gamma |n|, which a hadron's transverse momentum would carry into its
+  // mass; the second pass leaves only the rounding of the products (Kahan's twice is enough).
+  const double restPlus = Dot(out, nMinus) * invHalf;
+  const double restMinus = Dot(out, nPlus) * invHalf;
+  const double restE = e != nullptr ? -Dot(out, e) : 0.;
+  for (int i = 0; i < 4; ++i) {
+    out[i] -= restPlus * nPlus[i] + restMinus * nMinus[i] + (e != nullptr ? restE * e[i] : 0.);
   }
   // -(out.out) is bestLength, which keeps its digits where out's components are large (a
   // string boosted across its axis) and their Minkowski square would not.
@@ -139,6 +150,24 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   }
   const double invHalf = 2. / m2;
   UnitTransverse(nPlus, nMinus, invHalf, nullptr, eX);
-  UnitTransverse(nPlus, nMinus, invHalf, eX, eY);
+  // The second axis from the first keeps gamma^2 1e-16 of its length's digits where the string
+  // moves fast across its axis (eX's components of order gamma); there the normal of the ends'
+  // momenta, (0, p1 x p2), is orthogonal to both ends to the rounding of its angle and comes
+  // first. Ends back to back in the lab (no normal) keep the order.
+  const double c[3] = {a1[1] * a2[2] - a1[2] * a2[1], a1[2] * a2[0] - a1[0] * a2[2],
+                       a1[0] * a2[1] - a1[1] * a2[0]};
+  const double c2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+  const double sine2 = c2 / ((a1[3] * a1[3] - m1s) * (a2[3] * a2[3] - m2s));
+  const double largest = std::max({std::fabs(eX[0]), std::fabs(eX[1]), std::fabs(eX[2])});
+  if (c2 > 0. && std::isfinite(sine2) && largest * largest * std::sqrt(sine2) > 1.) {
+    const double norm = 1. / std::sqrt(c2);
+    for (int i = 0; i < 3; ++i) {
+      eY[i] = c[i] * norm;
+    }
+    eY[3] = 0.;
+    UnitTransverse(nPlus, nMinus, invHalf, eY, eX);
+  } else {
+    UnitTransverse(nPlus, nMinus, invHalf, eX, eY);
+  }
   return Finite(nPlusOverM) && Finite(nMinusOverM) && Finite(eX) && Finite(eY);
 }

@@ -78,6 +78,8 @@ TEST_F(StringFragmentation, HadronsCarryEveryStringKindsBookkeeping) {
        {{2, {1672517245.5828967, 1672517245.5828967, 1672517243.0614085, 2896884844.4289479}},
         {-2, {0.37803876399993896, 0.37803876399993896, 2.8995269536972046, 2.9484035703204476}}},
        2000},
+      {"gamma 2e5 across its axis",
+       MakeString(2, -2, 60. * GeV, z, (1. - 1e-11) * oblique.orthogonal().unit()), 200},
   };
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
