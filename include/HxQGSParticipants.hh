@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HxInteractionContent;
@@ -120,6 +121,11 @@ public:
   // nucleon (the PDG mass of the nucleus's first) at rest in the nucleus frame. Throws
   // HxHadronicException without a nucleus or nucleons.
   double GetImpactParameterMargin(const HxReactionProduct& primary) const;
+  // Pomeron constants for every projectile in place of the fitted ones of its species, for
+  // studies of the model against data (tools/tune); none goes back to the fitted ones.
+  void SetPomeronParameters(const std::optional<HxPomeronCrossSection::Parameters>& parameters);
+  // The cross section the selection weighs this projectile species with.
+  HxPomeronCrossSection GetPomeronCrossSection(const HxParticleDefinition* species) const;
   // Whether a splitter knows the valence flavours of the type: a baryon of the quark-diquark
   // tables, the photon, or a meson whose two flavour digits are quarks (1 to 5).
   bool HasValenceFlavours(const HxParticleDefinition* type) const;
@@ -241,6 +247,7 @@ private:
   HxPomeronCrossSection::InelasticCeilingTable ceilingTable;
   const HxParticleDefinition* ceilingSpecies = nullptr;
   ReachOfLastSelection lastReach;
+  std::optional<HxPomeronCrossSection::Parameters> pomeronParameters;
   HxBaryonSplitter flavourTables; // for HasValenceFlavours
   // The projectiles' fraction samplers, made at the first selection and shared with the
   // projectile hadrons handed out, which therefore split on this object's thread (each copy of

@@ -68,7 +68,8 @@ HxQGSParticipants::HxQGSParticipants(const HxQGSParticipants& right)
       theSingleDiffExcitation(600. * CLHEP::MeV, 250. * CLHEP::MeV, 250. * CLHEP::MeV),
       IsSingleDiffractive(right.IsSingleDiffractive), thresholdMargin1(right.thresholdMargin1),
       thresholdMargin2(right.thresholdMargin2), impactParameterMargin(right.impactParameterMargin),
-      cutPomeronLimit(right.cutPomeronLimit), disc(right.disc) {}
+      cutPomeronLimit(right.cutPomeronLimit), disc(right.disc),
+      pomeronParameters(right.pomeronParameters) {}
 
 HxQGSParticipants::~HxQGSParticipants() {
   DeleteInteractions();
@@ -180,15 +181,20 @@ int HxQGSParticipants::SampleCutPomerons(const HxPomeronCrossSection& crossSecti
       return 1;
     }
     const double tail = CutPomeronTail * total;
+    // Beyond the Poisson mean of the more strongly absorbed state the terms of both states fall.
+    const HxPomeronCrossSection::Parameters& par = crossSection.GetParameters();
+    const double lastMode = 2.0 * std::max(par.strength[0], par.strength[1]) * profile.pomeron;
     HxPomeronCrossSection::CutPomeronSeries terms(crossSection, profile);
     double sum = 0.0;
     double previous = 0.0;
     for (int k = 1;; ++k) {
       const double term = terms.Next();
       sum += term;
-      // Past the largest term, one that no longer counts against the tail ends the sums
-      // whatever rounding has left of the remainder.
-      const bool exhausted = total - sum < tail || (term < previous && term < 1e-3 * tail);
+      // Past the last mode, a falling term that no longer counts against the tail ends the sums
+      // whatever rounding has left of the remainder; before it, the two states' terms may dip
+      // that low between their modes (a weak state's few pomerons, a strong state's many).
+      const bool exhausted =
+          total - sum < tail || (k > lastMode && term < previous && term < 1e-3 * tail);
       if (sum > threshold || exhausted || k == NoCutPomeronLimit) {
         return k;
       }
@@ -284,14 +290,32 @@ double HxQGSParticipants::GetImpactParameterMargin(const HxReactionProduct& prim
   if (lastReach.projectile == primary.GetDefinition() && lastReach.s == s) {
     return lastReach.margin;
   }
-  return DiscMargin(HxPomeronCrossSection(primary.GetDefinition()), s);
+  return DiscMargin(GetPomeronCrossSection(primary.GetDefinition()), s);
+}
+
+void HxQGSParticipants::SetPomeronParameters(
+    const std::optional<HxPomeronCrossSection::Parameters>& parameters) {
+  // Checked before anything is kept; the kept reach and ceiling table belong to the old ones.
+  if (parameters) {
+    HxPomeronCrossSection check(*parameters);
+  }
+  pomeronParameters = parameters;
+  lastReach = ReachOfLastSelection();
+  ceilingSpecies = nullptr;
+}
+
+HxPomeronCrossSection
+HxQGSParticipants::GetPomeronCrossSection(const HxParticleDefinition* species) const {
+  return pomeronParameters ? HxPomeronCrossSection(*pomeronParameters)
+                           : HxPomeronCrossSection(species);
 }
 
 // What every step of one selection reads; fixed for the collision except the interaction count.
 struct HxQGSParticipants::Selection {
-  Selection(HxV3DNucleus& target, const HxReactionProduct& primary, HxVSplitableHadron* hadron)
+  Selection(HxV3DNucleus& target, const HxReactionProduct& primary, HxVSplitableHadron* hadron,
+            const HxPomeronCrossSection& pomeron)
       : nucleus(target), projectile(hadron), species(primary.GetDefinition()),
-        crossSection(species), outerRadius(target.GetOuterRadius()),
+        crossSection(pomeron), outerRadius(target.GetOuterRadius()),
         primaryMomentum(primary.GetMomentum(), primary.GetTotalEnergy()),
         motion(target.GetVelocity()) {}
 
@@ -360,7 +384,8 @@ HxVSplitableHadron* HxQGSParticipants::SelectInteractions(const HxReactionProduc
     samplerCache = std::make_shared<HxSoftFractionSamplerCache>();
   }
   projectile->SetSamplerCache(samplerCache);
-  Selection selection(nucleus, primary, projectile.get());
+  Selection selection(nucleus, primary, projectile.get(),
+                      GetPomeronCrossSection(primary.GetDefinition()));
   selection.maxInteractions = MaxInteractions(primary, selection.primaryMomentum, velocity);
   ThresholdTest(selection.primaryMomentum, primary.GetMass(), first);
 

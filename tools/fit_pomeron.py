@@ -23,13 +23,16 @@ Data: data/reference (see its README): the PDG fit of the pp, pi p and K p total
 pp total, inelastic and elastic cross sections (ISR to 13 TeV), the commonly quoted pp inelastic
 cross section at 100-200 GeV/c and low-mass diffractive fraction, meson elastic fractions, and
 the p+C production cross section at 31 GeV/c in the optical Glauber limit. Besides the fit it
-runs three comparison fits (quasi-eikonal limit, parameters held in published ranges, fewer cut
-pomerons at fixed target) for the document.
+runs comparison fits (quasi-eikonal limit, parameters held in published ranges, fewer cut
+pomerons at fixed target) for the document. Delta and C are held at the values of the tune of the
+fragmentation to the measured pp multiplicities (data/tune/fragmentation-tune.json, written by
+tools/tune_fragmentation.py), inside the published ranges before it has run.
 
 Writes toolkit/framework/crosssections/src/HxPomeronFitParameters.inc and docs/pomeron-fit.md; deterministic
 for given numpy and scipy (about 10 s).  Run: /usr/bin/python3 tools/fit_pomeron.py
 """
 import csv
+import json
 import math
 import os
 import sys
@@ -294,9 +297,29 @@ PUBLISHED = {0: (0.07, 0.14), 1: (0.20, 0.30), 2: (1.4, 1.8), 5: (2.5, 4.0)}
 CARBON_PULL = 0.25
 # For the comparison fit that holds the mean number of cut pomerons at fixed target down.
 FEW_CUT = 1.5
-# The two parameters that set the number of cut pomerons, held inside the published ranges:
-# Delta the growth of the bare (Born) pomeron, C the absorption of the strong state.
-HELD = {i: PUBLISHED[i] for i in (0, 2)}
+# The two parameters that set the number of cut pomerons: Delta the growth of the bare (Born)
+# pomeron, C the absorption of the strong state. Held at the values that the tune of the
+# fragmentation and these constants to the measured pp multiplicities chose together with these
+# cross sections (tools/tune_fragmentation.py writes them to TUNE; docs/fragmentation.md); before
+# that tune, inside the published ranges.
+TUNE = os.path.join(ROOT, "data", "tune", "fragmentation-tune.json")
+HELD_EARLIER = {i: PUBLISHED[i] for i in (0, 2)}
+
+
+def tuned_count():
+    """(Delta, C) of the multiplicity tune, None before it has run."""
+    if not os.path.exists(TUNE):
+        return None
+    with open(TUNE) as f:
+        p = json.load(f)["parameters"]
+    return p["delta"], p["c"]
+
+
+def held_ranges():
+    count = tuned_count()
+    if count is None:
+        return HELD_EARLIER
+    return {0: (count[0], count[0] + 1e-9), 2: (count[1], count[1] + 1e-9)}
 
 
 def fit(weak=None, ranges=None, mean_cut=None):
@@ -350,6 +373,37 @@ def measured(sqrt_s, key):
     return [row[index][0] for row in MEASURED if row[0] == sqrt_s and row[index] is not None]
 
 
+def held_text(on_bound):
+    count = tuned_count()
+    if count is None:
+        return ("Delta and C, which set the number of cut pomerons, are held inside the ranges of "
+                "published quasi-eikonal fits; those marked * end on a bound of these ranges, "
+                "where the LHC elastic data pull them (see Notes).")
+    return (f"Delta = {count[0]:.4f} and C = {count[1]:.4f}, which set the number of cut "
+            "pomerons, are held at the values that the tune of the fragmentation and these two "
+            "constants to the measured pp multiplicities chose together with these cross "
+            "sections (tools/tune_fragmentation.py, docs/fragmentation.md; see Notes).")
+
+
+def count_note(variants):
+    count = tuned_count()
+    if count is None:
+        return []
+    earlier = variants[-1]
+    free = variants[1]
+    return ["- Delta and C from the multiplicities. Two strings per cut pomeron make the "
+            "central charged density of pp collisions grow as the Born pomeron over the "
+            "inelastic cross section, s^Delta / sigma_inel (AGK). With Delta held at 0.14 (the "
+            "earlier fit, last comparison fit: cost " + f"{earlier[2]:.1f}" + ") the model's "
+            "density grows too slowly from fixed-target energies to 13 TeV whatever the "
+            "fragmentation; fitted together with the fragmentation, the multiplicities and "
+            f"these cross sections put Delta at {count[0]:.3f} and C at {count[1]:.3f}, where "
+            f"the cross sections alone are close to their free optimum (Delta "
+            f"{free[1][0]:.3f}, C {free[1][2]:.3f}, cost {free[2]:.1f}). The larger number of "
+            "strings is paid by the fragmentation, which makes fewer hadrons per string "
+            "(docs/fragmentation.md)."]
+
+
 def document(p, r, variants, on_bound):
     sp = unpack(p)
     pp = sp["pp"]
@@ -383,7 +437,9 @@ def document(p, r, variants, on_bound):
             "which the two-state form gives by itself: as both states turn black at small b, "
             "diffraction there dies out (the black-disc limit) and the elastic profile tends to "
             "1. The comparison fits below show the quasi-eikonal limit and the fit without the "
-            "ranges of published quasi-eikonal fits that this one is held in.", ""]
+            "ranges of published quasi-eikonal fits that "
+            + ("this one is held in." if tuned_count() is None else "the earlier fit was held in."),
+            ""]
 
     names = {0: "Delta", 1: "alpha' (GeV^-2)", 2: "C", 3: "lambda_1 (weak state)"}
     rng = {i: f"{a:g}-{b:g}" for i, (a, b) in PUBLISHED.items()}
@@ -392,13 +448,11 @@ def document(p, r, variants, on_bound):
             "s0 = 1 GeV^2; secondary reggeon intercept 0.5, slope 0.9 GeV^-2 and no vertex "
             "slope of its own (fixed: fitted per species or common to all, it runs to zero), "
             "so lambda_R = alpha'_R ln(s/s0); the energy dependence is frozen below "
-            f"(m_pi + m_N)^2 = {S_FREEZE:.3f} GeV^2. Delta and C, which set the number of cut "
-            "pomerons, are held inside the ranges of published quasi-eikonal fits; those marked * "
-            "end on a bound of these ranges, where the LHC elastic data pull them (see Notes). "
-            "The other parameters are free.", "",
+            f"(m_pi + m_N)^2 = {S_FREEZE:.3f} GeV^2. " + held_text(on_bound) +
+            " The other parameters are free.", "",
             "| parameter | fitted | published quasi-eikonal fits |", "|---|---|---|"]
     for i in range(4):
-        mark = "*" if i in on_bound else ""
+        mark = "*" if i in on_bound and tuned_count() is None else ""
         out.append(f"| {names[i]} | {p[i]:.4f}{mark} | {rng[i]} |")
     out.append(f"| eigenstates (w, lambda) | ({pp.w[0]:.3f}, {pp.lam[0]:.3f}), "
                f"({pp.w[1]:.3f}, {pp.lam[1]:.3f}) | |")
@@ -501,7 +555,21 @@ def document(p, r, variants, on_bound):
     free = unpack(variants[1][1])["pp"]
     free13 = free.cross_sections(13000.0 ** 2)
     free_k = [free.cut_pomerons(s)[1] for s in (s_of_plab(20.0, M_P), 13000.0 ** 2)]
-    held_k = [pp.cut_pomerons(s)[1] for s in (s_of_plab(20.0, M_P), 13000.0 ** 2)]
+    before = unpack(variants[-1][1])["pp"] if tuned_count() is not None else pp
+    held_k = [before.cut_pomerons(s)[1] for s in (s_of_plab(20.0, M_P), 13000.0 ** 2)]
+    if tuned_count() is None:
+        why = "Why Delta and C are held inside the published ranges."
+        where = "here"
+        kept = ("So the model keeps the held fit, which meets ATLAS at 7 and 13 TeV and lies "
+                "below TOTEM (the two differ by 5 % in the total), and its elastic cross section "
+                f"is low at the LHC ({lhc[1]:.1f} mb at 13 TeV, see above); ")
+    else:
+        why = "Why Delta and C were held inside the published ranges before the tune."
+        where = "with the earlier held values"
+        low13 = before.cross_sections(13000.0 ** 2)[1]
+        kept = ("So the earlier fit held them at the upper ends of those ranges, with a low "
+                f"elastic cross section at the LHC ({low13:.1f} mb at 13 TeV, {lhc[1]:.1f} mb "
+                "now); ")
     quasi13 = unpack(variants[2][1])["pp"].cross_sections(13000.0 ** 2)
     few20 = unpack(variants[3][1])["pp"].cut_pomerons(s_of_plab(20.0, M_P))[1]
     def listed(sqrt_s, index):
@@ -511,23 +579,22 @@ def document(p, r, variants, on_bound):
     out += ["", f"Data at 13 TeV: total {listed(13000.0, 1)}; inelastic {listed(13000.0, 2)}; "
             f"elastic {listed(13000.0, 3)}; at 7 TeV elastic {listed(7000.0, 3)}.", "",
             "## Notes", "",
-            "- Why Delta and C are held inside the published ranges. Free (comparison fit "
+            *count_note(variants),
+            f"- {why} Free (comparison fit "
             f"\"two-state, free\"), the fit meets the LHC elastic data ({free13[1]:.1f} mb at "
             f"13 TeV, cost {variants[1][2]:.1f} against {r.cost:.1f}) with a steeper and "
             f"stronger bare pomeron (Delta {variants[1][1][0]:.3f}, alpha' "
             f"{variants[1][1][1]:.3f}), and by the AGK rules the mean number of cut pomerons "
             f"then rises to {free_k[1]:.1f} at 13 TeV ({free_k[0]:.2f} at 20 GeV/c), against "
-            f"{held_k[1]:.2f} ({held_k[0]:.2f}) here. Every cut pomeron is two strings of "
+            f"{held_k[1]:.2f} ({held_k[0]:.2f}) {where}. Every cut pomeron is two strings of "
             "every event, and the charged multiplicity of pp collisions grows only about "
             "threefold from the ISR to 13 TeV (dN/deta near 2 at 23-63 GeV, Thome et al., Nucl. "
             "Phys. B 129 (1977) 365; 5.31 +- 0.18 for inelastic collisions at 13 TeV, ALICE, "
             "Phys. Lett. B 753 (2016) 319), which an eikonal without enhanced (triple-"
             "pomeron) graphs cannot combine with a black enough disc for the elastic cross "
             "section. The elastic cross section enters no event of the model; the number of "
-            "strings does. So the model keeps the held fit, which meets ATLAS at 7 and 13 TeV "
-            "and lies below TOTEM (the two differ by 5 % in the total), and its elastic cross section is "
-            f"low at the LHC ({lhc[1]:.1f} mb at 13 TeV, see above); the quasi-eikonal limit "
-            f"gives {quasi13[1]:.1f} mb.",
+            f"strings does. {kept}"
+            f"the quasi-eikonal limit gives {quasi13[1]:.1f} mb.",
             "- The mean number of cut pomerons at fixed target follows from the Born pomeron that "
             "the cross sections fix (above). Aiming it at "
             f"{FEW_CUT} at 20 GeV/c (the fourth comparison fit) reaches only {few20:.2f} and raises "
@@ -539,24 +606,27 @@ def document(p, r, variants, on_bound):
 
 
 def main():
-    # The model's constants: the fit with Delta and C held inside the ranges of published
-    # quasi-eikonal fits. Free, the fit reaches the LHC elastic cross sections with a bare
-    # pomeron so strong that the mean number of cut pomerons, and with it the strings of every
-    # event, grows threefold (Notes of the document).
-    held, held_bound = fit(ranges=HELD)
+    # The model's constants: the fit with Delta and C held at the multiplicity tune's values
+    # (before it, inside the ranges of published quasi-eikonal fits: Notes of the document).
+    held, held_bound = fit(ranges=held_ranges())
+    earlier, earlier_bound = fit(ranges=HELD_EARLIER)
     free, free_bound = fit()
     ranges, ranges_bound = fit(ranges=PUBLISHED)
     quasi, quasi_bound = fit(weak=0.0)
     q = list(quasi.x[:3]) + [0.0] + list(quasi.x[3:])
     quasi_bound = [i + (i >= 3) for i in quasi_bound]
     few, few_bound = fit(mean_cut=FEW_CUT)
-    variants = [("two-state, Delta and C in published ranges (this fit)", held.x, held.cost,
-                 held_bound),
+    label = ("two-state, Delta and C of the multiplicity tune (this fit)" if tuned_count()
+             else "two-state, Delta and C in published ranges (this fit)")
+    variants = [(label, held.x, held.cost, held_bound if tuned_count() is None else []),
                 ("two-state, free", free.x, free.cost, free_bound),
                 ("quasi-eikonal (lambda_1 = 0)", q, quasi.cost, quasi_bound),
                 (f"two-state, free, <k> = {FEW_CUT} at 20 GeV/c", few.x, few.cost, few_bound),
                 ("two-state, Delta, alpha', C, R^2 in published ranges", ranges.x, ranges.cost,
                  ranges_bound)]
+    if tuned_count() is not None:
+        variants.append(("two-state, Delta and C in published ranges (the earlier fit)",
+                         earlier.x, earlier.cost, earlier_bound))
     with open(INC, "w") as f:
         f.write(constants_file(held.x, held))
     with open(DOC, "w") as f:

@@ -35,6 +35,7 @@ ROOMS = [
     ("tests", r"tests/"),
     ("bench", r"bench/"),
     ("fuzz", r"fuzz/"),
+    ("tools", r"tools/"),
 ]
 ROOM_NAMES = [r for r, _ in ROOMS]
 FOLDERS = {
@@ -54,6 +55,7 @@ FOLDERS = {
     "tests": "tests/",
     "bench": "bench/",
     "fuzz": "fuzz/",
+    "tools": "tools/tune/",
 }
 
 # The doors: which rooms a room may include. The toolkit knows nothing of the library, the
@@ -61,7 +63,8 @@ FOLDERS = {
 # of it; include/detail is the library's own, seen by nothing that is
 # installed or user-facing; the driver's rooms each see the ones before them (what the user asked,
 # the events, their statistics, the files written, the process that runs it all, and the Driver
-# on top); tests, benchmarks and fuzzers may reach any layer they exercise.
+# on top); tests, benchmarks and fuzzers may reach any layer they exercise, and so may the tools
+# (tools/tune), which tests reach too.
 TOOLKIT = {"toolkit/particles", "toolkit/framework"}
 LIBRARY = TOOLKIT | {"library"}
 DRIVER_ROOMS = ["driver/options", "driver/generation", "driver/analysis", "driver/output",
@@ -83,9 +86,10 @@ ALLOWED = {
     **{room: driver_room_doors(room) for room in DRIVER_ROOMS},
     "python": LIBRARY | {"fragmentation", "python"} | DRIVER,
     "examples": LIBRARY | {"fragmentation", "examples"},
-    "tests": LIBRARY | {"fragmentation", "library/detail", "tests"} | DRIVER,
+    "tests": LIBRARY | {"fragmentation", "library/detail", "tests", "tools"} | DRIVER,
     "bench": LIBRARY | {"fragmentation", "library/detail", "bench"} | DRIVER,
     "fuzz": LIBRARY | {"fragmentation", "fuzz", "tests"} | DRIVER,
+    "tools": LIBRARY | {"fragmentation", "tools"} | DRIVER,
 }
 # Outside libraries by the first part of the included path; those not named are the standard
 # library's or the system's. CLHEP is everybody's; the rest belong to the rooms above the model.
@@ -118,6 +122,7 @@ ALLOWED_EXTERNAL = {
     "tests": MODEL_EXTERNALS | {"GoogleTest", "HepMC3", "CLI11", "json"},
     "bench": MODEL_EXTERNALS | {"benchmark", "HepMC3", "json"},
     "fuzz": MODEL_EXTERNALS | {"CLI11", "json"},
+    "tools": MODEL_EXTERNALS | {"CLI11", "json"},
 }
 # Directories searched for "X" and <X>, as the build's include paths set them.
 INCLUDE_DIRS = [
@@ -134,6 +139,7 @@ INCLUDE_DIRS = [
     "tests/support/common",
     "fuzz",
     "python/src",
+    "tools/tune",
 ]
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -309,6 +315,7 @@ def draw(edges, path):
         "library": (2.2, 1.0), "library/detail": (5.2, 1.0), "fragmentation": (-0.2, 1.0),
         "driver": (0.9, 2.0), "examples": (4.0, 2.0),
         "python": (0.0, 3.0), "tests": (2.0, 3.0), "bench": (3.9, 3.0), "fuzz": (5.6, 3.0),
+        "tools": (6.9, 2.0),
     }
     # The driver's rooms in their order, zigzagging upwards.
     inside = {room: (0.35 if k % 2 == 0 else 1.25, 0.62 * k) for k, room in
@@ -316,7 +323,7 @@ def draw(edges, path):
     fig, (ax, axd) = plt.subplots(1, 2, figsize=(13.5, 6.5), gridspec_kw={"width_ratios": [3.4, 1]})
     for a in (ax, axd):
         a.set_axis_off()
-    ax.set_xlim(-0.6, 6.2)
+    ax.set_xlim(-0.6, 7.8)
     ax.set_ylim(-0.4, 3.4)
     axd.set_xlim(-0.4, 2.0)
     axd.set_ylim(-0.4, 3.4)
@@ -426,6 +433,9 @@ ROOM_TEXT = {
     "support engine, built on the replay engine of the tests' support library without "
     "GoogleTest (`tests/support/common/`, which they link); they may include the library, the "
     "driver and that support, not `include/detail`.",
+    "tools": "The tuning tool `hxqgs_tune` (`tools/tune/`), which runs the driver's generator, "
+    "fragmentation and decays for `tools/tune_fragmentation.py`; it may include the driver, "
+    "the library and fragmentation, and the tests reach it.",
 }
 
 FLOW = """A collision goes down the doors and its results come back up: the driver's collision

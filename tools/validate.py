@@ -330,12 +330,14 @@ def section_conservation(pp, runs):
 def section_measured_multiplicities(results):
     lines = ["## Hadron level against the measured multiplicities", "",
              "Every row of `data/reference/multiplicities.csv` against the driver's hadron level "
-             "as it stands, before any tuning (the fragmentation parameters' starting values), by "
+             "with its tuned defaults (docs/fragmentation.md), by "
              "`tools/multiplicities.py`: a pp or pbar p run at the row's energy in the "
              "nucleon-nucleon frame, the row's event class emulated (INEL: every event; INEL>0: "
              "a charged particle in |eta| < 1; NSD: the measuring experiment's two-arm trigger, "
              "see the script) and its acceptance. The difference is in standard deviations of "
-             "measurement and model together.", "",
+             "measurement and model together. The experiments corrected their triggered samples "
+             "to the non-single-diffractive class, which the tune compares with instead (its "
+             "table of the triggers: docs/fragmentation.md).", "",
              "| reaction | sqrt(s) (GeV) | quantity | class | acceptance | measured | model "
              "| events in the class | model - measured |", "|---|---|---|---|---|---|---|---|---|"]
     for r in results:

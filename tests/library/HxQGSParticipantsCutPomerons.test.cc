@@ -1,5 +1,6 @@
 // Tests of the cut pomerons of the hadron participants: every sampled one kept, and without a
-// limit drawn from the whole distribution, on nucleons placed by hand.
+// limit drawn from the whole distribution of the fitted or of set pomeron constants, on
+// nucleons placed by hand.
 #include "HxQGSParticipants.hh"
 
 #include "HxInteractionContent.hh"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -103,15 +106,14 @@ TEST_F(ParticipantsScripted, CutPomeronsWithoutLimitComeFromTheWholeDistribution
   }
 }
 
-// Sampled without a limit, the numbers of cut pomerons follow P_k / P_nondiffractive at each
-// interaction's (s, b^2), k > 7 included: nothing is left out. Expected counts are summed
-// over the interactions; each bin agrees within five standard deviations.
-TEST_F(ParticipantsSeeded, CutPomeronsWithoutLimitFollowTheirProbabilities) {
-  const HxReactionProduct primary = FastProton();
-  const HxPomeronCrossSection crossSection(primary.GetDefinition());
+// The numbers of cut pomerons of 300 selections on placed nucleons against P_k /
+// P_nondiffractive of crossSection at each interaction's (s, b^2), k > 7 included: each bin
+// agrees within five standard deviations. Returns the interactions with k > 7.
+double ExpectCutPomeronsFollow(HxQGSParticipants& participants,
+                               const HxPomeronCrossSection& crossSection,
+                               const HxReactionProduct& primary) {
   constexpr int bins = 25; // the last one takes every k >= 25
   std::vector<double> expected(bins + 1, 0.), variance(bins + 1, 0.), observed(bins + 1, 0.);
-  HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit);
   for (int run = 0; run < 300; ++run) {
     PlacedNucleus nucleus(std::vector<HxNucleon>(40, NucleonAtRest()), 1. * fermi);
     participants.SetNucleus(&nucleus);
@@ -146,7 +148,42 @@ TEST_F(ParticipantsSeeded, CutPomeronsWithoutLimitFollowTheirProbabilities) {
     EXPECT_NEAR(observed[i], expected[i], 5. * std::sqrt(variance[i]) + 1.);
     beyondSeven += k > 7 ? observed[i] : 0.;
   }
-  EXPECT_GT(beyondSeven, 100.);
+  return beyondSeven;
+}
+
+// Sampled without a limit, the numbers of cut pomerons follow their probabilities: nothing is
+// left out.
+TEST_F(ParticipantsSeeded, CutPomeronsWithoutLimitFollowTheirProbabilities) {
+  const HxReactionProduct primary = FastProton();
+  HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit);
+  EXPECT_GT(ExpectCutPomeronsFollow(participants, HxPomeronCrossSection(primary.GetDefinition()),
+                                    primary),
+            100.);
+}
+
+// Pomeron constants set on the participants replace the fitted ones of the projectile's
+// species in the selection (a steeper, stronger pomeron: far more cut pomerons, the strongly
+// absorbed state's beyond a hundred at small b while the weak state's few fall below the tail,
+// so that the sums must not stop in the dip between them), are checked before they are kept,
+// and go again when unset.
+TEST_F(ParticipantsSeeded, SetPomeronConstantsReplaceTheSpeciesOnes) {
+  const HxReactionProduct primary = FastProton();
+  const HxParticleDefinition* proton = primary.GetDefinition();
+  HxPomeronCrossSection::Parameters steep = HxPomeronCrossSection::GetFittedParameters(proton);
+  steep.delta = 0.25;
+  steep.gamma *= 1.5;
+  HxQGSParticipants participants(HxQGSParticipants::NoCutPomeronLimit);
+  participants.SetPomeronParameters(steep);
+  EXPECT_EQ(participants.GetPomeronCrossSection(proton).GetParameters().delta, 0.25);
+  EXPECT_GT(ExpectCutPomeronsFollow(participants, HxPomeronCrossSection(steep), primary), 1000.);
+
+  HxPomeronCrossSection::Parameters bad = steep;
+  bad.weight = {1.2, -0.2};
+  EXPECT_THROW(participants.SetPomeronParameters(bad), std::invalid_argument);
+  EXPECT_EQ(participants.GetPomeronCrossSection(proton).GetParameters().delta, 0.25);
+  participants.SetPomeronParameters(std::nullopt);
+  EXPECT_EQ(participants.GetPomeronCrossSection(proton).GetParameters().delta,
+            HxPomeronCrossSection(proton).GetParameters().delta);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Range checks of the fragmentation parameters.
+// The tuned defaults and range checks of the fragmentation parameters.
 #include "HxLundParameters.hh"
 
 #include "HxHadronicException.hh"
@@ -23,7 +23,28 @@ bool Finite(double x) {
   return std::isfinite(x);
 }
 
+// tune* constants: written by tools/tune_fragmentation.py
+#include "HxLundTune.inc"
+
+const double kPerGeV2 = 1. / (CLHEP::GeV * CLHEP::GeV);
+
 } // namespace
+
+HxLundParameters::HxLundParameters()
+    : a(tuneA), b(tuneB * kPerGeV2), sigmaPt(tuneSigmaPt * CLHEP::GeV),
+      strangeSuppression(tuneStrangeSuppression), diquarkSuppression(tuneDiquarkSuppression),
+      stopMass(tuneStopMass * CLHEP::GeV) {}
+
+HxLundParameters HxLundParameters::Monash2013() {
+  HxLundParameters p;
+  p.a = 0.68;
+  p.b = 0.98 * kPerGeV2;
+  p.sigmaPt = 0.335 * CLHEP::GeV;
+  p.strangeSuppression = 0.217;
+  p.diquarkSuppression = 0.081;
+  p.stopMass = 1.0 * CLHEP::GeV;
+  return p;
+}
 
 void HxLundParameters::Validate() const {
   Require(Finite(a) && a >= 0., "a", a, "finite, >= 0");

@@ -1,7 +1,8 @@
 // Statistics of first-rank hadrons, the hadron next to the first end made by the first break:
 // its z against the Lund function (Kolmogorov-Smirnov, quark and diquark ends), its transverse
 // momentum's width, the flavour ratios of the breaks against their parameters, and resonance
-// masses and channels from their whole lines.
+// masses and channels from their whole lines, with the Monash 2013 set (under which few strings
+// are fragmented again).
 #include "HxStringFragmentation.hh"
 
 #include "HxDecayTable.hh"
@@ -107,7 +108,7 @@ struct ZCase {
 TEST(FirstRankHadrons, ZFollowsTheLundFunctionOfTheirEnd) {
   // Without transverse momentum, strange quarks, diquark pairs, vector mesons and etas a u end
   // makes pi+ or pi0 and a ud0 end a proton or a neutron; b mT^2 = b m^2 of each. z = p+ / M.
-  HxLundParameters p;
+  HxLundParameters p = HxLundParameters::Monash2013();
   p.sigmaPt = 0.;
   p.strangeSuppression = 0.;
   p.diquarkSuppression = 0.;
@@ -148,7 +149,7 @@ TEST(FirstRankHadrons, ZFollowsTheLundFunctionOfTheirEnd) {
 TEST(FirstRankHadrons, TransverseMomentumHasTheWidthOfOneQuark) {
   // The first end has no pT: its first-rank hadron has the new quark's, -k, sigma / sqrt 2 per
   // component (<px^2> = sigma^2 / 2) and |k|^2 exponential with mean sigma^2.
-  const HxLundParameters p;
+  const HxLundParameters p = HxLundParameters::Monash2013();
   const std::vector<HxHadron> first = FirstRank(p, 2, -2, 40. * GeV, 20000, 8);
   double px2 = 0., py2 = 0., pt4 = 0.;
   for (const HxHadron& h : first) {
@@ -170,7 +171,7 @@ TEST(FirstRankHadrons, FlavourRatiosOfTheFirstBreakFollowTheParameters) {
   // From a u end the first break's new pair shows in the hadron: d -> pi+ / rho+, s -> K+ /
   // K*+, u -> pi0, eta, eta', rho0, omega, a diquark -> a baryon. eta and eta' are kept with
   // their suppression, a break drawn again otherwise, which leaves the other ratios alone.
-  const HxLundParameters p;
+  const HxLundParameters p = HxLundParameters::Monash2013();
   const std::vector<HxHadron> first = FirstRank(p, 2, -2, 30. * GeV, 200000, 77);
   std::map<int, double> count;
   double baryons = 0.;
@@ -206,7 +207,7 @@ TEST(FirstRankHadrons, ResonancesTakeTheirWholeLineAndChannels) {
   // Where the rest of the string has tens of GeV left, nothing cuts a resonance's line: its
   // masses follow the unbounded HxDecayTable::SampleMass, whose distribution function is
   // GetProbabilityBelow (Kolmogorov-Smirnov), and its channels their fractions (chi-square).
-  const HxLundParameters p;
+  const HxLundParameters p = HxLundParameters::Monash2013();
   const HxDecayTable& decays = HxDecayTable::GetDecayTable();
   std::map<int, std::vector<double>> masses;
   std::map<int, std::map<int, double>> channels;

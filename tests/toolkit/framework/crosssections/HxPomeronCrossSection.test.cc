@@ -1,6 +1,7 @@
 // Tests of the pomeron cross section: agreement with the hadron-proton reference data,
 // probability properties, the distribution of cut pomerons, the inelastic reach, consistency of
-// probabilities and integrated cross sections, and the choice of parameter set by species.
+// probabilities and integrated cross sections, the choice of parameter set by species and
+// constants given in its place.
 #include "HxPomeronCrossSection.hh"
 
 #include "HxParticleDefinition.hh"
@@ -20,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -450,14 +452,15 @@ TEST(HxPomeronCrossSection, InelasticCeilingTableIsNeverBelowTheProbabilityOfIts
   using Table = HxPomeronCrossSection::InelasticCeilingTable;
   struct Range {
     double low, high; // GeV^2
-    double tightness; // at one s, the largest step over the probability (0: not checked)
+    double tightness; // at one s, the largest fall of the probability over half a cell (0: not
+                      // checked); each step is the probability at its cell's inner edge
   };
   for (int code : speciesCodes) {
     const HxPomeronCrossSection xs(Particle(code));
     // a 100 GeV/c and a 5.02 TeV proton on bound nucleons; one point; across the frozen
     // energy dependence; far beyond the LHC
     for (const Range& r : {Range{140., 260., 0.}, Range{1.9e7, 3.1e7, 0.}, Range{200., 200., 1.2},
-                           Range{0.5, 3., 0.}, Range{1e10, 1e10, 1.3}}) {
+                           Range{0.5, 3., 0.}, Range{1e10, 1e10, 1.35}}) {
       SCOPED_TRACE(::testing::Message() << code << " s in [" << r.low << ", " << r.high << "]");
       const Table table(xs, r.low * GeV2, r.high * GeV2);
       ASSERT_TRUE(table.Covers(r.low * GeV2));
@@ -485,13 +488,17 @@ TEST(HxPomeronCrossSection, InelasticCeilingTableIsNeverBelowTheProbabilityOfIts
           ASSERT_GE(table.At(b2), p) << "s=" << s << " b2=" << b2 / fm2 << " fm^2";
         }
       }
-      // Tight where the selection meets it: in the middle of each cell out to the last.
+      // Tight where the selection meets it: in the middle of each cell out to the last, no more
+      // than the cell's fall (the probability at its inner edge) above the probability.
       const HxPomeronCrossSection::Eikonal middle = xs.GetEikonal(r.low * GeV2);
       for (std::size_t k = 0; r.tightness > 0. && k < Table::Cells; ++k) {
         const double b2 = far * (k + 0.5) / Table::Cells;
         const double p = xs.GetInelasticProbability(xs.GetProfile(middle, b2));
+        const double inner =
+            xs.GetInelasticProbability(xs.GetProfile(middle, far * k / Table::Cells));
         if (p > 1e-15 && p < 0.9) {
-          EXPECT_LT(table.At(b2), r.tightness * p) << "b2=" << b2 / fm2 << " fm^2";
+          EXPECT_LT(table.At(b2), (1. + 1e-6) * inner) << "b2=" << b2 / fm2 << " fm^2";
+          EXPECT_LT(inner, r.tightness * p) << "b2=" << b2 / fm2 << " fm^2";
         }
       }
       // beyond the cells a single step of about 2^-60
@@ -729,6 +736,42 @@ TEST(HxPomeronCrossSection, ParameterSetFollowsTheProjectileSpecies) {
   EXPECT_GT(groupValue[0], groupValue[1]);
   EXPECT_GT(groupValue[1], groupValue[2]);
   EXPECT_THROW(HxPomeronCrossSection(nullptr), std::invalid_argument);
+}
+
+// The constants of a species given back to the constructor make the same cross section bit
+// for bit; a set out of range is refused.
+TEST(HxPomeronCrossSection, ConstantsGivenAreTheSpeciesOnesOrRefused) {
+  for (int code : {2212, 211, 321}) {
+    const HxPomeronCrossSection fitted(Particle(code));
+    const HxPomeronCrossSection given(HxPomeronCrossSection::GetFittedParameters(Particle(code)));
+    for (double s : {1. * GeV2, 400. * GeV2, 1.69e8 * GeV2}) {
+      EXPECT_EQ(given.GetTotalCrossSection(s), fitted.GetTotalCrossSection(s)) << code;
+      EXPECT_EQ(given.GetCutPomeronProbability(s, 0.3 * fm2, 3),
+                fitted.GetCutPomeronProbability(s, 0.3 * fm2, 3))
+          << code;
+    }
+  }
+  using P = HxPomeronCrossSection::Parameters;
+  const P fit = HxPomeronCrossSection::GetFittedParameters(Particle(2212));
+  const std::vector<std::pair<const char*, void (*)(P&)>> bad = {
+      {"NaN delta", [](P& p) { p.delta = std::numeric_limits<double>::quiet_NaN(); }},
+      {"no coupling", [](P& p) { p.gamma = 0.; }},
+      {"negative reggeon coupling", [](P& p) { p.reggeonGamma = -1. * fm2; }},
+      {"no pomeron width", [](P& p) { p.r2 = -p.alphaPrime * std::log(p.sFreeze / p.s0); }},
+      {"weight above one",
+       [](P& p) {
+         p.weight = {1.2, -0.2};
+       }},
+      {"weights not adding up", [](P& p) { p.weight[1] += 0.1; }},
+      {"weak state not absorbing", [](P& p) { p.strength[0] = 0.; }},
+      {"strong state the weaker", [](P& p) { p.strength[1] = 0.5 * p.strength[0]; }},
+  };
+  EXPECT_NO_THROW(HxPomeronCrossSection{fit});
+  for (const auto& [what, change] : bad) {
+    P p = fit;
+    change(p);
+    EXPECT_THROW(HxPomeronCrossSection{p}, std::invalid_argument) << what;
+  }
 }
 
 } // namespace

@@ -71,8 +71,33 @@ public:
     double reggeonFall = 0.0; // 1/mm^2
   };
 
+  // The constants of one species (nucleon-like, pion-like or kaon), CLHEP units.
+  struct Parameters {
+    double s0;                      // MeV^2
+    double sFreeze;                 // MeV^2, below which the energy dependence is frozen
+    double delta;                   // pomeron intercept - 1
+    double alphaPrime;              // pomeron slope times (hbar c)^2, mm^2 (multiplies ln(s/s0))
+    double gamma;                   // pomeron-hadron coupling, mm^2
+    double r2;                      // pomeron-hadron vertex slope, mm^2
+    double reggeonGamma;            // secondary reggeon coupling, mm^2
+    double reggeonDelta;            // reggeon intercept - 1 (negative)
+    double reggeonAlphaPrime;       // reggeon slope times (hbar c)^2, mm^2
+    double reggeonR2;               // reggeon-hadron vertex slope, mm^2
+    std::array<double, 2> weight;   // of the diffractive eigenstates
+    std::array<double, 2> strength; // their absorption, lambda_j
+  };
+
+  // The fitted constants of the projectile's species. Throws std::invalid_argument for a null
+  // projectile.
+  static Parameters GetFittedParameters(const HxParticleDefinition* projectile);
   // Throws std::invalid_argument for a null projectile.
   explicit HxPomeronCrossSection(const HxParticleDefinition* projectile);
+  // Other constants, for studies of the model against data (tools/tune). Throws
+  // std::invalid_argument unless every constant is finite, s0, sFreeze and gamma are positive,
+  // the reggeon coupling is not negative, both profiles have a width at sFreeze, the weights
+  // lie in (0, 1) and add up to 1, and both states absorb, the second more strongly.
+  explicit HxPomeronCrossSection(const Parameters& parameters);
+  const Parameters& GetParameters() const { return par; }
 
   // Every s below the lowest hadron-nucleon threshold, sFreeze = (m_pi + m_N)^2 = 1.16 GeV^2, is
   // taken as sFreeze. Non-finite inputs: a NaN s, s = +inf or a NaN b^2 gives a NaN profile
@@ -232,21 +257,6 @@ private:
     return power * quarter[q & 3];
   }
 
-  // parameter set of the projectile's species (nucleon-like, pion-like or kaon)
-  struct Parameters {
-    double s0;                      // MeV^2
-    double sFreeze;                 // MeV^2, below which the energy dependence is frozen
-    double delta;                   // pomeron intercept - 1
-    double alphaPrime;              // pomeron slope times (hbar c)^2, mm^2 (multiplies ln(s/s0))
-    double gamma;                   // pomeron-hadron coupling, mm^2
-    double r2;                      // pomeron-hadron vertex slope, mm^2
-    double reggeonGamma;            // secondary reggeon coupling, mm^2
-    double reggeonDelta;            // reggeon intercept - 1 (negative)
-    double reggeonAlphaPrime;       // reggeon slope times (hbar c)^2, mm^2
-    double reggeonR2;               // reggeon-hadron vertex slope, mm^2
-    std::array<double, 2> weight;   // of the diffractive eigenstates
-    std::array<double, 2> strength; // their absorption, lambda_j
-  };
   enum class Integrand { total, elastic, inelastic, diffractive };
 
   // The two steps of GetInelasticReach2: the eikonal chi at which the mean amplitude <a> is

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -95,7 +96,8 @@ double LogarithmAbove(double x) {
 
 } // namespace
 
-HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* projectile) {
+HxPomeronCrossSection::Parameters
+HxPomeronCrossSection::GetFittedParameters(const HxParticleDefinition* projectile) {
   if (projectile == nullptr) {
     throw std::invalid_argument("HxPomeronCrossSection: null projectile definition");
   }
@@ -113,6 +115,7 @@ HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* project
   case Species::pion:
     break;
   }
+  Parameters par{};
   par.s0 = fitS0 * CLHEP::GeV * CLHEP::GeV;
   par.sFreeze = fitSFreeze * CLHEP::GeV * CLHEP::GeV;
   par.delta = fitDelta;
@@ -125,6 +128,31 @@ HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* project
   par.reggeonR2 = fitReggeonR2 * invGeV2;
   par.weight = {fitWeakWeight, 1.0 - fitWeakWeight};
   par.strength = {fitWeakStrength, fitStrongStrength};
+  return par;
+}
+
+HxPomeronCrossSection::HxPomeronCrossSection(const HxParticleDefinition* projectile)
+    : par(GetFittedParameters(projectile)) {}
+
+HxPomeronCrossSection::HxPomeronCrossSection(const Parameters& parameters) : par(parameters) {
+  const Parameters& p = parameters;
+  const double all[] = {
+      p.s0,        p.sFreeze,      p.delta,        p.alphaPrime,        p.gamma,
+      p.r2,        p.reggeonGamma, p.reggeonDelta, p.reggeonAlphaPrime, p.reggeonR2,
+      p.weight[0], p.weight[1],    p.strength[0],  p.strength[1]};
+  const bool finite =
+      std::all_of(std::begin(all), std::end(all), [](double x) { return std::isfinite(x); });
+  // The profiles' widths at sFreeze, the lowest s they are taken at.
+  const double xi = std::log(p.sFreeze / p.s0);
+  const bool widths =
+      p.r2 + p.alphaPrime * xi > 0.0 && p.reggeonR2 + p.reggeonAlphaPrime * xi > 0.0;
+  const bool states = p.weight[0] > 0.0 && p.weight[0] < 1.0 &&
+                      std::fabs(p.weight[0] + p.weight[1] - 1.0) <= 1e-12 && p.strength[0] > 0.0 &&
+                      p.strength[1] > p.strength[0];
+  if (!finite || !(p.s0 > 0.0) || !(p.sFreeze > 0.0) || !(p.gamma > 0.0) ||
+      !(p.reggeonGamma >= 0.0) || !widths || !states) {
+    throw std::invalid_argument("HxPomeronCrossSection: pomeron constants out of range");
+  }
 }
 
 HxPomeronCrossSection::Eikonal HxPomeronCrossSection::GetEikonal(double s) const {
