@@ -84,6 +84,11 @@ void CheckHadrons(const HxStringEnds& s, const HepLorentzVector& p, const HxHadr
                   const HxHadron* end) {
   HepLorentzVector sum;
   int charge3 = 0;
+  const auto lightLike = [](const HepLorentzVector& q) {
+    return std::fabs(q.m2()) <= 1e-14 * q.e() * q.e();
+  };
+  const bool massless = lightLike(s.first.momentum) && lightLike(s.second.momentum);
+  const HepLorentzVector total = s.GetMomentum();
   for (const HxHadron* h = begin; h != end; ++h) {
     if (!Finite(h->momentum) || !(h->momentum.e() > 0.)) {
       std::fprintf(stderr, "%d %.17g %.17g %.17g %.17g\n%d %.17g %.17g %.17g %.17g\n%s\n",
@@ -93,14 +98,24 @@ void CheckHadrons(const HxStringEnds& s, const HepLorentzVector& p, const HxHadr
                    s.second.momentum.e(), (std::ostringstream() << *h).str().c_str());
       hxfuzz::Finding("a hadron with a non-finite momentum or no energy");
     }
-    // As the decayer asks of what it decays.
+    // On its shell as the decayer asks (2e-12 of E^2), for a string whose ends are massless as
+    // the model makes them (to 1e-14 of E^2: an end's mass squared, known only to 1e-16 of its
+    // energy squared, moves the shells of the hadrons on its side as much), with the rounding
+    // of the lab's components: the string's light-cone vectors and transverse axes are
+    // orthogonal to 1e-16 of their lengths, E/M and E/M, which a hadron's transverse momentum
+    // (below M) carries into its mass squared as 1e-16 E^2 of the string, however slow the
+    // hadron is in the lab.
     const double e2 = h->momentum.e() * h->momentum.e();
-    if (!(std::fabs(h->momentum.m2() - h->mass * h->mass) <= 2e-12 * e2)) {
-      std::fprintf(stderr, "string %.17g %.17g %.17g %.17g / %.17g %.17g %.17g %.17g\n%s\n",
+    const double shell = 2e-12 * e2 + 1e-13 * total.e() * total.e();
+    if (massless && !(std::fabs(h->momentum.m2() - h->mass * h->mass) <= shell)) {
+      std::fprintf(stderr,
+                   "string %.17g %.17g %.17g %.17g / %.17g %.17g %.17g %.17g\n%s, "
+                   "(p^2 - m^2) / E^2 = %g\n",
                    s.first.momentum.px(), s.first.momentum.py(), s.first.momentum.pz(),
                    s.first.momentum.e(), s.second.momentum.px(), s.second.momentum.py(),
                    s.second.momentum.pz(), s.second.momentum.e(),
-                   (std::ostringstream() << *h).str().c_str());
+                   (std::ostringstream() << *h).str().c_str(),
+                   (h->momentum.m2() - h->mass * h->mass) / e2);
       hxfuzz::Finding("a hadron off its mass shell");
     }
     sum += h->momentum;

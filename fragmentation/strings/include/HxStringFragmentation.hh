@@ -30,8 +30,9 @@ class HxLundFragmenter;
 // time-like, an end without positive energy, ends at rest with respect to each other (their
 // momentum in the rest frame below 1e-3 of the mass: no axis) or far off their mass shells (an
 // end without energy in the rest frame, or one that would take more than a thousand times the
-// string's light cone), a string faster than E/M = 1e6
-// (double precision keeps no digits of its hadrons' masses), and a string lighter than the
+// string's light cone), a string faster than E/M = 1e6, or than 1e5 across its axis
+// (double precision keeps no digits of its hadrons' masses, or of its slowest hadrons' energies
+// in the lab), and a string lighter than the
 // lightest two hadrons of its flavours (GetTwoHadronThreshold): such a light string becomes one
 // hadron only with a partner to exchange momentum with (HxEventFragmentation).
 //

@@ -68,10 +68,10 @@ HepLorentzVector Boost(const HepLorentzVector& v, const HepLorentzVector& u, boo
 
 // L and P into L' (mass mL) and P' (mass mP) along their axis in their rest frame, L + P kept:
 // there L' = (sqrt(q^2 + mL^2), q n) with n the direction of L and q the two-body momentum,
-// boosted back, and P' = L + P - L' (so L' is on its mass shell to the rounding of one boost,
-// which the decayer asks of hadrons, and the sum exact). False when sqrt(s) < mL + mP or the
-// two are not in relative motion: q more than kMaxGrowth times L's momentum there (no axis to
-// speak of).
+// boosted back, and P' = L + P - L', each with its energy from its momentum (both on their
+// mass shells, which the decayer asks of hadrons, and the sum kept to rounding). False when
+// sqrt(s) < mL + mP or the two are not in relative motion: q more than kMaxGrowth times L's
+// momentum there (no axis to speak of).
 bool Exchange(const HepLorentzVector& l, double lMass, const HepLorentzVector& p, double pMass,
               double mL, double mP, HepLorentzVector& lOut, HepLorentzVector& pOut) {
   const double l2 = lMass * lMass;
@@ -91,7 +91,12 @@ bool Exchange(const HepLorentzVector& l, double lMass, const HepLorentzVector& p
   }
   const CLHEP::Hep3Vector k = (after / before) * along;
   lOut = Boost(HepLorentzVector(k, std::sqrt(after * after + mL * mL)), u, false);
+  // A boost of a pair frame moving fast keeps a slow L' off its shell by 1e-16 gamma^2 of its
+  // energy squared, and a slow P' = L + P - L' as far: each takes its energy from its momentum,
+  // which moves the sum by the rounding of the faster one's energy.
+  lOut.setE(std::sqrt(lOut.vect().mag2() + mL * mL));
   pOut = q - lOut;
+  pOut.setE(std::sqrt(pOut.vect().mag2() + mP * mP));
   return Finite(lOut) && Finite(pOut);
 }
 

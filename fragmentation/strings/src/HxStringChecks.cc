@@ -75,6 +75,11 @@ HxStringChecks::Checked HxStringChecks::Prepare(const HxStringEnds& string, int 
          "it moves too fast for double precision: E/M above 1e6 leaves its hadrons' masses "
          "without digits");
   }
+  if (!(c.frame.GetCrossBoost() <= HxStringFrame::kLargestCrossBoost)) {
+    Fail(string, index,
+         "it moves too fast across its axis for double precision: E/M above 1e5 across it "
+         "leaves the energies of its slowest hadrons without digits");
+  }
   return c;
 }
 

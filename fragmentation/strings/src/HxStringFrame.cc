@@ -171,3 +171,11 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
   }
   return Finite(nPlusOverM) && Finite(nMinusOverM) && Finite(eX) && Finite(eY);
 }
+
+double HxStringFrame::GetCrossBoost() const {
+  double largest = 0.;
+  for (int i = 0; i < 4; ++i) {
+    largest = std::max({largest, std::fabs(eX[i]), std::fabs(eY[i])});
+  }
+  return largest;
+}

@@ -78,8 +78,8 @@ TEST_F(StringFragmentation, HadronsCarryEveryStringKindsBookkeeping) {
        {{2, {1672517245.5828967, 1672517245.5828967, 1672517243.0614085, 2896884844.4289479}},
         {-2, {0.37803876399993896, 0.37803876399993896, 2.8995269536972046, 2.9484035703204476}}},
        2000},
-      {"gamma 2e5 across its axis",
-       MakeString(2, -2, 60. * GeV, z, (1. - 1e-11) * oblique.orthogonal().unit()), 200},
+      {"gamma 5e4 across its axis",
+       MakeString(2, -2, 60. * GeV, z, (1. - 2e-10) * oblique.orthogonal().unit()), 200},
   };
   HxStringFragmentation fragmentation;
   std::vector<HxHadron> hadrons;
@@ -199,6 +199,8 @@ TEST_F(StringFragmentation, BadInputIsRefusedAndTheCallersHadronsStay) {
        "beyond 1e150 MeV"},
       {"faster than E/M = 1e6", MakeString(2, -2, 1. * GeV, {1., 0., 0.}, {0., 0., 1. - 1e-13}),
        "too fast"},
+      {"faster than E/M = 1e5 across its axis",
+       MakeString(2, -2, 1. * GeV, {1., 0., 0.}, {0., 0., 1. - 1e-11}), "too fast across its axis"},
       {"ends at rest with each other",
        {{2, {0., 0., 0., 1. * GeV}}, {-2, {0., 0., 0., 1. * GeV}}},
        "at rest with respect to each other"},

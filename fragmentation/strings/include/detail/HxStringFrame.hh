@@ -28,11 +28,18 @@ public:
   static constexpr double kMasslessEnd = 1e-12;
   // |A| and |B| beyond this (an end far off its mass shell) leave too few digits in the sum.
   static constexpr double kLargestShare = 1e3;
+  // A transverse axis's components beyond this (a string moving across its axis with E/M
+  // above it) leave the energies of its slowest hadrons in the lab no digits (1e-16 (E/M)^3
+  // of them lost).
+  static constexpr double kLargestCrossBoost = 1e5;
 
   // False when P is not time-like, an end has no positive energy (in the lab or the rest frame),
   // the ends are at rest with respect to each other (no axis) or far off their mass shells
   // (|A| or |B| above kLargestShare). Non-finite input gives false.
   bool Set(const CLHEP::HepLorentzVector& p1, const CLHEP::HepLorentzVector& p2);
+  // The largest component of the transverse axes: 1 for a string moving along its axis, its
+  // E/M across it.
+  double GetCrossBoost() const;
 
   // p1.p2 of two four-vectors of masses^2 m1s, m2s (positive energies), by their masses and the
   // difference of their directions: keeps its digits where E1 E2 - p1 p2 loses 1e-16 gamma^2.
