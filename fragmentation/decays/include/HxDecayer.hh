@@ -26,9 +26,14 @@
 // Bad input raises HxHadronicException naming the hadron and its index before the list
 // changes: a hadron without a definition or with one that is not the catalogue's; for a hadron
 // that must decay, a non-finite mass or four-momentum, a mass off its four-momentum's shell
-// (|E - sqrt(p^2 + m^2)| above 1e-12 E) or below its lightest channel's threshold, a decay
+// (|E - sqrt(p^2 + m^2)| above 1e-9 E) or below its lightest channel's threshold, a decay
 // channel its particle lacks or one shut at its mass. Should a later step fail, the list is put
 // back as it was before the exception leaves.
+//
+// A hadron to decay off its shell by more than 1e-12 E, but within 1e-9 E, first takes the
+// energy of its shell, sqrt(p^2 + m^2) (Counts::shellEnergies): the rounding that the lab's
+// components of a slow hadron of a fast string keep (a few 1e-12 of its energy squared), which
+// moves its string's sum by as little.
 //
 // Checked after every decay, in every build (detail/HxDecayCheck.hh): four-momentum conserved to
 // 1e-12 of the parent's energy, charge exactly, daughters on their mass shells; a violation
@@ -43,6 +48,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class HxDecayTable;
@@ -68,6 +74,8 @@ public:
     // Broad daughters whose bound, what the other daughters leave, shut some of their channels:
     // chosen among the open ones, renormalised.
     std::uint64_t closedDaughterChannels = 0;
+    // Given hadrons a hair off their shells that took the energy of their shells first.
+    std::uint64_t shellEnergies = 0;
   };
   const Counts& GetCounts() const { return counts; }
   void ResetCounts() { counts = Counts(); }
@@ -84,6 +92,7 @@ private:
   HxStableSet stable;
   std::unique_ptr<const Plans> plans;
   std::vector<std::size_t> flagged; // the given hadrons this call marked decayed
+  std::vector<std::pair<std::size_t, double>> reshelled; // given hadrons and their energies before
   Counts counts;
 };
 

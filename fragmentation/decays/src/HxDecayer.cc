@@ -32,8 +32,17 @@ constexpr int maxDaughters = HxDecayTable::maxDaughters;
 // at the end point where it vanishes.
 const double etaFormFactor = 1.95 / (CLHEP::GeV * CLHEP::GeV);
 
-// Input whose energy is off its mass shell by more than this fraction is refused.
+// Input whose energy is off its mass shell by more than this fraction takes the energy of its
+// shell; beyond the second it is refused.
 constexpr double shellTolerance = 1e-12;
+constexpr double shellRefusal = 1e-9;
+
+// |E - e| <= tolerance E as |E^2 - e^2| = |E - e| (E + e) <= 2 tolerance E^2, without a root
+// (as HxDecayCheck does it).
+bool OnShell(const CLHEP::HepLorentzVector& p, double e2, double tolerance) {
+  const double E = p.e();
+  return E > 0. && std::abs(E * E - e2) <= 2. * tolerance * (E * E);
+}
 
 } // namespace
 
@@ -142,10 +151,7 @@ const char* HxDecayer::DecayFault(const HxHadron& h, int modeIndex) const {
   if (!std::isfinite(h.mass) || !std::isfinite(p.e()) || !std::isfinite(e2)) {
     return "a non-finite mass or four-momentum";
   }
-  // |E - e| <= tolerance E as |E^2 - e^2| = |E - e| (E + e) <= 2 tolerance E^2, without a root
-  // (as HxDecayCheck does it).
-  const double E = p.e();
-  if (!(E > 0. && std::abs(E * E - e2) <= 2. * shellTolerance * (E * E))) {
+  if (!OnShell(p, e2, shellRefusal)) {
     return "a four-momentum off the hadron's mass shell";
   }
   if (h.mass < mode.threshold) {
@@ -187,6 +193,7 @@ void HxDecayer::Decay(std::vector<HxHadron>& hadrons) {
   const std::size_t given = hadrons.size();
   const Counts before = counts;
   flagged.clear();
+  reshelled.clear();
   try {
     for (std::size_t i = 0; i < hadrons.size(); ++i) {
       if (hadrons[i].decayed) {
@@ -198,6 +205,13 @@ void HxDecayer::Decay(std::vector<HxHadron>& hadrons) {
       }
       if (i < given) {
         flagged.push_back(i);
+        CLHEP::HepLorentzVector& p = hadrons[i].momentum;
+        const double e2 = p.vect().mag2() + hadrons[i].mass * hadrons[i].mass;
+        if (!OnShell(p, e2, shellTolerance)) {
+          reshelled.emplace_back(i, p.e());
+          p.setE(std::sqrt(e2));
+          ++counts.shellEnergies;
+        }
       }
       DecayOne(hadrons, i, mode);
     }
@@ -205,6 +219,9 @@ void HxDecayer::Decay(std::vector<HxHadron>& hadrons) {
     hadrons.erase(hadrons.begin() + static_cast<std::ptrdiff_t>(given), hadrons.end());
     for (std::size_t i : flagged) {
       hadrons[i].decayed = false;
+    }
+    for (const auto& [i, e] : reshelled) {
+      hadrons[i].momentum.setE(e);
     }
     counts = before;
     throw;

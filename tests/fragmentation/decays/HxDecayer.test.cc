@@ -463,12 +463,30 @@ TEST_F(HxDecayerSeeded, ResonanceDaughtersFollowTheirBreitWigner) {
   EXPECT_LT(d * std::sqrt(n), 1.95); // Kolmogorov-Smirnov, false alarms 1e-3
 }
 
+TEST_F(HxDecayerSeeded, AHadronAHairOffItsShellTakesItsShellEnergyFirst) {
+  // A few 1e-12 of E^2 off, as a slow hadron of a fast string may be: decayed as if on its
+  // shell, counted; its daughters carry the corrected four-momentum exactly.
+  std::vector<HxHadron> list = {Moving(113, {300. * MeV, -200. * MeV, 100. * MeV})};
+  const double shell = list[0].momentum.e();
+  list[0].momentum.setE(shell * (1. + 3e-12));
+  HxDecayer decayer;
+  decayer.Decay(list);
+  EXPECT_EQ(decayer.GetCounts().shellEnergies, 1u);
+  EXPECT_DOUBLE_EQ(list[0].momentum.e(), shell);
+  CLHEP::HepLorentzVector sum;
+  for (const HxHadron& h : list) {
+    sum += h.parent == 0 ? h.momentum : CLHEP::HepLorentzVector();
+  }
+  const CLHEP::HepLorentzVector d = sum - list[0].momentum;
+  EXPECT_LE(std::fabs(d.e()) + d.vect().mag(), 1e-12 * shell);
+}
+
 TEST_F(HxDecayerScripted, BadInputRaisesAndLeavesTheListAsItWas) {
   static const HxParticleDefinition foreign("rho0", 113, 775.26 * MeV, 0., 1., 0, "meson");
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   auto offShell = AtRest(113);
-  offShell.momentum.setE(offShell.momentum.e() * (1. + 1e-9));
+  offShell.momentum.setE(offShell.momentum.e() * (1. + 1e-8));
   auto noDefinition = AtRest(113);
   noDefinition.definition = nullptr;
   auto notTheCatalogues = AtRest(113);
@@ -492,7 +510,7 @@ TEST_F(HxDecayerScripted, BadInputRaisesAndLeavesTheListAsItWas) {
       {"NaN momentum", nanMomentum},
       {"infinite energy", infiniteEnergy},
       {"NaN mass", AtRest(113, nan)},
-      {"off its shell by 1e-9", offShell},
+      {"off its shell by 1e-8", offShell},
       {"below its lightest threshold", AtRest(113, 250. * MeV)},
       {"Delta++ below N pi", AtRest(2224, 1070. * MeV)},
       {"a decay channel it lacks", channelItLacks},
@@ -540,6 +558,7 @@ TEST(HxDecayer, AFailureMidwayPutsTheListBack) {
     HxScopedEngine installed(engine);
     std::vector<HxHadron> list = {AtRest(113), AtRest(223), AtRest(211), AtRest(331)};
     list[2].decayed = true; // already decayed by someone else: stays so
+    list[0].momentum.setE(list[0].momentum.e() * (1. + 3e-12)); // takes its shell's energy first
     const std::vector<HxHadron> before = list;
     HxDecayer decayer;
     EXPECT_THROW(decayer.Decay(list), std::runtime_error);
