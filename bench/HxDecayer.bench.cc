@@ -10,6 +10,7 @@
 // check that follows every decay, and of drawing a mass.
 #include "HxDecayer.hh"
 
+#include "HeapCount.hh"
 #include "HxBreitWigner.hh"
 #include "HxDecayTable.hh"
 #include "HxMTwistEngine.hh"
@@ -23,30 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-} // namespace
-
-// Out of line, so that the compiler does not pair an inlined free with a new it sees.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -106,14 +85,14 @@ void BM_DecayPrimaries(benchmark::State& state) {
     decayer.Decay(list);
   }
   decayer.ResetCounts();
-  const long long before = allocations.load();
+  const long long before = hxbench::Allocations();
   for (auto _ : state) {
     list = primaries;
     decayer.Decay(list);
     benchmark::DoNotOptimize(list.data());
   }
   const double allocationsPerList =
-      double(allocations.load() - before) /
+      double(hxbench::Allocations() - before) /
       double(std::max<benchmark::IterationCount>(1, state.iterations()));
   const HxDecayer::Counts counts = decayer.GetCounts();
   const double lists = double(state.iterations());

@@ -5,6 +5,7 @@
 #include "generation/CollisionGenerator.hh"
 #include "options/OptionParser.hh"
 
+#include "HeapCount.hh"
 #include "HxDecayer.hh"
 #include "HxEventFragmentation.hh"
 #include "HxMTwistEngine.hh"
@@ -15,38 +16,13 @@
 #include <CLHEP/Vector/LorentzVector.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-// Heap allocations of the whole program, for the count per event. GCC takes the replaced pair
-// for a mismatch of new and free; it is the standard way to replace them.
-namespace {
-std::atomic<long> allocations{0};
-}
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -138,7 +114,7 @@ void Run(benchmark::State& state, const std::string& key, std::vector<const char
   fragmentation.ResetStatistics();
   std::size_t i = 0;
   long strings = 0, produced = 0;
-  const long before = allocations.load();
+  const long before = hxbench::Allocations();
   for (auto _ : state) {
     const Event& e = events[i++ % events.size()];
     FragmentEvent(fragmentation, e, result);
@@ -156,7 +132,7 @@ void Run(benchmark::State& state, const std::string& key, std::vector<const char
   state.counters["hadrons/event"] = double(produced) / n; // with decays: and their daughters
   state.counters["ns/hadron"] = benchmark::Counter(
       double(produced) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/event"] = double(allocations.load() - before) / n;
+  state.counters["allocs/event"] = double(hxbench::Allocations() - before) / n;
   state.counters["restarts/string"] = double(s.restarts) / double(strings);
   state.counters["light/event"] = double(s.lightWithString + s.lightWithRemnant + s.lightPairs) / n;
   state.counters["worst_dp/E"] = s.worstImbalance;

@@ -8,6 +8,7 @@
 #include "generation/EventSeeder.hh"
 #include "options/OptionParser.hh"
 
+#include "HeapCount.hh"
 #include "HxDiffractiveStringBuilder.hh"
 #include "HxExcitedString.hh"
 #include "HxGammaParticipants.hh"
@@ -26,36 +27,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-// Heap allocations of the whole program, for the counts per event. GCC takes the replaced pair
-// for a mismatch of new and free; it is the standard way to replace them.
-namespace {
-std::atomic<long> allocations{0};
-}
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -83,13 +59,13 @@ void Events(benchmark::State& state, std::vector<const char*> args) {
   hxqgs::CollisionEvent event;
   std::uint64_t index = 0;
   double hadrons = 0.0;
-  const long before = allocations.load();
+  const long before = hxbench::Allocations();
   for (auto _ : state) {
     generator.Generate(index++, event);
     benchmark::DoNotOptimize(event.strings.data());
     hadrons += static_cast<double>(event.hadrons.size());
   }
-  PerEvent(state, "allocations/event", static_cast<double>(allocations.load() - before));
+  PerEvent(state, "allocations/event", static_cast<double>(hxbench::Allocations() - before));
   PerEvent(state, "hadrons/event", hadrons);
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -110,11 +86,11 @@ void Statistics(benchmark::State& state, std::vector<const char*> args) {
     statistics.Add(e); // warm
   }
   std::size_t i = 0;
-  const long before = allocations.load();
+  const long before = hxbench::Allocations();
   for (auto _ : state) {
     statistics.Add(events[i++ % events.size()]);
   }
-  PerEvent(state, "allocations/event", static_cast<double>(allocations.load() - before));
+  PerEvent(state, "allocations/event", static_cast<double>(hxbench::Allocations() - before));
   benchmark::DoNotOptimize(statistics.GetEvents());
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -140,7 +116,7 @@ void Record(benchmark::State& state, std::vector<const char*> args) {
   }
   std::size_t i = 0;
   double bytes = 0.0;
-  const long before = allocations.load();
+  const long before = hxbench::Allocations();
   for (auto _ : state) {
     buffer.clear();
     hxqgs::EventRecord::Append(events[i++ % events.size()], buffer);
@@ -148,7 +124,7 @@ void Record(benchmark::State& state, std::vector<const char*> args) {
                                buffer.size() - hxqgs::EventRecord::HeaderSize, decoded);
     bytes += static_cast<double>(buffer.size());
   }
-  PerEvent(state, "allocations/event", static_cast<double>(allocations.load() - before));
+  PerEvent(state, "allocations/event", static_cast<double>(hxbench::Allocations() - before));
   PerEvent(state, "bytes/event", bytes);
   state.counters["events/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

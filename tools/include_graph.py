@@ -138,6 +138,7 @@ INCLUDE_DIRS = [
     "tests/support",
     "tests/support/common",
     "fuzz",
+    "bench/support",
     "python/src",
     "tools/tune",
 ]

@@ -10,6 +10,7 @@
 #include "HxQGSMSplitableHadron.hh"
 #include "HxReactionProduct.hh"
 #include "HxScopedEngine.hh"
+#include "Kolmogorov.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
@@ -402,16 +403,6 @@ struct TiltCase {
   double b;
 };
 
-// Kolmogorov's asymptotic probability of a one-sample distance at least d among n samples.
-double KolmogorovP(double d, std::size_t n) {
-  const double lambda = (std::sqrt(double(n)) + 0.12 + 0.11 / std::sqrt(double(n))) * d;
-  double p = 0.;
-  for (int k = 1; k <= 100; ++k) {
-    p += (k % 2 == 1 ? 2. : -2.) * std::exp(-2. * k * k * lambda * lambda);
-  }
-  return std::clamp(p, 0., 1.);
-}
-
 TEST(SoftSplitUpFractions, EachTiltedDrawFollowsItsTiltedDensity) {
   // Draw j alone must follow q_j(u) ~ min(f_j, F_j)(m + u) e^(-theta u) on [0, L), f_j and
   // F_j those of the written draw: a proposal bound too small for the density distorts it
@@ -469,7 +460,7 @@ TEST(SoftSplitUpFractions, EachTiltedDrawFollowsItsTiltedDensity) {
         distance = std::max({distance, std::fabs(model - double(k) / kSamples),
                              std::fabs(model - double(k + 1) / kSamples)});
       }
-      const double p = KolmogorovP(distance, samples.size());
+      const double p = hxtest::KolmogorovP(distance, samples.size());
       ++comparisons;
       if (p < smallest) {
         smallest = p;

@@ -13,9 +13,10 @@ namespace hxtest {
 
 using CsvRow = std::map<std::string, std::string>;
 
-// Skips '#' comment lines and empty ones; the first other line names the columns. The files'
-// fields hold no commas, so none is quoted.
-inline std::vector<CsvRow> ReadReferenceCsv(const std::string& file) {
+// Skips '#' comment lines (kept in comments when given) and empty ones; the first other line
+// names the columns. The files' fields hold no commas, so none is quoted.
+inline std::vector<CsvRow> ReadReferenceCsv(const std::string& file,
+                                            std::vector<std::string>* comments = nullptr) {
   std::ifstream in(std::string(HX_REFERENCE_DIR) + "/" + file);
   if (!in) {
     throw std::runtime_error("cannot open reference file " + file);
@@ -24,7 +25,13 @@ inline std::vector<CsvRow> ReadReferenceCsv(const std::string& file) {
   std::vector<std::string> columns;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') {
+    if (line.empty()) {
+      continue;
+    }
+    if (line[0] == '#') {
+      if (comments != nullptr) {
+        comments->push_back(line);
+      }
       continue;
     }
     std::vector<std::string> fields;

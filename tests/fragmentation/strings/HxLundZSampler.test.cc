@@ -4,6 +4,7 @@
 #include "detail/HxLundZSampler.hh"
 
 #include "HxHadronicException.hh"
+#include "Kolmogorov.hh"
 #include "ScriptedEngine.hh"
 
 #include <CLHEP/Random/MTwistEngine.h>
@@ -69,16 +70,6 @@ Tabulated Tabulate(double a, double c, int points = 40000) {
   return t;
 }
 
-// Kolmogorov's asymptotic probability of a one-sample distance at least d among n samples.
-double KolmogorovP(double d, std::size_t n) {
-  const double lambda = (std::sqrt(double(n)) + 0.12 + 0.11 / std::sqrt(double(n))) * d;
-  double p = 0.;
-  for (int k = 1; k <= 100; ++k) {
-    p += (k % 2 == 1 ? 2. : -2.) * std::exp(-2. * k * k * lambda * lambda);
-  }
-  return std::clamp(p, 0., 1.);
-}
-
 struct Case {
   double a, c;
   bool slow; // c outside the grid: envelope built for c itself
@@ -116,7 +107,7 @@ TEST(LundZSampler, DrawsFollowTheSymmetricFragmentationFunction) {
       distance = std::max({distance, std::fabs(model - double(i) / kSamples),
                            std::fabs(model - double(i + 1) / kSamples)});
     }
-    const double p = KolmogorovP(distance, kSamples);
+    const double p = hxtest::KolmogorovP(distance, kSamples);
     if (p < smallest) {
       smallest = p;
       std::ostringstream os;

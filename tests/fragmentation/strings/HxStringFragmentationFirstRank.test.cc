@@ -9,6 +9,7 @@
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
 #include "HxScopedEngine.hh"
+#include "Kolmogorov.hh"
 #include "ReplayEngine.hh"
 #include "StringFixtures.hh"
 
@@ -62,15 +63,6 @@ std::vector<HxHadron> FirstRank(const HxLundParameters& p, int code1, int code2,
   }
   EXPECT_GE(first.size(), 0.97 * strings); // restarts are about 1 % of strings
   return first;
-}
-
-double KolmogorovP(double d, std::size_t n) {
-  const double lambda = (std::sqrt(double(n)) + 0.12 + 0.11 / std::sqrt(double(n))) * d;
-  double p = 0.;
-  for (int k = 1; k <= 100; ++k) {
-    p += (k % 2 == 1 ? 2. : -2.) * std::exp(-2. * k * k * lambda * lambda);
-  }
-  return std::clamp(p, 0., 1.);
 }
 
 // Distribution function of f(z) ~ z^-1 (1 - z)^a exp(-b m^2 / z) by Simpson's rule on a grid.
@@ -137,7 +129,7 @@ TEST(FirstRankHadrons, ZFollowsTheLundFunctionOfTheirEnd) {
       distance = std::max({distance, std::fabs(u[i] - double(i) / u.size()),
                            std::fabs(u[i] - double(i + 1) / u.size())});
     }
-    const double prob = KolmogorovP(distance, u.size());
+    const double prob = hxtest::KolmogorovP(distance, u.size());
     if (prob < smallest) {
       smallest = prob;
       worst = std::string(k.what) + ": D " + std::to_string(distance);

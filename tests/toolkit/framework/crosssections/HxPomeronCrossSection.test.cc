@@ -6,6 +6,7 @@
 
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+#include "ReferenceCsv.hh"
 
 #include <CLHEP/Units/PhysicalConstants.h>
 #include <CLHEP/Units/SystemOfUnits.h>
@@ -45,37 +46,8 @@ struct Table {
 };
 
 Table ReadTable(const std::string& name) {
-  std::ifstream in(std::string(HX_REFERENCE_DIR) + "/" + name);
-  if (!in) {
-    throw std::runtime_error("cannot open reference file " + name);
-  }
   Table t;
-  std::vector<std::string> columns;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty()) {
-      continue;
-    }
-    if (line[0] == '#') {
-      t.comments.push_back(line);
-      continue;
-    }
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    std::string field;
-    while (std::getline(ss, field, ',')) {
-      fields.push_back(field);
-    }
-    if (columns.empty()) {
-      columns = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      row[columns[i]] = i < fields.size() ? fields[i] : "";
-    }
-    t.rows.push_back(row);
-  }
+  t.rows = hxtest::ReadReferenceCsv(name, &t.comments);
   return t;
 }
 
