@@ -246,7 +246,8 @@ def table(args, build_dir):
         elif counter == "bytes/event" and counter in entry:
             per = "%.1f kB record" % (entry[counter] / 1e3)
         elif counter == "ns/hadron" and counter in entry:
-            per = "%.0f ns / hadron" % (entry[counter] * 1e9)
+            # An inverted rate of hadrons counted in units of 1e9: nanoseconds already.
+            per = "%.0f ns / hadron" % entry[counter]
         elif counter == "ns_per_decay" and counter in entry:
             per = "%.0f ns / decay" % (entry[counter] * 1e9)
         lines.append("| %s | %s | %s |" % (label, human_time(nanoseconds(entry)), per))

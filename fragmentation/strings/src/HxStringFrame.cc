@@ -58,6 +58,31 @@ void UnitTransverse(const double* nPlus, const double* nMinus, double invHalf, c
   }
 }
 
+// Unit space-like axes orthogonal to nPlus, nMinus and each other. The second from the first
+// keeps gamma^2 1e-16 of its length's digits where the string moves fast across its axis (eX's
+// components of order gamma); there the normal of the ends' momenta, (0, p1 x p2), orthogonal
+// to both ends to the rounding of its angle, comes first. Ends back to back in the lab (no
+// normal) keep the order.
+void TransverseAxes(const double* a1, const double* a2, double m1s, double m2s, const double* nPlus,
+                    const double* nMinus, double invHalf, double* eX, double* eY) {
+  UnitTransverse(nPlus, nMinus, invHalf, nullptr, eX);
+  const double c[3] = {a1[1] * a2[2] - a1[2] * a2[1], a1[2] * a2[0] - a1[0] * a2[2],
+                       a1[0] * a2[1] - a1[1] * a2[0]};
+  const double c2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+  const double sine2 = c2 / ((a1[3] * a1[3] - m1s) * (a2[3] * a2[3] - m2s));
+  const double largest = std::max({std::fabs(eX[0]), std::fabs(eX[1]), std::fabs(eX[2])});
+  if (c2 > 0. && std::isfinite(sine2) && largest * largest * std::sqrt(sine2) > 1.) {
+    const double norm = 1. / std::sqrt(c2);
+    for (int i = 0; i < 3; ++i) {
+      eY[i] = c[i] * norm;
+    }
+    eY[3] = 0.;
+    UnitTransverse(nPlus, nMinus, invHalf, eY, eX);
+  } else {
+    UnitTransverse(nPlus, nMinus, invHalf, eX, eY);
+  }
+}
+
 // p1.p2 = E1 E2 - |p1||p2| + |p1||p2| (1 - cos theta), the first from the masses and the second
 // from the directions' difference: a string of mass M moving with E/M = gamma keeps its digits,
 // which E1 E2 - p1 p2 loses as 1e-16 gamma^2.
@@ -149,26 +174,7 @@ bool HxStringFrame::Set(const HepLorentzVector& p1, const HepLorentzVector& p2) 
     nMinusOverM[i] = nMinus[i] * invMass;
   }
   const double invHalf = 2. / m2;
-  UnitTransverse(nPlus, nMinus, invHalf, nullptr, eX);
-  // The second axis from the first keeps gamma^2 1e-16 of its length's digits where the string
-  // moves fast across its axis (eX's components of order gamma); there the normal of the ends'
-  // momenta, (0, p1 x p2), is orthogonal to both ends to the rounding of its angle and comes
-  // first. Ends back to back in the lab (no normal) keep the order.
-  const double c[3] = {a1[1] * a2[2] - a1[2] * a2[1], a1[2] * a2[0] - a1[0] * a2[2],
-                       a1[0] * a2[1] - a1[1] * a2[0]};
-  const double c2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-  const double sine2 = c2 / ((a1[3] * a1[3] - m1s) * (a2[3] * a2[3] - m2s));
-  const double largest = std::max({std::fabs(eX[0]), std::fabs(eX[1]), std::fabs(eX[2])});
-  if (c2 > 0. && std::isfinite(sine2) && largest * largest * std::sqrt(sine2) > 1.) {
-    const double norm = 1. / std::sqrt(c2);
-    for (int i = 0; i < 3; ++i) {
-      eY[i] = c[i] * norm;
-    }
-    eY[3] = 0.;
-    UnitTransverse(nPlus, nMinus, invHalf, eY, eX);
-  } else {
-    UnitTransverse(nPlus, nMinus, invHalf, eX, eY);
-  }
+  TransverseAxes(a1, a2, m1s, m2s, nPlus, nMinus, invHalf, eX, eY);
   return Finite(nPlusOverM) && Finite(nMinusOverM) && Finite(eX) && Finite(eY);
 }
 
