@@ -34,7 +34,9 @@ public:
     double publishedFraction = 0.;  // as the reference file gives it
     const char* matrixElement = ""; // as the reference file names it
     Treatment treatment = Treatment::PhaseSpace;
-    double threshold = 0.; // MeV: the sum of the daughters' minimum masses
+    // MeV: the sum of the daughters' minimum masses, or where a broad parent's line ends, five
+    // widths below its pole, if that is higher.
+    double threshold = 0.;
   };
 
   struct Mode {
@@ -57,8 +59,8 @@ public:
 
   // The lightest mass a particle takes: its PDG mass when its width is below
   // HxBreitWigner::narrowWidth or it has no channel, else its lightest channel's threshold
-  // (resonance daughters at their own minimum masses), what a string must leave for it. A
-  // channel's own is its Channel::threshold.
+  // (resonance daughters at their own minimum masses; five widths below the pole at the
+  // lowest), what a string must leave for it. A channel's own is its Channel::threshold.
   double GetMinimumMass(const HxParticleDefinition& particle) const;
 
   struct MassSample {

@@ -22,6 +22,18 @@ const char* const kSourceFile = "fragmentation/decays/src/HxDecayTable";
 
 using Treatment = HxDecayTable::Treatment;
 
+// A resonance's line ends this many widths below its pole, where a channel's threshold lies
+// lower: the constant-width Breit-Wigner describes a line near its pole, and its far tail would
+// let a string make an eta' (width 0.19 MeV) at any mass down to its two photons' zero.
+constexpr double kLineWidths = 5.;
+
+// The lowest mass of a broad particle's line, or 0 for a narrow one.
+double LineFloor(const HxParticleDefinition& p) {
+  return p.GetPDGWidth() < HxBreitWigner::narrowWidth
+             ? 0.
+             : std::max(0., p.GetPDGMass() - kLineWidths * p.GetPDGWidth());
+}
+
 struct Row {
   int parent;
   double publishedFraction;
@@ -81,6 +93,7 @@ HxDecayTable::HxDecayTable() {
       for (int i = 0; i < c.size; ++i) {
         c.threshold += MinimumMass(*c.daughters[static_cast<std::size_t>(i)], 0);
       }
+      c.threshold = std::max(c.threshold, LineFloor(*mode.parent));
       mode.threshold = std::min(mode.threshold, c.threshold);
     }
   }
@@ -139,7 +152,7 @@ double HxDecayTable::MinimumMass(const HxParticleDefinition& particle, int depth
     }
     lightest = std::min(lightest, sum);
   }
-  return lightest;
+  return std::max(lightest, LineFloor(particle));
 }
 
 HxDecayTable::MassSample HxDecayTable::SampleMass(const HxParticleDefinition& particle,

@@ -152,9 +152,10 @@ TEST(HxDecayTable, UnstableCatalogueEntriesHaveChannels) {
 TEST(HxDecayTable, MinimumMassesBoundTheResonances) {
   const double pi = Particle(211).GetPDGMass();
   const double pi0 = Particle(111).GetPDGMass();
+  // The lightest channel's threshold, or five widths below the pole where that is higher.
   const struct {
     int code;
-    double minimum;
+    double threshold;
     const char* why;
   } cases[] = {
       {113, 2 * pi, "pi+ pi-"},
@@ -167,16 +168,24 @@ TEST(HxDecayTable, MinimumMassesBoundTheResonances) {
       {2214, Particle(2212).GetPDGMass(), "p gamma"},
       {3214, Particle(3122).GetPDGMass(), "Lambda gamma"},
       {3314, Particle(3322).GetPDGMass() + pi, "Xi0 pi-"},
-      {331, 0., "gamma gamma: the eta' is 0.19 MeV wide"},
+      {331, 0., "gamma gamma, but the eta' is 0.19 MeV wide: its line ends near its pole"},
       {221, Particle(221).GetPDGMass(), "narrow: its pole"},
       {111, Particle(111).GetPDGMass(), "narrow: its pole"},
       {211, Particle(211).GetPDGMass(), "narrow: its pole"},
       {2212, Particle(2212).GetPDGMass(), "no channel"},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(Table().GetMinimumMass(Particle(c.code)) / CLHEP::MeV, c.minimum / CLHEP::MeV, 1e-9)
+    const HxParticleDefinition& d = Particle(c.code);
+    const bool broad = d.GetPDGWidth() >= HxBreitWigner::narrowWidth;
+    const double floor = broad ? d.GetPDGMass() - 5. * d.GetPDGWidth() : 0.;
+    EXPECT_NEAR(Table().GetMinimumMass(d) / CLHEP::MeV, std::max(c.threshold, floor) / CLHEP::MeV,
+                1e-9)
         << c.code << ": " << c.why;
   }
+  // Where the floor decides: the omega, phi, K* and Xi* lines; the rho's and Delta's thresholds.
+  EXPECT_GT(Table().GetMinimumMass(Particle(223)), 700. * CLHEP::MeV);
+  EXPECT_GT(Table().GetMinimumMass(Particle(331)), 950. * CLHEP::MeV);
+  EXPECT_DOUBLE_EQ(Table().GetMinimumMass(Particle(113)), 2. * pi);
   EXPECT_DOUBLE_EQ(Table().FindMode(2214)->threshold, Particle(2212).GetPDGMass());
 }
 
@@ -203,9 +212,8 @@ TEST_F(HxDecayTableScripted, SampleMassDrawsTheChannelThenItsMassCutAtItsThresho
       {"Delta+ into n pi+ below 1.6 GeV", 2214, 1600., {0.7, 0.25}, 1, false},
       {"rho0, one channel: the mass alone", 113, 1000., {0.5}, 0, false},
       {"Delta+ below N pi: p gamma alone, counted", 2214, 1000., {0.3}, 2, true},
-      // 0.85 of the four open at 990 MeV (K+ K-, pi+ pi- pi0, eta gamma, pi0 gamma) lies in
-      // the second, pi+ pi- pi0, the third of the table.
-      {"phi below K0S K0L: among the four open", 333, 990., {0.85, 0.5}, 2, true},
+      // Sigma*+ at 1300 MeV: Lambda pi+ (1255 MeV) open, Sigma pi (1324, 1332 MeV) shut.
+      {"Sigma*+ below Sigma pi: Lambda pi+ alone, counted", 3224, 1300., {0.5}, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,7 +279,7 @@ TEST_F(HxDecayTableScripted, SampleMassBelowDrawsTheChannelThenItsMassCutAtTheBo
       {"Delta+ into p pi0 below 1100 MeV", 2214, 1100., {0.5, 0.5}, 0, false},
       {"Delta+ into p gamma below 1100 MeV", 2214, 1100., {0.99, 0.5}, 2, false},
       {"rho0, one channel: the mass alone", 113, 600., {0.3}, 0, false},
-      {"phi below K K: among the three open", 333, 900., {0.1, 0.5}, 2, true},
+      {"Sigma*+ below Sigma pi: Lambda pi+ alone, counted", 3224, 1300., {0.5}, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,13 +304,13 @@ class HxDecayTableSeeded : public hxtest::SeededEngineTest {};
 
 TEST_F(HxDecayTableSeeded, SampleMassBelowIsTheUnboundedDrawSeenBelow) {
   // The unbounded SampleMass kept when below x: its rate is GetProbabilityBelow, its channels
-  // and masses those of SampleMassBelow. Cases where the radiative channels' lines, cut far
-  // below the pole, take shares unlike their fractions.
+  // and masses those of SampleMassBelow. The Delta+'s p gamma line, cut far below the pole,
+  // takes a share unlike its fraction; the omega's and eta''s lines end five widths below.
   constexpr int n = 10000;
   const struct {
     int code;
     double below; // MeV
-  } cases[] = {{2214, 1100.}, {223, 700.}, {331, 950.}, {113, 600.}};
+  } cases[] = {{2214, 1100.}, {223, 760.}, {331, 957.7}, {113, 600.}};
   for (const auto& c : cases) {
     const HxParticleDefinition& p = Particle(c.code);
     SCOPED_TRACE(p.GetParticleName());
@@ -310,7 +318,7 @@ TEST_F(HxDecayTableSeeded, SampleMassBelowIsTheUnboundedDrawSeenBelow) {
     std::vector<double> keptMasses, belowMasses;
     long tries = 0;
     while (keptMasses.size() < n) {
-      ++tries;
+      ASSERT_LT(++tries, 100000000) << "no mass below " << c.below << " MeV";
       const HxDecayTable::MassSample s = Table().SampleMass(p);
       if (s.mass <= c.below * MeV) {
         ++keptChannels[s.channel];

@@ -384,52 +384,43 @@ TEST_F(HxDecayerSeeded, HadronsWithTheirChannelKeepTheBranchingFractions) {
   RecordProperty("chi2_per_degrees_of_freedom", chi2s.str());
 }
 
-TEST_F(HxDecayerSeeded, ADaughtersChannelsShutByItsBoundAreCounted) {
-  // An eta' of 520 MeV that chose omega gamma leaves its omega below eta gamma (547.9 MeV).
+TEST_F(HxDecayerSeeded, ADaughterIsBoundByWhatTheOthersLeave) {
+  // An eta' that chose omega gamma bounds its omega by its own mass; the omega's line ends five
+  // widths below its pole, above every channel's threshold, so none of them is shut there.
   constexpr int n = 2000;
   HxDecayer decayer(HxStableSet::DecayNone().Release(331));
-  std::vector<HxHadron> list(n, AtRest(331, 520. * MeV));
+  std::vector<HxHadron> list(n, AtRest(331));
   for (HxHadron& h : list) {
     h.decayChannel = 3;
   }
+  ASSERT_EQ(SortedCodes(Table().FindMode(331)->channels[3]), (std::vector<int>{22, 223}));
   decayer.Decay(list);
-  EXPECT_EQ(decayer.GetCounts().closedDaughterChannels, static_cast<std::uint64_t>(n));
+  EXPECT_EQ(decayer.GetCounts().closedDaughterChannels, 0u);
   EXPECT_EQ(decayer.GetCounts().closedChannels, 0u);
-  std::map<int, int> channels;
+  const double floor = PdgMass(223) - 5. * hxtest::Definition(223)->GetPDGWidth();
+  int omegas = 0;
   for (const HxHadron& h : list) {
     if (h.GetPDGEncoding() == 223) {
-      ASSERT_GE(h.decayChannel, 0);
-      const HxDecayTable::Channel& c =
-          Table().FindMode(223)->channels[static_cast<std::size_t>(h.decayChannel)];
-      EXPECT_LE(c.threshold, h.mass);
-      EXPECT_LE(h.mass, 520. * MeV);
-      ++channels[h.decayChannel];
+      ++omegas;
+      EXPECT_GE(h.mass, floor);
+      EXPECT_LE(h.mass, PdgMass(331));
     }
   }
-  EXPECT_EQ(channels.count(4), 0u) << "eta gamma, shut";
-  EXPECT_GT(channels[0], n * 8 / 10) << "pi+ pi- pi0, 90% of the open";
+  EXPECT_EQ(omegas, n);
 }
 
 TEST_F(HxDecayerSeeded, ChannelsClosedAtTheHadronsMassAreShutAndCounted) {
-  // A phi at 990 MeV: K+ K- (987.4 MeV) open, K0S K0L (995.2 MeV) shut.
-  constexpr int n = 100000;
-  const double mass = 990. * MeV;
-  std::map<std::vector<int>, double> fractions;
-  double open = 0.;
-  for (const HxDecayTable::Channel& c : Table().FindMode(333)->channels) {
-    if (c.threshold <= mass) {
-      fractions[SortedCodes(c)] = c.fraction;
-      open += c.fraction;
-    }
-  }
-  ASSERT_EQ(fractions.size(), 4u);
-  for (auto& f : fractions) {
-    f.second /= open;
-  }
-  EXPECT_LT(ChiSquare(ChannelCounts(333, n, mass), fractions, n), hxtest::ChiSquareBound(3));
+  // A Sigma*+ at 1300 MeV: Lambda pi+ (1255 MeV) open, Sigma+ pi0 and Sigma0 pi+ (1324 and
+  // 1332 MeV) shut.
+  constexpr int n = 10000;
+  const double mass = 1300. * MeV;
+  const auto counts = ChannelCounts(3224, n, mass);
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts.begin()->first, SortedCodes(Table().FindMode(3224)->channels[0]));
+  EXPECT_EQ(counts.begin()->second, n);
 
   HxDecayer decayer;
-  std::vector<HxHadron> list = {AtRest(333, mass), AtRest(333), AtRest(2214, 1000. * MeV)};
+  std::vector<HxHadron> list = {AtRest(3224, mass), AtRest(333), AtRest(2214, 1000. * MeV)};
   decayer.Decay(list);
   EXPECT_EQ(decayer.GetCounts().closedChannels, 2u);
   // Below N pi only p gamma is open for a Delta+.

@@ -137,11 +137,12 @@ TEST(FlavourTables, TwoHadronThresholdsAndLightStringHadrons) {
                    Mass(2212) + Mass(-2212) < Mass(2112) + Mass(-2112) ? Mass(2212) + Mass(-2212)
                                                                        : Mass(2112) + Mass(-2112));
   EXPECT_TRUE(std::isinf(tables.TwoHadronThreshold(end(2), end(1))));
-  // The two-hadron states rise from where their minimum masses open them (an eta' reaches
-  // down to its gamma gamma threshold, 0); the lightest at PDG masses is pi0 pi0.
+  // The two-hadron states rise from where their minimum masses open them (a resonance's line
+  // ends five widths below its pole at the lowest, an eta' near its pole); the lightest, at PDG
+  // masses too, is pi0 pi0.
   const std::vector<Tables::TwoHadrons>& states = tables.TwoHadronStates(end(2), end(-2));
   ASSERT_FALSE(states.empty());
-  EXPECT_EQ(states.front().threshold, 0.);
+  EXPECT_DOUBLE_EQ(states.front().threshold, 2. * Mass(111));
   for (std::size_t i = 1; i < states.size(); ++i) {
     EXPECT_LE(states[i - 1].threshold, states[i].threshold);
     EXPECT_EQ(states[i].threshold, states[i].hadron1->minimumMass + states[i].hadron2->minimumMass);
