@@ -48,6 +48,16 @@ CLHEP::Hep3Vector HxDecayKinematics::Direction() {
   return {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
 }
 
+CLHEP::Hep3Vector HxDecayKinematics::AtCosine(const CLHEP::Hep3Vector& axis, double cosTheta) {
+  const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
+  const CLHEP::Hep3Vector e2 = axis.cross(e1);
+  double cosPhi = 0.;
+  double sinPhi = 0.;
+  CosSinTwoPi(Flat(), cosPhi, sinPhi);
+  const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
+  return cosTheta * axis + sinTheta * (cosPhi * e1 + sinPhi * e2);
+}
+
 void HxDecayKinematics::Split(const CLHEP::Hep3Vector& n, double M, double a, double b,
                               CLHEP::HepLorentzVector& pa, CLHEP::HepLorentzVector& pb) {
   const double q = TwoBodyMomentum(M, a, b);
@@ -148,16 +158,8 @@ void HxDecayKinematics::KrollWada(double M, const double* m, int photon, double 
       break;
     }
   }
-  const CLHEP::Hep3Vector axis = -n;
-  const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
-  const CLHEP::Hep3Vector e2 = axis.cross(e1);
-  double cosPhi = 0.;
-  double sinPhi = 0.;
-  CosSinTwoPi(Flat(), cosPhi, sinPhi);
-  const double sinTheta = std::sqrt(std::max(0., (1. - cosTheta) * (1. + cosTheta)));
-  const CLHEP::Hep3Vector dir = cosTheta * axis + sinTheta * (cosPhi * e1 + sinPhi * e2);
   CLHEP::HepLorentzVector pl, po;
-  Split(dir, q, m[lepton], m[other], pl, po);
+  Split(AtCosine(-n, cosTheta), q, m[lepton], m[other], pl, po);
   const Boost toParent(pair, q);
   out[static_cast<std::size_t>(lepton)] = toParent(pl, m[lepton]);
   out[static_cast<std::size_t>(other)] = toParent(po, m[other]);
@@ -184,15 +186,8 @@ void HxDecayKinematics::Orient(double M, const double* m, const DalitzPoint& d, 
   CLHEP::HepLorentzVector pair;
   Split(first, M, m[2], d.m01, out[2], pair);
   // Daughter 0 in the pair's frame: cosine c to the pair's flight, -first, and an azimuth.
-  const CLHEP::Hep3Vector axis = -first;
-  const CLHEP::Hep3Vector e1 = axis.orthogonal().unit();
-  const CLHEP::Hep3Vector e2 = axis.cross(e1);
-  double cosPhi = 0.;
-  double sinPhi = 0.;
-  CosSinTwoPi(Flat(), cosPhi, sinPhi);
-  const double sine = std::sqrt(std::max(0., (1. - d.c) * (1. + d.c)));
   CLHEP::HepLorentzVector a, b;
-  Split(d.c * axis + sine * (cosPhi * e1 + sinPhi * e2), d.m01, m[0], m[1], a, b);
+  Split(AtCosine(-first, d.c), d.m01, m[0], m[1], a, b);
   const Boost toParent(pair, d.m01);
   out[0] = toParent(a, m[0]);
   out[1] = toParent(b, m[1]);

@@ -5,6 +5,7 @@
 
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+#include "ScratchDirectory.hh"
 #include "YodaFormat.hh"
 #include "output/OutputDirectory.hh"
 #include "output/PlotRunner.hh"
@@ -53,11 +54,7 @@ namespace {
 
 class DriverTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hxqgs-driver-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
+  void SetUp() override { dir = hxtest::MakeScratchDirectory("hxqgs-driver"); }
   void TearDown() override { fs::remove_all(dir); }
 
   int Run(std::vector<std::string> args, Driver* driver = nullptr) {

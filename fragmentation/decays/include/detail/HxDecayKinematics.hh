@@ -97,6 +97,8 @@ public:
 private:
   double Flat();
   CLHEP::Hep3Vector Direction(); // isotropic: cos(theta) = 2 u - 1, phi = 2 pi v
+  // The unit vector at cosTheta to the unit axis, its azimuth about it drawn (one number).
+  CLHEP::Hep3Vector AtCosine(const CLHEP::Hep3Vector& axis, double cosTheta);
   // Masses a and b at rest in M split along direction n (a's), back to back: energies
   // ((M - b)(M + b) + a^2) / 2M and likewise, on their shells and adding up to M without a root.
   static void Split(const CLHEP::Hep3Vector& n, double M, double a, double b,

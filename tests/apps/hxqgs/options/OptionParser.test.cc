@@ -3,6 +3,7 @@
 
 #include "HxParticleDefinition.hh"
 #include "HxParticleTable.hh"
+#include "ScratchDirectory.hh"
 
 #include <CLHEP/Units/SystemOfUnits.h>
 
@@ -28,11 +29,7 @@ namespace {
 
 class OptionParserTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hxqgs-options-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
+  void SetUp() override { dir = hxtest::MakeScratchDirectory("hxqgs-options"); }
   void TearDown() override { fs::remove_all(dir); }
 
   OptionParser::Result Parse(std::vector<std::string> args) {

@@ -2,6 +2,7 @@
 // redirect, and never replace what is not a file.
 #include "output/AtomicFile.hh"
 
+#include "ScratchDirectory.hh"
 #include "output/SignalCleanup.hh"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,7 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hxqgs-atomic-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
+  void SetUp() override { dir = hxtest::MakeScratchDirectory("hxqgs-atomic"); }
   void TearDown() override { fs::remove_all(dir); }
   std::set<std::string> Names(const fs::path& d) const {
     std::set<std::string> names;

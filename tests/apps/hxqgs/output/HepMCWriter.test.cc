@@ -4,6 +4,7 @@
 #include "output/HepMCWriter.hh"
 #include "../ConfigureRun.hh"
 
+#include "ScratchDirectory.hh"
 #include "generation/CollisionGenerator.hh"
 #include "options/OptionParser.hh"
 
@@ -36,11 +37,7 @@ using hxtest::Configure;
 
 class HepMCWriterTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hxqgs-hepmc-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
+  void SetUp() override { dir = ::hxtest::MakeScratchDirectory("hxqgs-hepmc"); }
   void TearDown() override { fs::remove_all(dir); }
 
   // Writes the events of a short run, reads them back and compares with the records made

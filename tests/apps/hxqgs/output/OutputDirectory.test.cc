@@ -1,6 +1,7 @@
 // The output directory's lock: taken over from a killed run, refused while held, and never
 // written when the file at its name is not the driver's.
 #include "output/OutputDirectory.hh"
+#include "ScratchDirectory.hh"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ namespace {
 
 class OutputDirectoryTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hxqgs-outdir-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
+  void SetUp() override { dir = hxtest::MakeScratchDirectory("hxqgs-outdir"); }
   void TearDown() override { fs::remove_all(dir); }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -2,6 +2,7 @@
 // file of an MPI rank, which the end-to-end tests of the driver reach only under mpirun.
 #include "output/OutputPaths.hh"
 
+#include "ScratchDirectory.hh"
 #include "options/RunConfiguration.hh"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(OutputPathsTest, ARankFileIsNotReplacedUnlessForced) {
-  std::string pattern = (fs::temp_directory_path() / "hxqgs-paths-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const fs::path dir = hxtest::MakeScratchDirectory("hxqgs-paths");
   std::ofstream(dir / "ev.hepmc3") << "keep";
   std::ofstream(dir / "ev.rank1.hepmc3") << "keep";
   RunConfiguration c;

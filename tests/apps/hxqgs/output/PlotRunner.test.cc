@@ -1,6 +1,7 @@
 // The plot script: started without a shell, failures reported, and runs merged by their sums.
 #include "output/PlotRunner.hh"
 
+#include "ScratchDirectory.hh"
 #include "analysis/Histogram1D.hh"
 #include "output/YodaWriter.hh"
 
@@ -26,9 +27,7 @@ protected:
       GTEST_SKIP() << "no plot script or no matplotlib";
     }
     // A directory name a shell would trip over: the runner must not need one.
-    std::string pattern = (fs::temp_directory_path() / "hxqgs plots $(false) 'x'-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = hxtest::MakeScratchDirectory("hxqgs plots $(false) 'x'");
   }
   void TearDown() override {
     if (!dir.empty()) {

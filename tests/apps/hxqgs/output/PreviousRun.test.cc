@@ -2,6 +2,7 @@
 // files its summary records in the directory; nothing else.
 #include "output/PreviousRun.hh"
 
+#include "ScratchDirectory.hh"
 #include "output/PlotRunner.hh"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,7 @@ TEST(PreviousRun, RecordedNamesStandForTheFileOrTheRankFiles) {
 }
 
 TEST(PreviousRun, TheRunsOutputsGoTheSummaryFirstAndNothingElse) {
-  std::string pattern = (fs::temp_directory_path() / "hxqgs-previous-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const fs::path dir = hxtest::MakeScratchDirectory("hxqgs-previous");
   std::ofstream(dir / "summary.json")
       << R"({"outputs": {"hepmc_in_directory": "ev.rank*.hepmc3"}})";
   std::vector<std::string> expected = {"summary.json", "histograms.yoda"};

@@ -4,6 +4,7 @@
 #include "Driver.hh"
 
 #include "HxHadronicException.hh"
+#include "ScratchDirectory.hh"
 
 #include <nlohmann/json.hpp>
 
@@ -77,9 +78,7 @@ std::vector<pid_t> Children() {
 class EventLoopTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hxqgs-jobs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = hxtest::MakeScratchDirectory("hxqgs-jobs");
     descriptors = OpenDescriptors();
   }
   void TearDown() override {
