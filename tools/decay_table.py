@@ -180,15 +180,27 @@ def broad(table, modes, code):
     return code in modes and table[code]["width"] >= NARROW_WIDTH
 
 
+# A broad particle's line ends this many widths below its pole (HxDecayTable's kLineWidths).
+LINE_WIDTHS = 5.
+
+
+def line_floor(table, modes, code):
+    if not broad(table, modes, code):
+        return 0.
+    return max(0., table[code]["mass"] - LINE_WIDTHS * table[code]["width"])
+
+
 def minimum_mass(table, modes, code):
     """HxDecayTable::GetMinimumMass: the lightest channel's threshold of a broad particle."""
     if not broad(table, modes, code):
         return table[code]["mass"]
-    return min(threshold(table, modes, c) for c in modes[code])
+    return min(threshold(table, modes, code, c) for c in modes[code])
 
 
-def threshold(table, modes, channel):
-    return sum(minimum_mass(table, modes, d) for d in channel["daughters"])
+def threshold(table, modes, parent, channel):
+    """Channel::threshold: the daughters' minimum masses, or the parent's line floor if higher."""
+    return max(sum(minimum_mass(table, modes, d) for d in channel["daughters"]),
+               line_floor(table, modes, parent))
 
 
 def below(table, code, cut, m):
@@ -213,8 +225,8 @@ def shut_daughter_channels(table, modes):
                     continue
                 others = sum(minimum_mass(table, modes, o)
                              for j, o in enumerate(c["daughters"]) if j != i)
-                all_open = others + max(threshold(table, modes, dc) for dc in modes[d])
-                p = below(table, parent, threshold(table, modes, c), all_open)
+                all_open = others + max(threshold(table, modes, d, dc) for dc in modes[d])
+                p = below(table, parent, threshold(table, modes, parent, c), all_open)
                 rows.append((parent, c, d, all_open, p, p * c["fraction"]))
     return rows
 
@@ -263,7 +275,8 @@ def doc_text(table, modes):
         "A resonance (width at least 0.1 MeV) takes its mass together with its channel "
         "(`HxDecayTable::SampleMass`): the channel by its renormalised fraction, then the mass "
         "from its relativistic Breit-Wigner of constant width cut at that channel's threshold "
-        "(the sum of the daughters' minimum masses) and at the caller's bound. The fractions "
+        "(the sum of the daughters' minimum masses, or five widths below the pole if that is "
+        "higher: the line's far tail is no physics) and at the caller's bound. The fractions "
         "above therefore hold exactly for every hadron whose mass was drawn so, whatever the "
         "bound, as long as it lies above every threshold. Below some thresholds the channel "
         "is chosen among the open ones, renormalised, and the caller is told to count it. A "
